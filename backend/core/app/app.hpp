@@ -1,0 +1,49 @@
+#pragma once
+// The composition root: shared state, the runtime and command dispatch. The desktop host and the
+// command-line front end each own one App.
+#include "app/app_state.hpp"
+#include "app/command_table.hpp"
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tunelift {
+
+struct AppConfig {
+    Folders folders;
+    EventSink& events;
+    MainWindow* window = nullptr;
+    unsigned threads = 2;  // runtime threads for background commands
+};
+
+class App {
+public:
+    explicit App(AppConfig config);
+    // Stops the runtime and joins its threads; running commands are abandoned.
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Gets the JSON text of the result, or the failure text.
+    using Reply = std::function<void(Result<std::string>)>;
+
+    // Runs one command from its name and the JSON text of its arguments. `reply` is called exactly
+    // once: for an unknown command, bad arguments or a UI-thread command, before call() returns on
+    // the calling thread (which must be the UI thread); for a background command, later, on a
+    // runtime thread. No exception escapes: a command that throws replies with an error text.
+    void call(std::string_view name, std::string_view args_json, Reply reply);
+
+    [[nodiscard]] const Folders& folders() const { return folders_; }
+    [[nodiscard]] boost::asio::any_io_executor executor() { return pool_.get_executor(); }
+
+private:
+    boost::asio::thread_pool pool_;
+    Folders folders_;
+    AppState state_;
+    CommandContext context_;
+};
+
+}  // namespace tunelift

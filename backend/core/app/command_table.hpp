@@ -1,0 +1,40 @@
+#pragma once
+// The table of named commands: a name and one JSON object in, one JSON value or one failure text
+// out. UI-thread commands are short and run on the caller's (the window's) thread; background
+// commands run as coroutines on the runtime.
+#include "app/app_state.hpp"
+#include "app/args.hpp"
+#include "desktop/main_window.hpp"
+#include "platform/folders.hpp"
+#include "util/event_sink.hpp"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
+
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace tunelift {
+
+// What a command may reach. Lives as long as the App.
+struct CommandContext {
+    AppState& state;
+    const Folders& folders;
+    EventSink& events;
+    MainWindow* window;  // null without a window
+};
+
+using UiCommand = Result<boost::json::value> (*)(CommandContext&, const Args&);
+using BackgroundCommand = boost::asio::awaitable<Result<boost::json::value>> (*)(CommandContext&, Args);
+
+struct Command {
+    std::string_view name;
+    std::variant<UiCommand, BackgroundCommand> run;
+};
+
+[[nodiscard]] std::span<const Command> command_table();
+// Exact, case-sensitive match; null when there is no such command.
+[[nodiscard]] const Command* find_command(std::string_view name);
+
+}  // namespace tunelift

@@ -1,0 +1,35 @@
+#pragma once
+// Which of yt-dlp, ffmpeg and deno can be started, and in which version.
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tunelift {
+
+inline constexpr std::chrono::seconds kProbeLimit{10};
+
+// Runs `name flag` (limit 10 s) and returns the trimmed first line of its output, or with a word
+// index the word at that position (the empty text when the line is shorter). Nothing when the
+// tool cannot start, exits non-zero, or does not answer in time.
+boost::asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir,
+                                                                 std::string name, std::string flag,
+                                                                 std::optional<std::size_t> word = {});
+
+// ToolStatus: the three versions, or null for a missing tool.
+struct ToolStatus {
+    std::optional<std::string> ytdlp;
+    std::optional<std::string> ffmpeg;
+    std::optional<std::string> deno;
+};
+
+// {"ytdlp", "ffmpeg", "deno"} in this order; null for a missing tool.
+[[nodiscard]] boost::json::value to_json(const ToolStatus& status);
+
+// Probes the three tools at once; never fails.
+boost::asio::awaitable<ToolStatus> check_tools(std::filesystem::path tools_dir);
+
+}  // namespace tunelift

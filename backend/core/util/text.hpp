@@ -1,0 +1,21 @@
+#pragma once
+// Text helpers shared by the tool runner and its callers.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tunelift {
+
+// Decodes bytes as UTF-8; every invalid sequence (its maximal subpart) becomes U+FFFD. Never fails.
+[[nodiscard]] std::string decode_utf8_lossy(std::string_view bytes);
+
+// Removes ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
+[[nodiscard]] std::string_view trim(std::string_view text);
+
+// The text up to the first line feed (all of it when there is none).
+[[nodiscard]] std::string_view first_line(std::string_view text);
+
+// Splits at runs of ASCII white space; no empty words.
+[[nodiscard]] std::vector<std::string_view> split_words(std::string_view text);
+
+}  // namespace tunelift

@@ -1,0 +1,172 @@
+#include "host/desktop_host.hpp"
+
+#include "app/app.hpp"
+#include "app/startup.hpp"
+#include "host/app_scheme.hpp"
+#include "host/bridge.hpp"
+#include "host/main_thread.hpp"
+#include "host/main_window.hpp"
+#include "host/startup_trace.hpp"
+#include "util/app_info.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace tunelift::host {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr guint kShowFallbackSeconds = 3;
+
+// Events from any thread, handed to the bridge on the UI thread.
+class BridgeEvents final : public EventSink {
+public:
+    void emit(std::string_view event, boost::json::value payload) override
+    {
+        run_on_main_thread([this, event = std::string(event), text = boost::json::serialize(payload)] {
+            if (bridge) bridge->deliver(event, text);
+        });
+    }
+    Bridge* bridge = nullptr;  // UI thread only
+};
+
+// Everything the primary instance owns, created at its start-up.
+struct Host {
+    BridgeEvents events;
+    std::unique_ptr<GtkMainWindow> window;
+    std::unique_ptr<App> app;
+    std::unique_ptr<Bridge> bridge;
+    ~Host()
+    {
+        events.bridge = nullptr;
+        bridge.reset();
+        app.reset();  // joins the runtime before the window and the sink go
+    }
+};
+
+struct HostState {
+    WindowOptions options;
+    std::unique_ptr<Host> host;
+    int activations = 0;
+};
+
+fs::path cache_base()
+{
+    if (const char* v = g_getenv("XDG_CACHE_HOME"); v && v[0] == '/') return v;
+    return fs::path(g_get_home_dir()) / ".cache";
+}
+
+// Keeps local storage (settings, history) across starts, under the local data folder.
+WebKitWebContext* make_web_context(const Folders& folders, bool automation)
+{
+    WebKitWebsiteDataManager* data = nullptr;
+    if (folders.local_data.empty()) {
+        data = webkit_website_data_manager_new_ephemeral();
+    } else {
+        const auto store = (folders.local_data / "webview").string();
+        const auto cache = (cache_base() / std::string(kAppId) / "webview").string();
+        data = webkit_website_data_manager_new("base-data-directory", store.c_str(), "base-cache-directory",
+                                               cache.c_str(), nullptr);
+    }
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    register_app_scheme(context);
+    if (automation) webkit_web_context_set_automation_allowed(context, TRUE);
+    return context;
+}
+
+// WebDriver asks for a browsing context: it gets the one and only view.
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, HostState* state)
+{
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, std::string(kProductName).c_str());
+    webkit_application_info_set_version(info, 0, 5, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, HostState* s) -> WebKitWebView* {
+                         return s->host ? s->host->window->view() : nullptr;
+                     }),
+                     state);
+}
+
+void on_startup(GApplication* gapp, HostState* state)
+{
+    trace_mark("startup");
+    auto host = std::make_unique<Host>();
+    Folders folders = resolve_folders();
+
+    WebKitWebContext* context = make_web_context(folders, state->options.automation);
+    if (state->options.automation)
+        g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), state);
+    host->window = std::make_unique<GtkMainWindow>(GTK_APPLICATION(gapp), context, state->options);
+    g_object_unref(context);  // the view holds it
+
+    host->app = std::make_unique<App>(AppConfig{.folders = folders, .events = host->events, .window = host->window.get()});
+    host->bridge = std::make_unique<Bridge>(host->window->view(), *host->app);
+    host->events.bridge = host->bridge.get();
+    g_signal_connect(host->window->view(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Bridge* bridge) {
+                         if (e == WEBKIT_LOAD_STARTED) bridge->page_changed();
+                         if (e == WEBKIT_LOAD_FINISHED) trace_mark("load_finished");
+                     }),
+                     host->bridge.get());
+
+    run_startup_step(folders);
+    host->window->load_start_page();
+    trace_mark("window_created");
+
+    // Shown by the page once it has painted; after a few seconds regardless.
+    g_timeout_add_seconds(kShowFallbackSeconds, +[](gpointer data) -> gboolean {
+        auto* s = static_cast<HostState*>(data);
+        if (s->host) s->host->window->show_and_focus();
+        return G_SOURCE_REMOVE;
+    }, state);
+    state->host = std::move(host);
+}
+
+// The first activation is our own start; later ones are second launches handing over.
+void on_activate(GApplication*, HostState* state)
+{
+    if (++state->activations > 1 && state->host) state->host->window->show_and_focus();
+}
+
+}  // namespace
+
+int run_desktop_host(int argc, char** argv)
+{
+    HostState state;
+    state.options.devtools = g_strcmp0(g_getenv("TUNELIFT_DEVTOOLS"), "1") == 0;
+    GtkApplication* gapp = gtk_application_new(std::string(kAppId).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    g_application_add_main_option(G_APPLICATION(gapp), "automation", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
+                                  "Let WebDriver drive the window (runs as a separate instance)", nullptr);
+    g_signal_connect(gapp, "handle-local-options", G_CALLBACK(+[](GApplication* g, GVariantDict* options, HostState* s) -> int {
+                         if (g_variant_dict_contains(options, "automation")) {
+                             s->options.automation = true;
+                             g_application_set_flags(g, GApplicationFlags(g_application_get_flags(g) | G_APPLICATION_NON_UNIQUE));
+                         }
+                         return -1;  // go on starting
+                     }),
+                     &state);
+    g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &state);
+    g_signal_connect(gapp, "activate", G_CALLBACK(on_activate), &state);
+    // An orderly end on SIGTERM and SIGINT, so that WebKit's helper processes are reaped.
+    for (int sig : {SIGTERM, SIGINT}) {
+        g_unix_signal_add(sig, +[](gpointer g) -> gboolean {
+            g_application_quit(G_APPLICATION(g));
+            return G_SOURCE_REMOVE;
+        }, gapp);
+    }
+    const int rc = g_application_run(G_APPLICATION(gapp), argc, argv);
+    state.host.reset();
+    g_object_unref(gapp);
+    return rc;
+}
+
+}  // namespace tunelift::host

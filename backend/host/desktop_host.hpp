@@ -1,0 +1,9 @@
+#pragma once
+// The desktop host: one GtkApplication with one window; a second launch hands over and exits.
+namespace tunelift::host {
+
+// Runs the window until it closes; returns the process exit code. Options: --automation (driven by
+// WebDriver; runs as a separate, non-unique instance).
+int run_desktop_host(int argc, char** argv);
+
+}  // namespace tunelift::host

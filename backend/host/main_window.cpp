@@ -1,0 +1,90 @@
+#include "host/main_window.hpp"
+
+#include "host/app_scheme.hpp"
+#include "util/app_info.hpp"
+
+#include <string>
+
+namespace tunelift::host {
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 720;
+constexpr int kMinWidth = 720, kMinHeight = 560;
+
+bool is_web_address(std::string_view uri)
+{
+    return uri.starts_with("https://") || uri.starts_with("http://");
+}
+
+// Navigation never leaves the app's origin; a web link opens in the default browser instead.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string_view uri = raw ? raw : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_uri(uri)) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    webkit_policy_decision_ignore(decision);
+    if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action)) {
+        g_app_info_launch_default_for_uri_async(raw, nullptr, nullptr, nullptr, nullptr);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options)
+{
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, options.devtools);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                         "is-controlled-by-automation", static_cast<gboolean>(options.automation),
+                                         nullptr));
+    g_object_unref(settings);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    if (!options.devtools) {
+        g_signal_connect(view_, "context-menu",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*) -> gboolean {
+                             return TRUE;  // the page draws its own menus
+                         }),
+                         nullptr);
+    }
+
+    window_ = GTK_WINDOW(gtk_application_window_new(app));
+    gtk_window_set_title(window_, std::string(kProductName).c_str());
+    gtk_window_set_role(window_, "main");
+    gtk_window_set_decorated(window_, FALSE);  // the page draws the title bar
+    gtk_window_set_resizable(window_, TRUE);
+    gtk_window_set_default_size(window_, kWidth, kHeight);
+    gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+    GdkGeometry hints{};
+    hints.min_width = kMinWidth;
+    hints.min_height = kMinHeight;
+    gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_widget_show(GTK_WIDGET(view_));  // the window itself stays hidden until shown
+    // WebDriver may ask to close the page; that closes the window, which ends the app.
+    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+}
+
+void GtkMainWindow::load_start_page()
+{
+    webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
+}
+
+void GtkMainWindow::show_and_focus()
+{
+    gtk_widget_show(GTK_WIDGET(window_));
+    gtk_window_deiconify(window_);
+    gtk_window_present(window_);
+}
+
+}  // namespace tunelift::host

@@ -1,0 +1,69 @@
+#include "support/sandbox.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace tunelift::test {
+namespace fs = std::filesystem;
+
+void Sandbox::save_and_set(const std::string& name, const std::string& value)
+{
+    if (!saved_.contains(name)) {
+        const char* old = std::getenv(name.c_str());
+        saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void Sandbox::SetUp()
+{
+    std::string pattern = (fs::temp_directory_path() / "tunelift-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    bin_on_path = root / "path-bin";
+    fs::create_directories(bin_on_path);
+    save_and_set("HOME", (root / "home").string());
+    save_and_set("XDG_DATA_HOME", (root / "data").string());
+    save_and_set("XDG_CONFIG_HOME", (root / "config").string());
+    save_and_set("XDG_CACHE_HOME", (root / "cache").string());
+    set_path({bin_on_path});
+    folders = resolve_folders();
+}
+
+void Sandbox::set_path(const std::vector<fs::path>& dirs)
+{
+    std::string value;
+    for (const auto& d : dirs) value += (value.empty() ? "" : ":") + d.string();
+    save_and_set("PATH", value);
+}
+
+void Sandbox::TearDown()
+{
+    for (const auto& [name, value] : saved_) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+fs::path Sandbox::write_fake_tool(const fs::path& dir, const std::string& name, const std::string& body)
+{
+    fs::create_directories(dir);
+    const auto path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    return path;
+}
+
+bool process_alive(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = content.rfind(')');
+    return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
+}
+
+}  // namespace tunelift::test

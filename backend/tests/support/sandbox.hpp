@@ -1,0 +1,59 @@
+#pragma once
+// Test support: a private set of XDG folders and a controlled PATH for each test, and a way to
+// run a coroutine to its end.
+#include "platform/folders.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_future.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace tunelift::test {
+
+// Gives the test its own XDG_DATA_HOME, XDG_CONFIG_HOME and HOME under a fresh temporary folder,
+// and a PATH that holds only `bin_on_path` (plus the system folders when asked). Restores the
+// environment and removes the folder afterwards.
+class Sandbox : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // PATH becomes `dirs` joined, e.g. {bin_on_path} or {bin_on_path, "/usr/bin", "/bin"}.
+    void set_path(const std::vector<std::filesystem::path>& dirs);
+    // Writes an executable shell script `name` into `dir` (a fake tool: it only prints what a
+    // test needs and records nothing unless the body does).
+    static std::filesystem::path write_fake_tool(const std::filesystem::path& dir, const std::string& name,
+                                                 const std::string& body);
+
+    std::filesystem::path root;
+    std::filesystem::path bin_on_path;  // a folder on PATH that is not the tools folder
+    Folders folders;
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+    void save_and_set(const std::string& name, const std::string& value);
+};
+
+// Runs a coroutine on a two-thread runtime and returns its result. The runtime is stopped, not
+// drained, afterwards: background reapers of still-running children are abandoned.
+template <class Make>
+auto run_sync(Make make)
+{
+    boost::asio::thread_pool pool(2);
+    auto future = boost::asio::co_spawn(boost::asio::make_strand(pool), make(), boost::asio::use_future);
+    auto result = future.get();
+    pool.stop();
+    pool.join();
+    return result;
+}
+
+// True while a process with this id exists and is not a zombie.
+bool process_alive(int pid);
+
+}  // namespace tunelift::test

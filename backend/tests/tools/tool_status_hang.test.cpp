@@ -1,0 +1,32 @@
+// Slow: waits for the probe's ten-second limit.
+#include "tools/tool_status.hpp"
+#include "support/sandbox.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <csignal>
+#include <fstream>
+
+namespace tunelift {
+namespace {
+using test::Sandbox;
+
+using CheckToolsHangTest = Sandbox;
+
+TEST_F(CheckToolsHangTest, AHungToolIsNullWhileTheOthersAnswer)
+{
+    const auto pid_file = root / "pid";
+    write_fake_tool(folders.tools, "yt-dlp", "echo $$ > '" + pid_file.string() + "'; exec /bin/sleep 60");
+    write_fake_tool(folders.tools, "ffmpeg", "echo 'ffmpeg version 6.0'");
+    const auto started = std::chrono::steady_clock::now();
+    const auto status = test::run_sync([&] { return check_tools(folders.tools); });
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(boost::json::serialize(to_json(status)), R"({"ytdlp":null,"ffmpeg":"6.0","deno":null})");
+    // The limit applies to all three probes together, not one after another.
+    EXPECT_LT(took, std::chrono::seconds(25));
+    int pid = 0;
+    std::ifstream(pid_file) >> pid;
+    if (pid > 0) ::kill(pid, SIGKILL);
+}
+
+}  // namespace
+}  // namespace tunelift

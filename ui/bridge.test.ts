@@ -1,0 +1,170 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+type Bridge = typeof import('./bridge');
+
+/** Fake host handler; `reply` decides the answer to each posted message. */
+function installHost(reply: (msg: { cmd?: string; host?: string; args: unknown }) => Promise<unknown>) {
+  const postMessage = vi.fn((text: string) => reply(JSON.parse(text)));
+  window.webkit = { messageHandlers: { tunelift: { postMessage } } };
+  return postMessage;
+}
+
+/** Fresh copy of the module, so "ready" bookkeeping starts over. */
+async function loadBridge(): Promise<Bridge> {
+  vi.resetModules();
+  return import('./bridge');
+}
+
+const flushMicrotasks = () => new Promise<void>((r) => setTimeout(r, 0));
+
+function hostOps(post: ReturnType<typeof installHost>) {
+  return post.mock.calls.map(([text]) => JSON.parse(text)).filter((m) => 'host' in m);
+}
+
+beforeEach(() => {
+  delete window.webkit;
+  delete window.__tunelift_emit;
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+describe('invoke', () => {
+  it('posts {cmd, args} as text and resolves with the parsed reply, keeping key order', async () => {
+    const post = installHost(async () => '{"zeta":1,"alpha":{"b":2,"a":[3]},"mid":null}');
+    const { invoke } = await loadBridge();
+
+    const value = await invoke<Record<string, unknown>>('check_tools', { x: 1 });
+
+    expect(post).toHaveBeenCalledWith('{"cmd":"check_tools","args":{"x":1}}');
+    expect(value).toEqual({ zeta: 1, alpha: { b: 2, a: [3] }, mid: null });
+    expect(Object.keys(value)).toEqual(['zeta', 'alpha', 'mid']);
+    expect(Object.keys(value.alpha as object)).toEqual(['b', 'a']);
+  });
+
+  it('sends empty args by default and resolves a "null" reply with null', async () => {
+    const post = installHost(async () => 'null');
+    const { invoke } = await loadBridge();
+
+    await expect(invoke('show_main')).resolves.toBeNull();
+    expect(post).toHaveBeenCalledWith('{"cmd":"show_main","args":{}}');
+  });
+
+  it.each([
+    ['an Error', new Error('@ytdlp_failed|exit 1')],
+    ['a plain string', '@ytdlp_failed|exit 1'],
+  ])('rejects with the failure text string when the host rejects with %s', async (_, failure) => {
+    installHost(() => Promise.reject(failure));
+    const { invoke } = await loadBridge();
+
+    const err = await invoke('x').catch((e: unknown) => e);
+    expect(err).toBe('@ytdlp_failed|exit 1');
+  });
+
+  it('rejects with "@no_deskhost" outside the desktop host', async () => {
+    const { invoke, hostOp, isDeskHost } = await loadBridge();
+
+    expect(isDeskHost()).toBe(false);
+    await expect(invoke('check_tools')).rejects.toBe('@no_deskhost');
+    await expect(hostOp('ready')).rejects.toBe('@no_deskhost');
+  });
+});
+
+describe('hostOp', () => {
+  it('posts {host, args} as text', async () => {
+    const post = installHost(async () => undefined);
+    const { hostOp, isDeskHost } = await loadBridge();
+
+    expect(isDeskHost()).toBe(true);
+    await hostOp('minimize', { a: 1 });
+    expect(post).toHaveBeenCalledWith('{"host":"minimize","args":{"a":1}}');
+  });
+});
+
+describe('listen', () => {
+  it('delivers parsed payloads of its event until unlistened', async () => {
+    installHost(async () => undefined);
+    const { listen } = await loadBridge();
+    const progress = vi.fn();
+    const other = vi.fn();
+
+    const stop = listen('progress', progress);
+    listen('other', other);
+    window.__tunelift_emit!('progress', '{"b":1,"a":2}');
+    stop();
+    window.__tunelift_emit!('progress', '{"b":3}');
+
+    expect(progress).toHaveBeenCalledTimes(1);
+    expect(Object.keys(progress.mock.calls[0]![0])).toEqual(['b', 'a']);
+    expect(other).not.toHaveBeenCalled();
+  });
+
+  it('keeps the same callback registered twice as two separate listeners', async () => {
+    installHost(async () => undefined);
+    const { listen } = await loadBridge();
+    const cb = vi.fn();
+
+    const stopFirst = listen('e', cb);
+    listen('e', cb);
+    stopFirst();
+    window.__tunelift_emit!('e', '1');
+
+    expect(cb).toHaveBeenCalledTimes(1);
+  });
+
+  it('sends "ready" once, after the listeners of the first tick are in place', async () => {
+    const post = installHost(async () => undefined);
+    const { listen } = await loadBridge();
+    const order: string[] = [];
+    post.mockImplementation(async (text: string) => {
+      // When the host gets "ready" it flushes the events it held back.
+      if (JSON.parse(text).host === 'ready') {
+        window.__tunelift_emit!('a', '"held-a"');
+        window.__tunelift_emit!('b', '"held-b"');
+      }
+    });
+
+    expect(hostOps(post)).toEqual([]);
+    listen<string>('a', (p) => order.push(p));
+    listen<string>('b', (p) => order.push(p));
+    expect(hostOps(post)).toEqual([]); // deferred to a microtask
+    await flushMicrotasks();
+    listen('c', () => {});
+    await flushMicrotasks();
+
+    expect(hostOps(post)).toEqual([{ host: 'ready', args: {} }]);
+    expect(order).toEqual(['held-a', 'held-b']);
+  });
+
+  it('does nothing outside the desktop host', async () => {
+    const { listen } = await loadBridge();
+    const cb = vi.fn();
+
+    const stop = listen('e', cb);
+    await flushMicrotasks();
+    window.__tunelift_emit!('e', '1');
+    stop();
+
+    expect(cb).not.toHaveBeenCalled();
+  });
+
+  it('keeps delivering to other listeners when one throws', async () => {
+    installHost(async () => undefined);
+    const { listen } = await loadBridge();
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const before = vi.fn();
+    const after = vi.fn();
+
+    listen('e', before);
+    listen('e', () => {
+      throw new Error('boom');
+    });
+    listen('e', after);
+    window.__tunelift_emit!('e', '{"n":1}');
+
+    expect(before).toHaveBeenCalledWith({ n: 1 });
+    expect(after).toHaveBeenCalledWith({ n: 1 });
+    expect(error).toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,61 @@
+import { describe, expect, it, vi as vitest } from 'vitest';
+import en from './en.json';
+import vi from './vi.json';
+import { t, tr } from './t';
+
+describe('dictionaries', () => {
+  it('have the same keys and no empty texts', () => {
+    expect(Object.keys(vi).sort()).toEqual(Object.keys(en).sort());
+    for (const dict of [en, vi]) {
+      for (const text of Object.values(dict)) expect(text.trim()).not.toBe('');
+    }
+  });
+
+  it('use the same placeholders in both languages', () => {
+    const holes = (s: string) => (s.match(/\{\w+\}/g) ?? []).sort();
+    const viDict: Record<string, string> = vi;
+    for (const [key, text] of Object.entries(en)) {
+      expect(holes(viDict[key]!), key).toEqual(holes(text));
+    }
+  });
+});
+
+describe('t', () => {
+  it.each([
+    ['tool.installed', { v: '2025.01.15' }, 'Installed · version 2025.01.15'],
+    ['tool.installed', { v: '{v}' }, 'Installed · version {v}'],
+    ['tool.installed', undefined, 'Installed · version {v}'],
+    ['tool.installed', { other: 1 }, 'Installed · version {v}'],
+    ['tool.missing', undefined, 'Not installed'],
+    ['no.such.key', { v: 1 }, 'no.such.key'],
+  ])('t(%j, %j) is %j', (key, vars, expected) => {
+    expect(t(key, vars)).toBe(expected);
+  });
+});
+
+describe('tr', () => {
+  it.each([
+    ['@no_deskhost', en['e.no_deskhost']],
+    ['@no_deskhost|ignored detail', en['e.no_deskhost']],
+    ['@unknown_code|x', 'e.unknown_code'],
+    ['disk full', 'disk full'],
+    ['a @ b', 'a @ b'],
+    ['', ''],
+  ])('tr(%j) is %j', (text, expected) => {
+    expect(tr(text)).toBe(expected);
+  });
+});
+
+describe('tr with a detail', () => {
+  it.each([
+    ['@tool_failed|exit code 2', 'yt-dlp failed: exit code 2'],
+    ['@tool_failed|a|b', 'yt-dlp failed: a|b'],
+    ['@tool_failed', 'yt-dlp failed: '],
+  ])('tr(%j) is %j', async (text, expected) => {
+    vitest.resetModules();
+    vitest.doMock('./en.json', () => ({ default: { 'e.tool_failed': 'yt-dlp failed: {d}' } }));
+    const fresh = await import('./t');
+    expect(fresh.tr(text)).toBe(expected);
+    vitest.doUnmock('./en.json');
+  });
+});
