@@ -11,7 +11,7 @@ string(APPEND xml "  </gresource>\n</gresources>\n")
 get_filename_component(out_dir ${OUT} DIRECTORY)
 file(WRITE ${out_dir}/ui_resources.xml "${xml}")
 execute_process(
-  COMMAND ${COMPILER} --generate-source --c-name tunelift_ui --sourcedir=${DIST} --target=${OUT}
+  COMMAND ${COMPILER} --generate-source --manual-register --c-name tunelift_ui --sourcedir=${DIST} --target=${OUT}
           ${out_dir}/ui_resources.xml
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

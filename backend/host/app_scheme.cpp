@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The embedded interface files (generated at build time by glib-compile-resources).
+extern "C" void tunelift_ui_register_resource(void);
+
 namespace tunelift::host {
 namespace {
 
@@ -74,6 +77,11 @@ bool is_app_uri(std::string_view uri)
 
 void register_app_scheme(WebKitWebContext* context)
 {
+    static const bool registered = [] {
+        tunelift_ui_register_resource();
+        return true;
+    }();
+    (void)registered;
     webkit_web_context_register_uri_scheme(context, std::string(kScheme).c_str(), serve, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kScheme).c_str());

@@ -119,13 +119,17 @@ void on_startup(GApplication* gapp, HostState* state)
                      host->bridge.get());
 
     run_startup_step(folders);
+    host->window->map_transparent();
     host->window->load_start_page();
     trace_mark("window_created");
 
     // Shown by the page once it has painted; after a few seconds regardless.
     g_timeout_add_seconds(kShowFallbackSeconds, +[](gpointer data) -> gboolean {
         auto* s = static_cast<HostState*>(data);
-        if (s->host) s->host->window->show_and_focus();
+        // Once shown, the window is left alone: presenting it again would steal the focus.
+        if (!s->host || s->host->window->revealed()) return G_SOURCE_REMOVE;
+        trace_mark("fallback");
+        s->host->window->show_and_focus();
         return G_SOURCE_REMOVE;
     }, state);
     state->host = std::move(host);

@@ -1,6 +1,7 @@
 #include "host/main_window.hpp"
 
 #include "host/app_scheme.hpp"
+#include "host/startup_trace.hpp"
 #include "util/app_info.hpp"
 
 #include <string>
@@ -42,6 +43,7 @@ GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebContext* context, con
 {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, options.devtools);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, options.devtools);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 
@@ -80,8 +82,17 @@ void GtkMainWindow::load_start_page()
     webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
 }
 
+void GtkMainWindow::map_transparent()
+{
+    gtk_widget_set_opacity(GTK_WIDGET(window_), 0.0);
+    gtk_widget_show(GTK_WIDGET(window_));
+}
+
 void GtkMainWindow::show_and_focus()
 {
+    if (!revealed_) trace_mark("shown");
+    revealed_ = true;
+    gtk_widget_set_opacity(GTK_WIDGET(window_), 1.0);
     gtk_widget_show(GTK_WIDGET(window_));
     gtk_window_deiconify(window_);
     gtk_window_present(window_);

@@ -19,13 +19,20 @@ public:
 
     void show_and_focus() override;
     void load_start_page();
+    // Maps the window fully transparent. WebKit renders nothing, and runs no animation frames, for
+    // a page in an unmapped window, so a window that stayed unmapped until the page had painted
+    // would never be painted. Transparency hides it where the desktop composites windows; where
+    // it does not (a bare X server), the window is simply visible from the start.
+    void map_transparent();
 
+    [[nodiscard]] bool revealed() const { return revealed_; }
     [[nodiscard]] GtkWindow* window() const { return window_; }
     [[nodiscard]] WebKitWebView* view() const { return view_; }
 
 private:
     GtkWindow* window_;
     WebKitWebView* view_;
+    bool revealed_ = false;
 };
 
 }  // namespace tunelift::host

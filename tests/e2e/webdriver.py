@@ -1,0 +1,113 @@
+"""A small WebDriver client (plain HTTP, standard library only) for driving the real window through
+WebKitWebDriver. It starts the driver, opens a session that launches the app with --automation,
+and offers the few calls the window tests need."""
+import base64
+import json
+import os
+import socket
+import subprocess
+import time
+import urllib.error
+import urllib.request
+
+ELEMENT_KEY = 'element-6066-11e4-a52f-4f735a1ed8fc'
+
+
+class WebDriverError(RuntimeError):
+    pass
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+class Session:
+    def __init__(self, binary, args=(), env=None, log_path=None):
+        self.port = free_port()
+        self.base = f'http://127.0.0.1:{self.port}'
+        log = open(log_path, 'w') if log_path else subprocess.DEVNULL
+        self.driver = subprocess.Popen(['WebKitWebDriver', f'--port={self.port}'], stdout=log,
+                                       stderr=subprocess.STDOUT, env=env)
+        self._wait_for_driver()
+        caps = {'capabilities': {'alwaysMatch': {'webkitgtk:browserOptions': {
+            'binary': binary, 'args': ['--automation', *args]}}}}
+        self.id = self._call('POST', '/session', caps)['sessionId']
+
+    def _wait_for_driver(self):
+        deadline = time.monotonic() + 15
+        while True:
+            try:
+                self._call('GET', '/status')
+                return
+            except (OSError, WebDriverError):
+                if time.monotonic() > deadline:
+                    raise WebDriverError('WebKitWebDriver did not start')
+                time.sleep(0.1)
+
+    def _call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, method=method, data=data,
+                                     headers={'Content-Type': 'application/json'})
+        try:
+            with urllib.request.urlopen(req, timeout=60) as r:
+                return json.load(r)['value']
+        except urllib.error.HTTPError as e:
+            raise WebDriverError(f'{method} {path} -> {e.code} {e.read().decode()[:500]}') from None
+
+    def call(self, method, path, body=None):
+        return self._call(method, f'/session/{self.id}{path}', body)
+
+    # --- page -------------------------------------------------------------------------------
+    def url(self):
+        return self.call('GET', '/url')
+
+    def execute(self, script, *args):
+        return self.call('POST', '/execute/sync', {'script': script, 'args': list(args)})
+
+    def execute_async(self, script, *args):
+        return self.call('POST', '/execute/async', {'script': script, 'args': list(args)})
+
+    def find(self, css):
+        return self.call('POST', '/element', {'using': 'css selector', 'value': css})[ELEMENT_KEY]
+
+    def text(self, css):
+        return self.call('GET', f'/element/{self.find(css)}/text')
+
+    def attribute(self, css, name):
+        return self.call('GET', f'/element/{self.find(css)}/attribute/{name}')
+
+    def click(self, css):
+        self.call('POST', f'/element/{self.find(css)}/click', {})
+
+    def screenshot(self, path):
+        png = base64.b64decode(self.call('GET', '/screenshot'))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(png)
+        return png
+
+    def wait_for(self, probe, timeout=15, interval=0.1):
+        """Polls `probe()` until it returns a truthy value; returns it, or the last value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = probe()
+            except WebDriverError:
+                value = None
+            if value or time.monotonic() > deadline:
+                return value
+            time.sleep(interval)
+
+    def close(self):
+        try:
+            self._call('DELETE', f'/session/{self.id}')
+        except (OSError, WebDriverError):
+            pass
+        finally:
+            self.driver.terminate()
+            try:
+                self.driver.wait(10)
+            except subprocess.TimeoutExpired:
+                self.driver.kill()
