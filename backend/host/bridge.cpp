@@ -44,24 +44,28 @@ void fail(WebKitScriptMessageReply* reply, const std::string& text)
 
 }  // namespace
 
-Bridge::Bridge(WebKitWebView* view, App& app) : view_(view), app_(app)
+Bridge::Bridge(WebKitWebView* view, App& app)
+    : view_(view), manager_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view)))),
+      app_(app)
 {
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
-    g_signal_connect(manager, "script-message-with-reply-received::tunelift", G_CALLBACK(on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kHandlerName, nullptr);
+    g_signal_connect(manager_, "script-message-with-reply-received::tunelift", G_CALLBACK(on_message), this);
+    // The window may close (and destroy the view) before the bridge goes.
+    g_signal_connect(view_, "destroy", G_CALLBACK(+[](GtkWidget*, Bridge* self) { self->view_ = nullptr; }), this);
 }
 
 Bridge::~Bridge()
 {
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
-    g_signal_handlers_disconnect_by_data(manager, this);
-    webkit_user_content_manager_unregister_script_message_handler(manager, kHandlerName);
+    if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(manager_, this);
+    webkit_user_content_manager_unregister_script_message_handler(manager_, kHandlerName);
+    g_object_unref(manager_);
 }
 
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, Bridge* self)
 {
     // Only our own page may call: the view never navigates elsewhere, but check anyway.
-    const char* uri = webkit_web_view_get_uri(self->view_);
+    const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
     if (uri == nullptr || !is_app_uri(uri)) {
         fail(reply, "refused: the bridge answers only the application's own page");
         return TRUE;
@@ -123,6 +127,7 @@ void Bridge::deliver(const std::string& event, const std::string& payload_json)
 
 void Bridge::dispatch(const std::string& event, const std::string& payload_json)
 {
+    if (view_ == nullptr) return;
     // Both arguments as JSON string literals: the page parses the payload text itself.
     const std::string script = "window.__tunelift_emit && window.__tunelift_emit(" +
                                boost::json::serialize(boost::json::value(event)) + "," +

@@ -32,7 +32,8 @@ private:
     void host_operation(std::string_view name, WebKitScriptMessageReply* reply, JSCContext* context);
     void dispatch(const std::string& event, const std::string& payload_json);
 
-    WebKitWebView* view_;
+    WebKitWebView* view_;                // null once the view is destroyed
+    WebKitUserContentManager* manager_;  // a reference of our own
     App& app_;
     bool page_ready_ = false;
     std::deque<std::pair<std::string, std::string>> held_;

@@ -138,7 +138,9 @@ void on_startup(GApplication* gapp, HostState* state)
 // The first activation is our own start; later ones are second launches handing over.
 void on_activate(GApplication*, HostState* state)
 {
-    if (++state->activations > 1 && state->host) state->host->window->show_and_focus();
+    if (++state->activations == 1 || !state->host) return;
+    trace_mark("activated");
+    state->host->window->show_and_focus();
 }
 
 }  // namespace

@@ -4,13 +4,13 @@ and offers the few calls the window tests need."""
 import base64
 import json
 import os
+import shutil
 import socket
 import subprocess
 import time
 import urllib.error
 import urllib.request
 
-ELEMENT_KEY = 'element-6066-11e4-a52f-4f735a1ed8fc'
 
 
 class WebDriverError(RuntimeError):
@@ -27,8 +27,11 @@ class Session:
     def __init__(self, binary, args=(), env=None, log_path=None):
         self.port = free_port()
         self.base = f'http://127.0.0.1:{self.port}'
-        log = open(log_path, 'w') if log_path else subprocess.DEVNULL
-        self.driver = subprocess.Popen(['WebKitWebDriver', f'--port={self.port}'], stdout=log,
+        self.log = open(log_path, 'w') if log_path else None
+        # Found on our own PATH: the app's environment may have a narrower one.
+        driver = shutil.which('WebKitWebDriver') or 'WebKitWebDriver'
+        self.driver = subprocess.Popen([driver, f'--port={self.port}'],
+                                       stdout=self.log or subprocess.DEVNULL,
                                        stderr=subprocess.STDOUT, env=env)
         self._wait_for_driver()
         caps = {'capabilities': {'alwaysMatch': {'webkitgtk:browserOptions': {
@@ -70,7 +73,9 @@ class Session:
         return self.call('POST', '/execute/async', {'script': script, 'args': list(args)})
 
     def find(self, css):
-        return self.call('POST', '/element', {'using': 'css selector', 'value': css})[ELEMENT_KEY]
+        # The reference's key differs between drivers (WebKit's predates the standard's spelling).
+        ref = self.call('POST', '/element', {'using': 'css selector', 'value': css})
+        return next(iter(ref.values()))
 
     def text(self, css):
         return self.call('GET', f'/element/{self.find(css)}/text')
@@ -111,3 +116,5 @@ class Session:
                 self.driver.wait(10)
             except subprocess.TimeoutExpired:
                 self.driver.kill()
+            if self.log:
+                self.log.close()

@@ -1,0 +1,58 @@
+"""A second, normal launch while the first runs: it hands over and exits; the first window shows."""
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from support import BINARY, Sandbox  # noqa: E402
+
+
+def read_marks(path):
+    with open(path) as f:
+        return [line.split()[1] for line in f if line.startswith('T ')]
+
+
+def wait_until(predicate, timeout=20):
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+class SingleInstanceTest(unittest.TestCase):
+    def setUp(self):
+        self.first_box, self.second_box = Sandbox(), Sandbox()
+        self.first_out = os.path.join(self.first_box.root, 'first.out')
+        self.first = subprocess.Popen([BINARY], env=self.first_box.env, stdout=open(self.first_out, 'w'),
+                                      stderr=subprocess.DEVNULL)
+
+    def tearDown(self):
+        self.first.terminate()
+        try:
+            self.first.wait(15)
+        except subprocess.TimeoutExpired:
+            self.first.kill()
+        self.first_box.remove()
+        self.second_box.remove()
+
+    def test_second_launch_hands_over_and_exits_without_touching_its_folders(self):
+        self.assertTrue(wait_until(lambda: 'shown' in read_marks(self.first_out)), read_marks(self.first_out))
+        # Left-overs that a window's start would wipe must survive the second launch.
+        leftover = os.path.join(self.second_box.work, 'job')
+        os.makedirs(leftover)
+        second = subprocess.run([BINARY], env=self.second_box.env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertNotIn('T startup', second.stdout)
+        self.assertTrue(os.path.isdir(leftover))
+        self.assertFalse(os.path.exists(os.path.join(self.second_box.data, 'org.tunelift.Tunelift', 'webview')))
+        # The first instance was asked to bring its window forward.
+        self.assertTrue(wait_until(lambda: 'activated' in read_marks(self.first_out), 10), read_marks(self.first_out))
+        self.assertIsNone(self.first.poll())
+
+
+if __name__ == '__main__':
+    unittest.main()

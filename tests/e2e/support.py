@@ -1,0 +1,41 @@
+"""Shared set-up of the window tests: private XDG folders, fake tools, the app binary."""
+import os
+import shutil
+import stat
+import tempfile
+
+BINARY = os.environ.get('TUNELIFT_BINARY', os.path.join(os.path.dirname(__file__), '../../build/dev/tunelift'))
+ARTIFACTS = os.environ.get('TUNELIFT_ARTIFACTS', os.path.join(os.path.dirname(__file__), '../../artifacts/e2e'))
+
+
+class Sandbox:
+    """A temporary home with its own XDG folders; `env` is the environment to run the app in."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix='tunelift-e2e-')
+        self.data = os.path.join(self.root, 'data')
+        self.tools = os.path.join(self.data, 'org.tunelift.Tunelift', 'bin')
+        self.work = os.path.join(self.data, 'org.tunelift.Tunelift', 'tmp')
+        self.path_bin = os.path.join(self.root, 'path-bin')
+        os.makedirs(self.path_bin)
+        self.env = dict(os.environ,
+                        HOME=os.path.join(self.root, 'home'),
+                        XDG_DATA_HOME=self.data,
+                        XDG_CONFIG_HOME=os.path.join(self.root, 'config'),
+                        XDG_CACHE_HOME=os.path.join(self.root, 'cache'),
+                        # Only our fakes: no system-wide tool is found by chance.
+                        PATH=self.path_bin,
+                        TUNELIFT_TRACE_STARTUP='1')
+
+    def fake_tool(self, name, script, folder=None):
+        """Writes a fake tool (a shell script) into the tools folder or `folder`."""
+        folder = folder or self.tools
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name)
+        with open(path, 'w') as f:
+            f.write('#!/bin/sh\n' + script + '\n')
+        os.chmod(path, stat.S_IRWXU)
+        return path
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)

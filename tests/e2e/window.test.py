@@ -1,0 +1,91 @@
+"""The real window, driven through WebKitWebDriver as a user meets it."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from support import ARTIFACTS, BINARY, Sandbox  # noqa: E402
+from webdriver import Session  # noqa: E402
+
+
+class WindowTest(unittest.TestCase):
+    """One window for the whole class; the tests run in name order, as a user would go."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Sandbox()
+        cls.box.fake_tool('yt-dlp', '[ "$1" = --version ] && echo 2099.01.01')
+        cls.box.fake_tool('ffmpeg', '[ "$1" = -version ] && echo "ffmpeg version 9.9-fake Copyright"')
+        cls.driver_log = os.path.join(cls.box.root, 'driver.log')
+        cls.s = Session(BINARY, env=cls.box.env, log_path=cls.driver_log)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.close()
+        cls.box.remove()
+
+    def row(self, tool):
+        return self.s.text(f'#tool-{tool} .tool-state')
+
+    def test_1_page_shows_the_tool_status_from_check_tools(self):
+        self.assertEqual(self.s.url(), 'tunelift://app/index.html')
+        self.assertEqual(self.s.wait_for(lambda: 'version' in self.row('ytdlp') and self.row('ytdlp')),
+                         'Installed · version 2099.01.01')
+        self.assertEqual(self.row('ffmpeg'), 'Installed · version 9.9-fake')
+        self.assertEqual(self.row('deno'), 'Not installed')
+        self.assertEqual(self.s.attribute('#tool-deno', 'data-state'), 'missing')
+
+    def test_2_the_page_itself_shows_the_window_once_painted(self):
+        def marks():
+            with open(self.driver_log) as f:
+                return [line.split()[1] for line in f if line.startswith('T ')]
+        self.assertIn('shown', self.s.wait_for(lambda: 'shown' in marks() and marks(), timeout=10) or [])
+        self.assertNotIn('fallback', marks())  # not the 3-second fallback
+        self.assertEqual(self.s.execute('return document.visibilityState'), 'visible')
+
+    def test_3_a_click_runs_a_command_and_shows_its_new_answer(self):
+        self.s.wait_for(lambda: 'version' in self.row('ytdlp'))
+        self.box.fake_tool('yt-dlp', '[ "$1" = --version ] && echo 2100.02.02')
+        self.s.click('#recheck')
+        self.assertIn('2100.02.02', self.s.wait_for(lambda: '2100' in self.row('ytdlp') and self.row('ytdlp')) or '')
+
+    def test_4_bridge_failures_reach_the_page_as_texts(self):
+        cases = [
+            ('{"cmd":"nope","args":{}}', 'Command nope not found'),
+            ('{"cmd":"check_tools","args":[1]}',
+             'invalid args `args` for command `check_tools`: expected an object, found an array'),
+            ('{"host":"nope","args":{}}', 'Host operation nope not found'),
+            ('not json', 'bad request: expected the JSON text of {cmd, args} or {host, args}'),
+        ]
+        for message, failure in cases:
+            got = self.s.execute_async(
+                'const done = arguments[arguments.length - 1];'
+                'window.webkit.messageHandlers.tunelift.postMessage(arguments[0])'
+                '.then((r) => done("resolved " + r), (e) => done(e.message));', message)
+            self.assertEqual(got, failure)
+
+    def test_5_files_arrive_with_their_types_and_every_stylesheet_applies(self):
+        got = self.s.execute_async(
+            'const done = arguments[0];'
+            'fetch("/index.html").then((r) => done([r.status, r.headers.get("content-type"),'
+            ' r.headers.get("content-security-policy")]), (e) => done(String(e)));')
+        self.assertEqual(got[:2], [200, 'text/html'])
+        self.assertIn("script-src 'self'", got[2])
+        self.assertTrue(self.s.execute(
+            'return document.styleSheets.length > 0 && [...document.styleSheets].every((s) => s.cssRules.length > 0)'))
+
+    def test_6_the_page_cannot_leave_its_origin_or_run_eval(self):
+        self.assertTrue(self.s.execute('try { eval("1"); return false; } catch (e) { return true; }'))
+        self.s.execute('location.href = "https://example.org/"; return null')
+        self.assertEqual(self.s.url(), 'tunelift://app/index.html')
+
+    def test_7_screenshot_of_the_painted_window(self):
+        # After two animation frames the page on screen matches its DOM.
+        self.s.execute_async('const done = arguments[0];'
+                             'requestAnimationFrame(() => requestAnimationFrame(() => done(null)));')
+        png = self.s.screenshot(os.path.join(ARTIFACTS, 'window.png'))
+        self.assertEqual(png[:4], b'\x89PNG')
+
+
+if __name__ == '__main__':
+    unittest.main()
