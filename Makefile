@@ -1,0 +1,34 @@
+# Entry points. `make run` builds and opens the window; `make test` builds and runs every test.
+# Test groups (ctest labels): core, cli, slow, real-tools, ui, window. Run one group with, e.g.,
+#   ctest --preset dev -L window
+.PHONY: run build test test-core bench clean
+
+run: build
+	./build/dev/tunelift
+
+build:
+	scripts/bootstrap
+	cmake --preset dev
+	cmake --build --preset dev
+
+test:
+	scripts/bootstrap --test
+	cmake --preset dev
+	cmake --build --preset dev
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+	ctest --preset dev
+
+# The fast group only, for the edit-compile-test loop.
+test-core: build
+	ctest --preset dev -L 'core|cli'
+
+bench:
+	scripts/bootstrap --test
+	cmake --preset release
+	cmake --build --preset release
+	python3 bench/startup/startup.py
+
+clean:
+	rm -rf build
