@@ -50,7 +50,7 @@ describe('ToolStatusPage', () => {
       ['checking', 'DenoChecking…'],
     ]);
 
-    fireEvent.click(screen.getByRole('button', { name: 'Check again' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
     expect(host.calls()).toBe(1);
     await host.answer(STATUS);
 

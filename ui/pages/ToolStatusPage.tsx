@@ -42,7 +42,7 @@ function RecheckButton() {
   const checking = useToolStore((s) => s.checking);
   return (
     <button id="recheck" type="button" disabled={checking} onClick={() => void refreshTools()}>
-      {t('tool.recheck')}
+      {t('act.retry')}
     </button>
   );
 }
