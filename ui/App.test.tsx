@@ -26,7 +26,7 @@ afterEach(() => {
 });
 
 describe('App', () => {
-  it('checks the tools on start and shows the window after the first paint', async () => {
+  it('shows the window after the first paint, then checks the tools', async () => {
     const postMessage = vi.fn(async (text: string) => {
       const { cmd } = JSON.parse(text);
       return cmd === 'check_tools' ? '{"ytdlp":"2025.01.15","ffmpeg":"7.1","deno":null}' : 'null';
@@ -35,12 +35,12 @@ describe('App', () => {
     const sent = () => postMessage.mock.calls.map(([text]) => JSON.parse(text).cmd);
 
     render(<App />);
-    expect(sent()).toEqual(['check_tools']);
+    expect(sent()).toEqual([]);
 
     nextFrame();
-    expect(sent()).not.toContain('show_main');
+    expect(sent()).toEqual([]);
     nextFrame();
-    expect(sent()).toEqual(['check_tools', 'show_main']);
+    expect(sent()).toEqual(['show_main', 'check_tools']);
 
     await act(async () => {});
     expect(document.getElementById('tool-deno')!.dataset.state).toBe('missing');
@@ -49,9 +49,9 @@ describe('App', () => {
   it('explains that it needs the desktop window when opened elsewhere', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     render(<App />);
+    nextFrame();
+    nextFrame();
     await act(async () => {});
-    nextFrame();
-    nextFrame();
 
     expect(document.getElementById('tools-error')!.textContent).toBe(en['e.no_deskhost']);
     expect(document.getElementById('tool-ytdlp')!.dataset.state).toBe('checking');

@@ -3,13 +3,17 @@ import { invoke } from './bridge';
 import { ToolStatusPage } from './pages/ToolStatusPage';
 import { refreshTools } from './stores/useToolStore';
 
-/** Shows the host window once the first render has been painted. */
-function useShowWhenPainted() {
+/**
+ * Once the first render has been painted: show the host window, then check the tools. The check
+ * starts three processes; started earlier, they would compete with the first paint.
+ */
+function useStartWhenPainted() {
   useEffect(() => {
     let inner = 0;
     const outer = requestAnimationFrame(() => {
       inner = requestAnimationFrame(() => {
         invoke('show_main').catch((err) => console.error('show_main failed:', err));
+        void refreshTools();
       });
     });
     return () => {
@@ -20,10 +24,7 @@ function useShowWhenPainted() {
 }
 
 export function App() {
-  useEffect(() => {
-    void refreshTools();
-  }, []);
-  useShowWhenPainted();
+  useStartWhenPainted();
   return (
     <main className="app">
       <ToolStatusPage />

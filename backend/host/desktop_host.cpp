@@ -76,7 +76,6 @@ WebKitWebContext* make_web_context(const Folders& folders, bool automation)
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_app_scheme(context);
     if (automation) webkit_web_context_set_automation_allowed(context, TRUE);
     return context;
