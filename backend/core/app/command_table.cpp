@@ -1,5 +1,7 @@
 #include "app/command_table.hpp"
 
+#include "lookup/fetch_info.hpp"
+#include "lookup/playlist.hpp"
 #include "tools/tool_status.hpp"
 
 #include <algorithm>
@@ -23,9 +25,41 @@ asio::awaitable<Result<value>> check_tools_command(CommandContext& ctx, Args)
     co_return to_json(co_await check_tools(ctx.folders.tools));
 }
 
+// A Result<T> as the command's JSON answer.
+template <class T>
+Result<value> as_json(const Result<T>& r)
+{
+    if (!r) return r.error();
+    return to_json(*r);
+}
+
+asio::awaitable<Result<value>> fetch_info_command(CommandContext& ctx, Args args)
+{
+    auto url = args.text("url");
+    if (!url) co_return url.error();
+    co_return as_json(co_await fetch_info(ctx.folders.tools, std::move(*url)));
+}
+
+asio::awaitable<Result<value>> fetch_playlist_command(CommandContext& ctx, Args args)
+{
+    auto url = args.text("url");
+    if (!url) co_return url.error();
+    co_return as_json(co_await fetch_playlist(ctx.folders.tools, std::move(*url)));
+}
+
+asio::awaitable<Result<value>> search_tracks_command(CommandContext& ctx, Args args)
+{
+    auto query = args.text("query");
+    if (!query) co_return query.error();
+    co_return as_json(co_await search_tracks(ctx.folders.tools, std::move(*query)));
+}
+
 constexpr std::array kCommands{
     Command{"show_main", UiCommand{show_main}},
+    Command{"fetch_info", BackgroundCommand{fetch_info_command}},
     Command{"check_tools", BackgroundCommand{check_tools_command}},
+    Command{"search_tracks", BackgroundCommand{search_tracks_command}},
+    Command{"fetch_playlist", BackgroundCommand{fetch_playlist_command}},
 };
 
 }  // namespace

@@ -85,4 +85,23 @@ std::vector<std::string_view> split_words(std::string_view text)
     return words;
 }
 
+std::string ascii_lower(std::string_view text)
+{
+    std::string out(text);
+    for (auto& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t n)
+{
+    std::size_t i = 0;
+    for (std::size_t count = 0; i < text.size() && count < n; ++count) {
+        ++i;
+        while (i < text.size() && is_continuation(static_cast<unsigned char>(text[i]))) ++i;
+    }
+    return text.substr(0, i);
+}
+
 }  // namespace tunelift

@@ -18,4 +18,10 @@ namespace tunelift {
 // Splits at runs of ASCII white space; no empty words.
 [[nodiscard]] std::vector<std::string_view> split_words(std::string_view text);
 
+// ASCII letters lower-cased; every other byte kept.
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+
+// The first `n` characters (code points) of UTF-8 text; all of it when shorter.
+[[nodiscard]] std::string_view utf8_prefix(std::string_view text, std::size_t n);
+
 }  // namespace tunelift

@@ -24,6 +24,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Sets an environment variable for this test only.
+    void set_env(const std::string& name, const std::string& value) { save_and_set(name, value); }
     // PATH becomes `dirs` joined, e.g. {bin_on_path} or {bin_on_path, "/usr/bin", "/bin"}.
     void set_path(const std::vector<std::filesystem::path>& dirs);
     // Writes an executable shell script `name` into `dir` (a fake tool: it only prints what a

@@ -1,0 +1,96 @@
+#include "lookup/playlist.hpp"
+
+#include "lookup/fetch_info.hpp"
+#include "tools/ytdlp_json.hpp"
+#include "util/json_fields.hpp"
+#include "util/text.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+namespace tunelift {
+namespace {
+
+constexpr std::string_view kWatchPage = "https://www.youtube.com/watch?v=";
+constexpr std::string_view kImageHost = "https://i.ytimg.com";
+
+// The answer's "entries", each through entry_from_json, skipped ones left out; at most `cap`.
+std::vector<PlaylistEntry> entries_of(const boost::json::value& answer, std::size_t cap)
+{
+    std::vector<PlaylistEntry> entries;
+    const auto* object = answer.if_object();
+    const auto* list = object ? object->if_contains("entries") : nullptr;
+    if (list == nullptr || !list->is_array()) return entries;
+    for (const auto& element : list->get_array()) {
+        if (entries.size() == cap) break;  // yt-dlp was asked for no more; hold it to that
+        if (auto entry = entry_from_json(element)) entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+// Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
+std::vector<std::string> playlist_args(const std::string& link)
+{
+    return {"-J", "--flat-playlist", "--no-warnings", "--playlist-end", std::to_string(kPlaylistCap), link};
+}
+
+std::vector<std::string> search_args(std::string_view words)
+{
+    return {"-J", "--flat-playlist", "--no-warnings", "ytsearch" + std::to_string(kSearchResults) + ":" + std::string(words)};
+}
+
+}  // namespace
+
+boost::json::value to_json(const PlaylistEntry& e)
+{
+    return boost::json::object{{"id", e.id},           {"url", e.url},           {"title", e.title},
+                               {"channel", e.channel}, {"duration", e.duration}, {"thumbnail", e.thumbnail}};
+}
+
+boost::json::value to_json(const std::vector<PlaylistEntry>& entries)
+{
+    boost::json::array list;
+    list.reserve(entries.size());
+    for (const auto& e : entries) list.push_back(to_json(e));
+    return list;
+}
+
+boost::json::value to_json(const Playlist& p)
+{
+    return boost::json::object{{"title", p.title}, {"entries", to_json(p.entries)}};
+}
+
+std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v)
+{
+    const auto id = text_field(v, "id");
+    if (!id) return std::nullopt;
+    PlaylistEntry e;
+    e.id = std::string(*id);
+    e.title = text_or_empty(v, "title");
+    if (e.title == "[Private video]" || e.title == "[Deleted video]") return std::nullopt;
+    e.channel = first_non_empty(v, {"channel", "uploader", "artist"});
+    e.duration = whole_seconds(v, "duration");
+    const auto url = text_field(v, "url");
+    e.url = url && looks_like_link(*url) ? std::string(*url) : std::string(kWatchPage) + e.id;
+    e.thumbnail = std::string(kImageHost) + "/vi/" + e.id + "/mqdefault.jpg";
+    return e;
+}
+
+boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path tools_dir, std::string url)
+{
+    const std::string link(trim(url));
+    if (!looks_like_link(link)) co_return fail("@url_invalid");
+    auto answer = co_await ytdlp_json(std::move(tools_dir), playlist_args(link));
+    if (!answer) co_return answer.error();
+    co_return Playlist{.title = text_or_empty(*answer, "title"), .entries = entries_of(*answer, kPlaylistCap)};
+}
+
+boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir,
+                                                                         std::string query)
+{
+    auto answer = co_await ytdlp_json(std::move(tools_dir), search_args(trim(query)));
+    if (!answer) co_return answer.error();
+    co_return entries_of(*answer, kSearchResults);
+}
+
+}  // namespace tunelift

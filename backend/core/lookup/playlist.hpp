@@ -1,0 +1,50 @@
+#pragma once
+// Flat listings from yt-dlp: a playlist's tracks (fetch_playlist) and a word search (search_tracks),
+// both as light PlaylistEntry records.
+#include "util/result.hpp"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tunelift {
+
+struct PlaylistEntry {
+    std::string id;
+    std::string url;
+    std::string title;
+    std::string channel;
+    std::uint64_t duration = 0;
+    std::string thumbnail;
+};
+
+struct Playlist {
+    std::string title;
+    std::vector<PlaylistEntry> entries;
+};
+
+inline constexpr int kPlaylistCap = 300;
+inline constexpr int kSearchResults = 10;
+
+// {"id", "url", "title", "channel", "duration", "thumbnail"} in this order.
+[[nodiscard]] boost::json::value to_json(const PlaylistEntry& entry);
+// {"title", "entries"}.
+[[nodiscard]] boost::json::value to_json(const Playlist& playlist);
+[[nodiscard]] boost::json::value to_json(const std::vector<PlaylistEntry>& entries);
+
+// One element of yt-dlp's "entries"; nullopt for one to leave out (no id, private or deleted).
+[[nodiscard]] std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v);
+
+// The tracks of a playlist link (trimmed), at most 300, through one flat yt-dlp run.
+boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path tools_dir, std::string url);
+
+// At most 10 videos for the trimmed words, from yt-dlp's YouTube search.
+boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir,
+                                                                         std::string query);
+
+}  // namespace tunelift

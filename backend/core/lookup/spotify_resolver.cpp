@@ -1,0 +1,199 @@
+#include "lookup/spotify_resolver.hpp"
+
+#include "lookup/meta_tags.hpp"
+#include "lookup/source.hpp"
+#include "net/http_client.hpp"
+#include "util/json_fields.hpp"
+#include "util/text.hpp"
+
+#include <boost/json/parse.hpp>
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <charconv>
+#include <cstdlib>
+
+namespace tunelift {
+namespace {
+
+constexpr std::string_view kCrawlerAgent = "facebookexternalhit/1.1 (+http://www.facebook.com/externalhit_uatext.php)";
+constexpr std::string_view kDesktopAgent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36";
+constexpr std::string_view kMiddleDot = "\xC2\xB7";
+
+const re2::RE2& link_pattern()
+{
+    static const re2::RE2 re(R"re(/(track|album|playlist|artist|episode|show)/([A-Za-z0-9]+))re");
+    return re;
+}
+
+const re2::RE2& album_link_pattern()
+{
+    static const re2::RE2 re(R"re(/album/([A-Za-z0-9]+))re");
+    return re;
+}
+
+bool is_ascii_digits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string meta_or_empty(const MetaMap& meta, std::string_view key)
+{
+    auto it = meta.find(key);
+    return it == meta.end() ? std::string() : it->second;
+}
+
+// The whole resolution shares one 20-second limit, so that a silent server fails it in about
+// 20 s rather than once per request (up to five times that).
+class Deadline {
+public:
+    Deadline() : end_(std::chrono::steady_clock::now() + std::chrono::seconds(20)) {}
+    // What is left, at least a millisecond, so that an exhausted budget fails with the client's text.
+    [[nodiscard]] std::chrono::milliseconds left() const
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+        return std::max(left, std::chrono::milliseconds(1));
+    }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
+
+// Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
+HttpRequest page_request(std::string url, std::string_view agent, const Deadline& deadline)
+{
+    return HttpRequest{.url = std::move(url),
+                       .user_agent = std::string(agent),
+                       .headers = {{"Accept-Language", "en-US,en;q=0.9"}},
+                       .timeout = deadline.left()};
+}
+
+HttpRequest short_link_request(std::string url, const Deadline& deadline)
+{
+    return HttpRequest{.url = std::move(url), .user_agent = std::string(kDesktopAgent), .timeout = deadline.left()};
+}
+
+// One page or oEmbed request: the body of a 2xx answer, "HTTP {status} {phrase}" otherwise, or the
+// client's own error text.
+boost::asio::awaitable<Result<std::string>> fetch_page(std::string url, std::string_view agent, Deadline deadline)
+{
+    auto response = co_await http_get(page_request(std::move(url), agent, deadline));
+    if (!response) co_return response.error();
+    if (response->status < 200 || response->status > 299) co_return fail(http_status_text(response->status));
+    co_return std::move(response->body);
+}
+
+// The album's name from its own page, when the track page names only a link to it.
+boost::asio::awaitable<std::string> album_from_page(std::string origin, std::string album_link, Deadline deadline)
+{
+    std::string id;
+    if (!re2::RE2::PartialMatch(re2::StringPiece(album_link.data(), album_link.size()), album_link_pattern(), &id))
+        co_return std::string();
+    auto page = co_await fetch_page(origin + "/album/" + id, kCrawlerAgent, deadline);
+    if (!page) co_return std::string();
+    co_return meta_or_empty(read_meta_tags(*page), "og:title");
+}
+
+}  // namespace
+
+std::string spotify_origin()
+{
+    const char* v = std::getenv("TUNELIFT_SPOTIFY_ORIGIN");
+    return (v != nullptr && *v != '\0') ? std::string(v) : std::string("https://open.spotify.com");
+}
+
+std::vector<std::string> description_parts(std::string_view description)
+{
+    constexpr std::string_view kMarker = "on Spotify. ";
+    if (auto at = description.find(kMarker); at != std::string_view::npos) description.remove_prefix(at + kMarker.size());
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= description.size()) {
+        auto end = description.find(kMiddleDot, start);
+        if (end == std::string_view::npos) end = description.size();
+        if (auto part = trim(description.substr(start, end - start)); !part.empty()) parts.emplace_back(part);
+        start = end + kMiddleDot.size();
+    }
+    return parts;
+}
+
+std::uint64_t parse_duration_tag(std::string_view text)
+{
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (!is_ascii_digits(text)) return 0;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (ec == std::errc() && end == text.data() + text.size()) ? value : 0;
+}
+
+boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
+{
+    const std::string origin = spotify_origin();
+    const Deadline deadline;
+
+    // Short links: follow the redirects to the real address, whatever its status.
+    std::string expanded = link;
+    if (link.find(kSpotifyShortLinkDomain) != std::string::npos) {
+        auto response = co_await http_get(short_link_request(link, deadline));
+        if (!response) co_return response.error();
+        expanded = response->final_url;
+    }
+
+    // Only track links.
+    std::string kind, id;
+    if (!re2::RE2::PartialMatch(expanded, link_pattern(), &kind, &id)) co_return fail("@spotify_bad_link");
+    if (kind != "track") co_return fail("@spotify_only_track");
+    const std::string page = origin + "/track/" + id;
+
+    // The page, as the link-preview crawler and then as a desktop browser.
+    std::string last_failure;
+    MetaMap meta;
+    for (auto agent : {kCrawlerAgent, kDesktopAgent}) {
+        auto body = co_await fetch_page(page, agent, deadline);
+        if (!body) {
+            last_failure = body.error().text;
+            continue;
+        }
+        auto tags = read_meta_tags(*body);
+        if (tags.contains("og:title")) {
+            meta = std::move(tags);
+            break;
+        }
+        last_failure = "no track metadata";
+    }
+
+    // Failing that, oEmbed's title and picture; its own failures are not reported.
+    if (!meta.contains("og:title")) {
+        if (auto body = co_await fetch_page(origin + "/oembed?url=" + page, kDesktopAgent, deadline)) {
+            boost::system::error_code ec;
+            const auto answer = boost::json::parse(*body, ec);
+            if (!ec) {
+                if (auto title = text_field(answer, "title")) meta["og:title"] = std::string(*title);
+                if (auto picture = text_field(answer, "thumbnail_url")) meta["og:image"] = std::string(*picture);
+            }
+        }
+    }
+
+    TrackInfo track{.source = "spotify", .url = std::move(link)};
+    track.title = meta_or_empty(meta, "og:title");
+    if (track.title.empty()) co_return fail("@spotify_read|" + last_failure);
+
+    // "Artist · Album · Song · 2019" after "… on Spotify. ".
+    const auto parts = description_parts(meta_or_empty(meta, "og:description"));
+    track.artist = !parts.empty() ? parts.front() : meta_or_empty(meta, "music:musician_description");
+    if (parts.size() >= 4) track.album = parts[1];
+    if (track.album.empty() && meta.contains("music:album")) track.album = co_await album_from_page(origin, meta.at("music:album"), deadline);
+
+    const auto release = meta_or_empty(meta, "music:release_date");
+    if (release.size() >= 4 && is_ascii_digits(std::string_view(release).substr(0, 4))) track.year = release.substr(0, 4);
+    else if (!parts.empty() && parts.back().size() == 4 && is_ascii_digits(parts.back())) track.year = parts.back();
+
+    track.duration = parse_duration_tag(meta_or_empty(meta, "music:duration"));
+    track.thumbnail = meta_or_empty(meta, "og:image");
+    co_return track;
+}
+
+}  // namespace tunelift

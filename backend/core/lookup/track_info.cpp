@@ -1,0 +1,84 @@
+#include "lookup/track_info.hpp"
+
+#include "util/json_fields.hpp"
+#include "util/text.hpp"
+
+#include <boost/json/object.hpp>
+
+#include <array>
+
+namespace tunelift {
+namespace {
+
+constexpr std::string_view kTopicSuffix = " - Topic";
+
+std::string without_topic_suffix(std::string name)
+{
+    while (name.ends_with(kTopicSuffix)) name.resize(name.size() - kTopicSuffix.size());
+    return name;
+}
+
+// "release_year" when it is a non-negative whole number; else the first four characters of
+// "upload_date"; else empty.
+std::string year_of(const boost::json::value& answer)
+{
+    const auto* object = answer.if_object();
+    if (const auto* ry = object ? object->if_contains("release_year") : nullptr) {
+        if (ry->is_uint64()) return std::to_string(ry->get_uint64());
+        if (ry->is_int64() && ry->get_int64() >= 0) return std::to_string(ry->get_int64());
+    }
+    if (auto date = text_field(answer, "upload_date")) return std::string(utf8_prefix(*date, 4));
+    return {};
+}
+
+}  // namespace
+
+boost::json::value to_json(const TrackInfo& t)
+{
+    return boost::json::object{
+        {"source", t.source}, {"url", t.url},     {"title", t.title},         {"artist", t.artist},
+        {"album", t.album},   {"year", t.year},   {"thumbnail", t.thumbnail}, {"duration", t.duration},
+    };
+}
+
+Result<TrackInfo> track_info_from_json(const boost::json::value& v)
+{
+    const auto* object = v.if_object();
+    if (object == nullptr) return fail("TrackInfo: expected an object");
+    TrackInfo t;
+    const std::array<std::pair<std::string_view, std::string*>, 7> texts{{
+        {"source", &t.source}, {"url", &t.url}, {"title", &t.title}, {"artist", &t.artist},
+        {"album", &t.album}, {"year", &t.year}, {"thumbnail", &t.thumbnail},
+    }};
+    for (const auto& [key, field] : texts) {
+        const auto* member = object->if_contains(key);
+        if (member == nullptr) return fail("TrackInfo: missing key " + std::string(key));
+        if (!member->is_string()) return fail("TrackInfo: " + std::string(key) + " must be a text");
+        *field = std::string(member->get_string());
+    }
+    const auto* duration = object->if_contains("duration");
+    if (duration == nullptr) return fail("TrackInfo: missing key duration");
+    if (duration->is_uint64()) t.duration = duration->get_uint64();
+    else if (duration->is_int64() && duration->get_int64() >= 0) t.duration = static_cast<std::uint64_t>(duration->get_int64());
+    else return fail("TrackInfo: duration must be a non-negative integer");
+    return t;
+}
+
+TrackInfo track_info_from_ytdlp(std::string_view source, std::string url, const boost::json::value& answer)
+{
+    const bool tiktok = source == "tiktok";
+    TrackInfo t;
+    t.source = std::string(source);
+    t.url = std::move(url);
+    // TikTok's "title" is the caption and its "uploader" the account; elsewhere the music fields win.
+    t.title = tiktok ? first_non_empty(answer, {"title", "track"}) : first_non_empty(answer, {"track", "title"});
+    t.artist = tiktok ? first_non_empty(answer, {"uploader", "creator", "artist"})
+                      : without_topic_suffix(first_non_empty(answer, {"artist", "creator", "uploader", "channel"}));
+    t.album = text_or_empty(answer, "album");
+    t.year = year_of(answer);
+    t.thumbnail = text_or_empty(answer, "thumbnail");
+    t.duration = whole_seconds(answer, "duration");
+    return t;
+}
+
+}  // namespace tunelift

@@ -1,0 +1,28 @@
+#pragma once
+// Reading fields of JSON answers from tools and servers, where a key that is absent or holds the
+// wrong type counts as absent.
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tunelift {
+
+// The member's text, or nullopt when `v` is not an object, the key is absent, or not a string.
+[[nodiscard]] std::optional<std::string_view> text_field(const boost::json::value& v, std::string_view key);
+
+// The member's text, or the empty text.
+[[nodiscard]] std::string text_or_empty(const boost::json::value& v, std::string_view key);
+
+// The first non-empty text among `keys`, or the empty text.
+[[nodiscard]] std::string first_non_empty(const boost::json::value& v, std::initializer_list<std::string_view> keys);
+
+// A JSON number as whole seconds: fractions cut toward zero, negatives 0, values past the largest
+// 64-bit unsigned number that number; 0 when absent or not a number.
+[[nodiscard]] std::uint64_t whole_seconds(const boost::json::value& v, std::string_view key);
+
+}  // namespace tunelift

@@ -1,0 +1,44 @@
+#include "lookup/fetch_info.hpp"
+#include "support/fake_ytdlp.hpp"
+#include "support/http_server.hpp"
+
+namespace tunelift {
+namespace {
+
+using FetchInfoTest = test::FakeYtdlpSandbox;
+
+TEST_F(FetchInfoTest, RefusesTextsThatAreNotLinksBeforeRunningAnything)
+{
+    fake_ytdlp("{}");
+    for (const char* text : {"HTTPS://www.youtube.com/watch?v=x", "www.youtube.com", "htt", "", "-J --exec rm"}) {
+        EXPECT_EQ(test::run_sync([&] { return fetch_info(folders.tools, text); }).error().text, "@url_invalid") << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "args"));
+}
+
+TEST_F(FetchInfoTest, ReadsTheSingleVideoWithYtdlp)
+{
+    fake_ytdlp(R"({"title":"Song","uploader":"Band - Topic","upload_date":"20240102","duration":3.5})");
+    const std::string link = "https://www.youtube.com/watch?v=x&list=PL1";
+    const auto r = test::run_sync([&] { return fetch_info(folders.tools, link); });
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(*r, (TrackInfo{.source = "youtube", .url = link, .title = "Song", .artist = "Band", .year = "2024", .duration = 3}));
+    EXPECT_EQ(recorded_args(), "-J\n--no-playlist\n--no-warnings\n" + link + "\n");
+}
+
+TEST_F(FetchInfoTest, SpotifyLinksNeverReachYtdlp)
+{
+    fake_ytdlp("{}");
+    test::LoopbackHttpServer server([](const test::SeenRequest&) {
+        return test::HttpReply{.body = R"(<meta property="og:title" content="From the page">)"};
+    });
+    set_env("TUNELIFT_SPOTIFY_ORIGIN", server.origin());
+    const auto r = test::run_sync([&] { return fetch_info(folders.tools, "https://open.spotify.com/track/abc"); });
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(r->title, "From the page");
+    EXPECT_EQ(r->source, "spotify");
+    EXPECT_FALSE(std::filesystem::exists(root / "args"));
+}
+
+}  // namespace
+}  // namespace tunelift

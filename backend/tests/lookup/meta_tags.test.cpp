@@ -1,0 +1,65 @@
+#include "lookup/meta_tags.hpp"
+#include "lookup/spotify_resolver.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tunelift {
+namespace {
+
+TEST(MetaTags, ReadsKeysAndDecodedContentsFirstTagWins)
+{
+    const auto meta = read_meta_tags(R"(<html><head>
+        <META PROPERTY="og:title" CONTENT="Rock &amp; Roll &quot;Live&quot;">
+        <meta content='It&#39;s &lt;b&gt;' name='og:description'/>
+        <meta property="og:title" content="second title">
+        <meta
+           property="music:duration"
+           content="215" />
+        <meta charset="utf-8">
+        <meta content="no key">
+        <meta property="og:image" content="a" content="b">
+        <meta property=unquoted content="x">
+    </head>)");
+    EXPECT_EQ(meta.at("og:title"), "Rock & Roll \"Live\"");
+    EXPECT_EQ(meta.at("og:description"), "It's <b>");
+    EXPECT_EQ(meta.at("music:duration"), "215");
+    EXPECT_EQ(meta.at("og:image"), "b");  // a later content replaces an earlier one in the tag
+    EXPECT_FALSE(meta.contains("unquoted"));
+    EXPECT_EQ(meta.size(), 4u);
+}
+
+TEST(MetaTags, SurvivesBrokenAndHugeMarkup)
+{
+    const std::string huge(2'000'000, 'x');
+    EXPECT_TRUE(read_meta_tags("<meta property=\"og:title\" content=\"" + huge).empty());  // unclosed
+    EXPECT_EQ(read_meta_tags("<meta property=\"og:title\" content=\"" + huge + "\">").at("og:title").size(), huge.size());
+    EXPECT_TRUE(read_meta_tags("<meta <meta <meta").empty());
+    EXPECT_TRUE(read_meta_tags("").empty());
+}
+
+TEST(MetaTags, EntityDecodingOrder)
+{
+    EXPECT_EQ(decode_entities("&amp;lt; &#x27;&#039;&#39; &amp;amp; &nbsp;"), "&lt; ''' &amp; &nbsp;");
+}
+
+TEST(SpotifyDescription, PartsAfterTheMarker)
+{
+    EXPECT_EQ(description_parts("Listen to Song on Spotify. Artist \xC2\xB7 Album \xC2\xB7 Song \xC2\xB7 2019"),
+              (std::vector<std::string>{"Artist", "Album", "Song", "2019"}));
+    EXPECT_EQ(description_parts("A on Spotify. B on Spotify. C\xC2\xB7\xC2\xB7 D "),
+              (std::vector<std::string>{"B on Spotify. C", "D"}));
+    EXPECT_EQ(description_parts("no marker \xC2\xB7 x"), (std::vector<std::string>{"no marker", "x"}));
+    EXPECT_TRUE(description_parts("").empty());
+}
+
+TEST(SpotifyDescription, DurationTag)
+{
+    const std::pair<const char*, std::uint64_t> cases[] = {
+        {"215", 215}, {"+7", 7}, {"-3", 0}, {"3:35", 0}, {"", 0}, {"+", 0},
+        {"18446744073709551615", 18446744073709551615ull}, {"18446744073709551616", 0},
+    };
+    for (const auto& [text, seconds] : cases) EXPECT_EQ(parse_duration_tag(text), seconds) << text;
+}
+
+}  // namespace
+}  // namespace tunelift

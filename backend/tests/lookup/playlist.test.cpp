@@ -1,0 +1,79 @@
+#include "lookup/playlist.hpp"
+#include "support/fake_ytdlp.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+namespace tunelift {
+namespace {
+
+struct EntryCase {
+    const char* json;
+    const char* entry;  // nullptr: skipped
+};
+
+constexpr EntryCase kEntries[] = {
+    {R"({"id":"abc","url":"https://www.youtube.com/watch?v=abc","title":"T","channel":"C","duration":61.9})",
+     R"({"id":"abc","url":"https://www.youtube.com/watch?v=abc","title":"T","channel":"C","duration":61,"thumbnail":"https://i.ytimg.com/vi/abc/mqdefault.jpg"})"},
+    {R"({"id":"x1","url":"/watch?v=x1","uploader":"U","duration":null})",
+     R"({"id":"x1","url":"https://www.youtube.com/watch?v=x1","title":"","channel":"U","duration":0,"thumbnail":"https://i.ytimg.com/vi/x1/mqdefault.jpg"})"},
+    {R"({"id":"","title":"no url","channel":"","artist":"A","url":"htt"})",
+     R"({"id":"","url":"https://www.youtube.com/watch?v=","title":"no url","channel":"A","duration":0,"thumbnail":"https://i.ytimg.com/vi//mqdefault.jpg"})"},
+    {R"({"id":"p","title":"[Private video]"})", nullptr},
+    {R"({"id":"d","title":"[Deleted video]"})", nullptr},
+    {R"({"id":7,"title":"numeric id"})", nullptr},
+    {R"("just a text")", nullptr},
+};
+
+TEST(EntryFromJson, Cases)
+{
+    for (const auto& c : kEntries) {
+        const auto entry = entry_from_json(boost::json::parse(c.json));
+        if (c.entry == nullptr) EXPECT_FALSE(entry) << c.json;
+        else EXPECT_EQ(entry ? boost::json::serialize(to_json(*entry)) : "skipped", c.entry) << c.json;
+    }
+}
+
+using FlatListingTest = test::FakeYtdlpSandbox;
+
+TEST_F(FlatListingTest, PlaylistIsOneFlatRunOnTheTrimmedLink)
+{
+    fake_ytdlp(R"({"title":"Mix","entries":[{"id":"a","title":"A"},{"id":"p","title":"[Private video]"},{"id":"b"}]})");
+    const auto r = test::run_sync([&] { return fetch_playlist(folders.tools, "  https://www.youtube.com/playlist?list=PL1 \n"); });
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(r->title, "Mix");
+    ASSERT_EQ(r->entries.size(), 2u);
+    EXPECT_EQ(r->entries[1].id, "b");
+    EXPECT_EQ(recorded_args(), "-J\n--flat-playlist\n--no-warnings\n--playlist-end\n300\nhttps://www.youtube.com/playlist?list=PL1\n");
+}
+
+TEST_F(FlatListingTest, PlaylistEdges)
+{
+    fake_ytdlp(R"({"title":"A single video","id":"v"})");
+    const auto single = test::run_sync([&] { return fetch_playlist(folders.tools, "https://youtu.be/v"); });
+    EXPECT_EQ(boost::json::serialize(to_json(*single)), R"({"title":"A single video","entries":[]})");
+
+    EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "  www.youtube.com/x"); }).error().text, "@url_invalid");
+
+    fake_ytdlp("", "ERROR: [youtube:tab] PL1: The playlist does not exist\n", 1);
+    EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "https://y/p"); }).error().text,
+              "[youtube:tab] PL1: The playlist does not exist");
+}
+
+TEST_F(FlatListingTest, SearchPassesTheTrimmedWordsVerbatimAndKeepsAtMostTen)
+{
+    std::string entries;
+    for (int i = 0; i < 12; ++i) entries += std::string(i ? "," : "") + R"({"id":"v)" + std::to_string(i) + R"("})";
+    fake_ytdlp(R"({"entries":[)" + entries + "]}");
+    const auto r = test::run_sync([&] { return search_tracks(folders.tools, "  never  gonna \"give\" "); });
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(r->size(), 10u);
+    EXPECT_EQ(r->front().url, "https://www.youtube.com/watch?v=v0");
+    EXPECT_EQ(recorded_args(), "-J\n--flat-playlist\n--no-warnings\nytsearch10:never  gonna \"give\"\n");
+
+    fake_ytdlp(R"({"entries":"none"})");
+    EXPECT_TRUE(test::run_sync([&] { return search_tracks(folders.tools, "x"); })->empty());
+}
+
+}  // namespace
+}  // namespace tunelift

@@ -1,0 +1,94 @@
+#include "lookup/track_info.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
+
+namespace tunelift {
+namespace {
+
+struct YtdlpCase {
+    const char* name;
+    const char* source;
+    const char* answer;
+    TrackInfo expected;  // source and url are filled in by the test
+};
+
+const YtdlpCase kYtdlpCases[] = {
+    {.name = "music fields win: track over title",
+     .source = "youtube",
+     .answer = R"({"track":"Song","title":"Artist - Song [Official Video]","artist":"Artist","album":"LP",
+                   "release_year":1999,"upload_date":"20200101","thumbnail":"https://i/x.jpg","duration":215.7})",
+     .expected = {.title = "Song", .artist = "Artist", .album = "LP", .year = "1999", .thumbnail = "https://i/x.jpg", .duration = 215}},
+    {.name = "uploader without its Topic suffixes",
+     .source = "youtube",
+     .answer = R"({"title":"T","uploader":"Band - Topic - Topic","release_year":null,"upload_date":"20200101"})",
+     .expected = {.title = "T", .artist = "Band", .year = "2020"}},
+    {.name = "empty texts fall through; channel last",
+     .source = "other",
+     .answer = R"({"track":"","title":"T","artist":"","creator":"","uploader":"","channel":"Chan"})",
+     .expected = {.title = "T", .artist = "Chan"}},
+    {.name = "tiktok: caption as title, uploader as artist, no Topic removal",
+     .source = "tiktok",
+     .answer = R"({"title":"caption #fyp","track":"Original sound","uploader":"dancer - Topic","artist":"X"})",
+     .expected = {.title = "caption #fyp", .artist = "dancer - Topic"}},
+    {.name = "wrong types count as absent",
+     .source = "youtube",
+     .answer = R"({"title":5,"artist":["a"],"album":null,"release_year":-3,"upload_date":"2019","duration":"9"})",
+     .expected = {.year = "2019"}},
+    {.name = "short upload date, by characters",
+     .source = "youtube",
+     .answer = R"({"upload_date":"\u00e9t\u00e9"})",
+     .expected = {.year = "\xC3\xA9t\xC3\xA9"}},
+    {.name = "durations: negative, huge, integer",
+     .source = "youtube",
+     .answer = R"({"duration":-4.5})",
+     .expected = {}},
+    {.name = "duration past 64 bits saturates",
+     .source = "youtube",
+     .answer = R"({"duration":1e30})",
+     .expected = {.duration = 18446744073709551615ull}},
+    {.name = "not an object",
+     .source = "other",
+     .answer = R"([1,2])",
+     .expected = {}},
+};
+
+TEST(TrackInfoFromYtdlp, Cases)
+{
+    for (const auto& c : kYtdlpCases) {
+        auto expected = c.expected;
+        expected.source = c.source;
+        expected.url = "https://x";
+        EXPECT_EQ(track_info_from_ytdlp(c.source, "https://x", boost::json::parse(c.answer)), expected) << c.name;
+    }
+}
+
+TEST(TrackInfoJson, WritesEightKeysInOrderAndReadsThemBack)
+{
+    const TrackInfo t{.source = "spotify", .url = "u", .title = "t", .artist = "a", .album = "b", .year = "2001",
+                      .thumbnail = "p", .duration = 42};
+    const auto text = boost::json::serialize(to_json(t));
+    EXPECT_EQ(text, R"({"source":"spotify","url":"u","title":"t","artist":"a","album":"b","year":"2001","thumbnail":"p","duration":42})");
+    auto with_extra = boost::json::parse(text);
+    with_extra.as_object()["ninth"] = 1;
+    EXPECT_EQ(*track_info_from_json(with_extra), t);
+}
+
+TEST(TrackInfoJson, RefusesRecordsThatAreNotWhole)
+{
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"source":"","url":"","title":"","artist":"","album":"","thumbnail":"","duration":1})", "TrackInfo: missing key year"},
+        {R"({"source":"","url":"","title":"","artist":"","album":"","year":"","thumbnail":"","duration":-1})",
+         "TrackInfo: duration must be a non-negative integer"},
+        {R"({"source":"","url":"","title":"","artist":"","album":"","year":"","thumbnail":"","duration":12.5})",
+         "TrackInfo: duration must be a non-negative integer"},
+        {R"({"source":"","url":"","title":3,"artist":"","album":"","year":"","thumbnail":"","duration":1})",
+         "TrackInfo: title must be a text"},
+        {R"("x")", "TrackInfo: expected an object"},
+    };
+    for (const auto& [json, failure] : refused) EXPECT_EQ(track_info_from_json(boost::json::parse(json)).error().text, failure) << json;
+}
+
+}  // namespace
+}  // namespace tunelift

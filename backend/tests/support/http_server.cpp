@@ -1,0 +1,90 @@
+#include "support/http_server.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <thread>
+
+namespace tunelift::test {
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using asio::ip::tcp;
+
+struct LoopbackHttpServer::Impl {
+    Handler handler;
+    asio::io_context io;
+    tcp::acceptor acceptor{io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    mutable std::mutex mutex;
+    std::vector<SeenRequest> seen;
+    std::thread thread;
+
+    asio::awaitable<void> session(tcp::socket socket)
+    {
+        boost::beast::flat_buffer buffer;
+        http::request<http::string_body> request;
+        boost::system::error_code ec;
+        co_await http::async_read(socket, buffer, request, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) co_return;
+        SeenRequest s{std::string(request.target()), std::string(request[http::field::user_agent]),
+                      std::string(request[http::field::accept_language])};
+        {
+            std::lock_guard lock(mutex);
+            seen.push_back(s);
+        }
+        HttpReply reply = handler(s);
+        if (reply.never_answer) {
+            asio::steady_timer forever(io, std::chrono::hours(1));
+            co_await forever.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            co_return;
+        }
+        http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
+        for (const auto& [name, value] : reply.headers) response.set(name, value);
+        response.body() = std::move(reply.body);
+        response.keep_alive(false);
+        response.prepare_payload();
+        co_await http::async_write(socket, response, asio::redirect_error(asio::use_awaitable, ec));
+    }
+
+    asio::awaitable<void> accept_loop()
+    {
+        for (;;) {
+            boost::system::error_code ec;
+            tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) co_return;
+            asio::co_spawn(io, session(std::move(socket)), asio::detached);
+        }
+    }
+};
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler) : impl_(std::make_unique<Impl>())
+{
+    impl_->handler = std::move(handler);
+    asio::co_spawn(impl_->io, impl_->accept_loop(), asio::detached);
+    impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    impl_->io.stop();
+    impl_->thread.join();
+}
+
+std::string LoopbackHttpServer::origin() const
+{
+    return "http://127.0.0.1:" + std::to_string(impl_->acceptor.local_endpoint().port());
+}
+
+std::vector<SeenRequest> LoopbackHttpServer::requests() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->seen;
+}
+
+}  // namespace tunelift::test

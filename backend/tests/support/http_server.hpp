@@ -1,0 +1,41 @@
+#pragma once
+// Test support: an HTTP server on 127.0.0.1 (an ephemeral port) answering from a handler, on a
+// thread of its own. It records every request it saw.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tunelift::test {
+
+struct SeenRequest {
+    std::string target;  // path and query
+    std::string user_agent;
+    std::string accept_language;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool never_answer = false;  // keep the connection open and say nothing
+};
+
+class LoopbackHttpServer {
+public:
+    using Handler = std::function<HttpReply(const SeenRequest&)>;
+    explicit LoopbackHttpServer(Handler handler);
+    ~LoopbackHttpServer();
+
+    [[nodiscard]] std::string origin() const;  // "http://127.0.0.1:PORT"
+    [[nodiscard]] std::vector<SeenRequest> requests() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tunelift::test
