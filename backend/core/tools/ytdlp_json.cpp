@@ -56,7 +56,11 @@ std::string summarize_ytdlp_error(std::string_view error_output)
             break;
         }
     }
-    const auto lower = ascii_lower(chosen);
+    // yt-dlp ends its unexpected errors with "… Confirm you are on the latest version using yt-dlp -U":
+    // that request to update is no sign-in demand, so it does not count for one.
+    auto lower = ascii_lower(chosen);
+    constexpr std::string_view kUpdateAdvice = "confirm you are on the latest version";
+    for (std::size_t at; (at = lower.find(kUpdateAdvice)) != std::string::npos;) lower.erase(at, kUpdateAdvice.size());
     const auto has = [&](std::string_view needle) { return lower.find(needle) != std::string::npos; };
     if (has("ffmpeg") || has("ffprobe")) return "@ffmpeg_missing";
     if (has("sign in") || has("confirm you")) return "@yt_signin";

@@ -26,6 +26,14 @@ TEST_F(FetchInfoTest, ReadsTheSingleVideoWithYtdlp)
     EXPECT_EQ(recorded_args(), "-J\n--no-playlist\n--no-warnings\n" + link + "\n");
 }
 
+TEST_F(FetchInfoTest, ALinkTooLongForTheSystemIsAFailureNotACrash)
+{
+    fake_ytdlp("{}");
+    const std::string link = "https://example.com/?q=" + std::string(300'000, 'a');
+    EXPECT_EQ(test::run_sync([&] { return fetch_info(folders.tools, link); }).error().text,
+              "@ytdlp_run|yt-dlp: Argument list too long");
+}
+
 TEST_F(FetchInfoTest, SpotifyLinksNeverReachYtdlp)
 {
     fake_ytdlp("{}");

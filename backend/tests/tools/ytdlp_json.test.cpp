@@ -25,6 +25,15 @@ constexpr SummaryCase kSummaries[] = {
     {.name = "format", .error_output = "ERROR: [youtube] x: Requested format is not available", .summary = "@no_format"},
     {.name = "lower-case error is no ERROR line", .error_output = "ERROR: first\nerror: something", .summary = "first"},
     {.name = "lower-case error alone", .error_output = "error: something\n", .summary = "error: something"},
+    {.name = "yt-dlp's update advice is no sign-in demand",
+     .error_output = "ERROR: [generic] Unable to download webpage: HTTP Error 404: File not found; please report this "
+                     "issue on  https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue template. "
+                     "Confirm you are on the latest version using  yt-dlp -U",
+     .summary = "[generic] Unable to download webpage: HTTP Error 404: File not found; please report this issue on  "
+                "https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue template. Confirm you "
+                "are on the latest version using  yt-dlp -U"},
+    {.name = "a bot check without sign in", .error_output = "ERROR: [youtube] x: Please confirm you\u2019re not a bot",
+     .summary = "@yt_signin"},
     {.name = "CRLF lines", .error_output = "ERROR: Unsupported URL: x\r\n", .summary = "Unsupported URL: x"},
 };
 
