@@ -36,13 +36,13 @@ used while the window is open. Folders follow XDG_DATA_HOME and XDG_CONFIG_HOME.
 // Prints each event as a line as it comes, from any thread.
 class LinePrinter final : public EventSink {
 public:
-    void emit(std::string_view event, boost::json::value payload) override
+    void emit(std::string_view event, std::string payload_json) override
     {
-        print(boost::json::object{{"event", event}, {"payload", std::move(payload)}});
+        print_text("{\"event\":" + boost::json::serialize(boost::json::value(event)) + ",\"payload\":" + payload_json + "}");
     }
-    void print(const boost::json::value& line)
+    void print(const boost::json::value& line) { print_text(boost::json::serialize(line)); }
+    void print_text(const std::string& text)
     {
-        const auto text = boost::json::serialize(line);
         std::lock_guard lock(mutex_);
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);

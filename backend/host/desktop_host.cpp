@@ -9,7 +9,6 @@
 #include "host/startup_trace.hpp"
 #include "util/app_info.hpp"
 
-#include <boost/json/serialize.hpp>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -26,9 +25,9 @@ constexpr guint kShowFallbackSeconds = 3;
 // Events from any thread, handed to the bridge on the UI thread.
 class BridgeEvents final : public EventSink {
 public:
-    void emit(std::string_view event, boost::json::value payload) override
+    void emit(std::string_view event, std::string payload_json) override
     {
-        run_on_main_thread([this, event = std::string(event), text = boost::json::serialize(payload)] {
+        run_on_main_thread([this, event = std::string(event), text = std::move(payload_json)] {
             if (bridge) bridge->deliver(event, text);
         });
     }

@@ -24,4 +24,15 @@ namespace tunelift {
 // The first `n` characters (code points) of UTF-8 text; all of it when shorter.
 [[nodiscard]] std::string_view utf8_prefix(std::string_view text, std::size_t n);
 
+// The code point at `i` of UTF-8 text, advancing `i` past it; U+FFFD (one byte) for an invalid
+// sequence.
+[[nodiscard]] char32_t next_code_point(std::string_view text, std::size_t& i);
+
+// Appends the UTF-8 form of `c`.
+void append_utf8(std::string& out, char32_t c);
+
+// Unicode's white space (tab to CR, space, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028,
+// U+2029, U+202F, U+205F, U+3000).
+[[nodiscard]] bool is_unicode_space(char32_t c);
+
 }  // namespace tunelift

@@ -11,7 +11,7 @@ using test::Sandbox;
 
 class NoEvents final : public EventSink {
 public:
-    void emit(std::string_view, boost::json::value) override {}
+    void emit(std::string_view, std::string) override {}
 };
 
 class RecordingWindow final : public MainWindow {

@@ -1,0 +1,130 @@
+#include "download/file_naming.hpp"
+
+#include "util/text.hpp"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace tunelift {
+namespace {
+
+constexpr std::size_t kMaxNameChars = 120;
+constexpr std::string_view kForbidden = "<>:\"/\\|?*%";
+
+bool is_reserved_device_name(std::string_view name)
+{
+    const std::string upper = [&] {
+        std::string u(name);
+        for (auto& c : u) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        return u;
+    }();
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '0' && upper[3] <= '9';
+}
+
+// Splits at every character of `separators`, trims each piece, drops empty ones.
+std::vector<std::string> split_trimmed(std::string_view text, std::string_view separators)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find_first_of(separators, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (auto piece = trim(text.substr(start, end - start)); !piece.empty()) pieces.emplace_back(piece);
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string join(const std::vector<std::string>& pieces, std::string_view separator)
+{
+    std::string out;
+    for (const auto& p : pieces) out += (out.empty() ? "" : std::string(separator)) + p;
+    return out;
+}
+
+// "Song (feat. B & C)" with artist "A, B, C" becomes "Song ft. B & C" by "A".
+void rewrite_feat(std::string& title, std::string& artist)
+{
+    static const re2::RE2 feat(R"re((?i)\s*[\(\[]\s*(?:feat\.?|ft\.?|featuring)\s+([^\)\]]+)[\)\]])re");
+    re2::StringPiece match[2];
+    if (!feat.Match(title, 0, title.size(), re2::RE2::UNANCHORED, match, 2)) return;
+    const std::string featured(trim(std::string_view(match[1].data(), match[1].size())));
+    const auto at = static_cast<std::size_t>(match[0].data() - title.data());
+    title = std::string(trim(title.substr(0, at) + " ft. " + featured + title.substr(at + match[0].size())));
+
+    std::vector<std::string> names = split_trimmed(featured, ",&");
+    for (auto& n : names) n = ascii_lower(n);
+    std::vector<std::string> kept;
+    for (auto& piece : split_trimmed(artist, ",")) {
+        if (std::ranges::find(names, ascii_lower(piece)) == names.end()) kept.push_back(piece);
+    }
+    if (!kept.empty()) artist = join(kept, ", ");
+}
+
+std::string default_rule(std::string title, std::string artist, bool spotify)
+{
+    if (spotify) {
+        rewrite_feat(title, artist);
+        return artist.empty() ? title : artist + " - " + title;
+    }
+    if (artist.empty()) return title;
+    if (title.find(" - ") != std::string::npos) return title;
+    if (ascii_lower(title).starts_with(ascii_lower(artist))) return title;
+    return artist + " - " + title;
+}
+
+}  // namespace
+
+std::string sanitize_file_name(std::string_view text)
+{
+    // Forbidden and control characters become spaces; white space runs become one space.
+    std::string collapsed;
+    bool pending_space = false;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size() && chars < kMaxNameChars;) {
+        char32_t c = next_code_point(text, i);
+        const bool blank = c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) ||
+                           (c < 0x80 && kForbidden.find(static_cast<char>(c)) != std::string_view::npos) ||
+                           is_unicode_space(c);
+        if (blank) {
+            pending_space = !collapsed.empty();
+            continue;
+        }
+        if (pending_space) {
+            collapsed += ' ';
+            pending_space = false;
+            if (++chars == kMaxNameChars) break;
+        }
+        append_utf8(collapsed, c);
+        ++chars;
+    }
+    while (!collapsed.empty() && (collapsed.back() == '.' || collapsed.back() == ' ')) collapsed.pop_back();
+    if (is_reserved_device_name(collapsed)) collapsed.insert(0, "_");
+    return collapsed;
+}
+
+std::string build_file_name(const TrackInfo& track, bool spotify, std::string_view name_template)
+{
+    const std::string title(trim(track.title)), artist(trim(track.artist)), album(trim(track.album));
+    std::string name;
+    if (name_template == "title") {
+        name = title;
+    } else if (name_template == "title-artist" && !artist.empty()) {
+        name = title + " - " + artist;
+    } else if (name_template == "artist-album-title") {
+        std::vector<std::string> parts;
+        for (const auto* p : {&artist, &album, &title}) {
+            if (!p->empty()) parts.push_back(*p);
+        }
+        name = join(parts, " - ");
+    } else {
+        name = default_rule(title, artist, spotify);
+    }
+    std::string stem = sanitize_file_name(name);
+    return stem.empty() ? "audio" : stem;
+}
+
+}  // namespace tunelift

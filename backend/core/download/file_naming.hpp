@@ -1,0 +1,22 @@
+#pragma once
+// The finished file's name: built from the track's metadata and the naming template, and cleaned
+// so that it is safe on every desktop and inside a yt-dlp output template.
+#include "lookup/track_info.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace tunelift {
+
+// Forbidden characters ("<>:\"/\\|?*" and "%", which starts a field in yt-dlp's output
+// template), C0 and C1 controls become spaces; white space runs collapse to one space; at most 120
+// characters; trailing dots and spaces go; a reserved device name (CON, PRN, AUX, NUL, COM0-9,
+// LPT0-9) gets a "_" in front. May be empty.
+[[nodiscard]] std::string sanitize_file_name(std::string_view text);
+
+// The file name stem, never empty ("audio" when nothing usable is left). Templates: "title",
+// "title-artist", "artist-album-title"; anything else is the default "artist - title" rule, which
+// for Spotify tracks first rewrites "(feat. X)" in the title as "ft. X" and drops X from the artists.
+[[nodiscard]] std::string build_file_name(const TrackInfo& track, bool spotify, std::string_view name_template);
+
+}  // namespace tunelift

@@ -1,0 +1,37 @@
+#pragma once
+// DownloadProgress, the payload of every "download-progress" event, and yt-dlp's progress lines.
+#include "util/event_sink.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tunelift {
+
+inline constexpr std::string_view kProgressEvent = "download-progress";
+
+struct DownloadProgress {
+    std::string id;
+    std::string stage;  // "downloading", "converting", "tagging", "done", "error", "cancelled"
+    float percent = 0;  // 0 to 100
+    std::string speed;  // as yt-dlp prints it, trimmed; or empty
+    std::string eta;
+    std::string message;              // a message code, a failure text, or empty
+    std::optional<std::string> file;  // only the "done" event carries one
+
+    bool operator==(const DownloadProgress&) const = default;
+};
+
+// {"id","stage","percent","speed","eta","message","file"} in this order; percent as the shortest
+// decimal that reads back to it, file null unless set.
+[[nodiscard]] std::string to_json_text(const DownloadProgress& p);
+
+// Broadcasts one event; never blocks the job.
+void emit_progress(EventSink& events, const DownloadProgress& p);
+
+// One line of yt-dlp's progress template ("[PROG]<percent>|<speed>|<eta>", colour codes allowed)
+// as the event it gives for job `id`: "downloading" below 100 percent, "converting" at 100 or more.
+// nullopt for any other line.
+[[nodiscard]] std::optional<DownloadProgress> parse_progress_line(std::string_view job_id, std::string_view line);
+
+}  // namespace tunelift
