@@ -35,7 +35,12 @@ App::App(AppConfig config)
     : pool_(std::max(2u, config.threads)),
       folders_(std::move(config.folders)),
       state_(pool_.get_executor()),
-      context_{state_, folders_, config.events, config.window}
+      jobs_{.tools_dir = folders_.tools,
+            .work_dir = config.jobs_dir.empty() ? folders_.work : config.jobs_dir,
+            .events = config.events,
+            .registry = state_.jobs,
+            .executor = pool_.get_executor()},
+      context_{state_, folders_, config.events, config.window, jobs_}
 {
 }
 

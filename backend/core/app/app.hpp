@@ -17,6 +17,9 @@ struct AppConfig {
     EventSink& events;
     MainWindow* window = nullptr;
     unsigned threads = 2;  // runtime threads for background commands
+    // Where job folders go; the work folder when empty. The command-line front end uses a folder of
+    // its own, so that a window starting meanwhile (which clears the work folder) cannot touch it.
+    std::filesystem::path jobs_dir = {};
 };
 
 class App {
@@ -43,6 +46,7 @@ private:
     boost::asio::thread_pool pool_;
     Folders folders_;
     AppState state_;
+    JobEnv jobs_;
     CommandContext context_;
 };
 

@@ -33,7 +33,4 @@ private:
 // "Command {name} not found"
 [[nodiscard]] Failure command_not_found(std::string_view name);
 
-// The JSON kind of a value as the failure texts name it ("a string", "an integer", "null", ...).
-[[nodiscard]] std::string_view json_kind(const boost::json::value& v);
-
 }  // namespace tunelift

@@ -54,12 +54,32 @@ asio::awaitable<Result<value>> search_tracks_command(CommandContext& ctx, Args a
     co_return as_json(co_await search_tracks(ctx.folders.tools, std::move(*query)));
 }
 
+asio::awaitable<Result<value>> start_download_command(CommandContext& ctx, Args args)
+{
+    const auto* req = args.object().if_contains("req");
+    if (req == nullptr) co_return args.missing("req");
+    auto decoded = download_req_from_json(*req);
+    if (!decoded) co_return args.invalid("req", decoded.error().text);
+    co_await start_download(ctx.jobs, std::move(*decoded));
+    co_return value(nullptr);
+}
+
+asio::awaitable<Result<value>> cancel_download_command(CommandContext& ctx, Args args)
+{
+    auto id = args.text("id");
+    if (!id) co_return id.error();
+    co_await cancel_download(ctx.jobs, std::move(*id));
+    co_return value(nullptr);
+}
+
 constexpr std::array kCommands{
     Command{"show_main", UiCommand{show_main}},
     Command{"fetch_info", BackgroundCommand{fetch_info_command}},
     Command{"check_tools", BackgroundCommand{check_tools_command}},
     Command{"search_tracks", BackgroundCommand{search_tracks_command}},
     Command{"fetch_playlist", BackgroundCommand{fetch_playlist_command}},
+    Command{"start_download", BackgroundCommand{start_download_command}},
+    Command{"cancel_download", BackgroundCommand{cancel_download_command}},
 };
 
 }  // namespace

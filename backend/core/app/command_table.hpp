@@ -5,6 +5,7 @@
 #include "app/app_state.hpp"
 #include "app/args.hpp"
 #include "desktop/main_window.hpp"
+#include "download/job.hpp"
 #include "platform/folders.hpp"
 #include "util/event_sink.hpp"
 
@@ -23,6 +24,7 @@ struct CommandContext {
     const Folders& folders;
     EventSink& events;
     MainWindow* window;  // null without a window
+    JobEnv& jobs;
 };
 
 using UiCommand = Result<boost::json::value> (*)(CommandContext&, const Args&);

@@ -14,10 +14,14 @@ class JobRegistry {
 public:
     explicit JobRegistry(const boost::asio::any_io_executor& ex) : mutex_(ex) {}
 
-    // Adds a job; false when a job with this id is already running.
-    boost::asio::awaitable<bool> insert(std::string id, CancelSender cancel);
+    // Adds a job. An entry under the same id is replaced: its sender is dropped, which the earlier
+    // job sees as an abandoned signal.
+    boost::asio::awaitable<void> insert(std::string id, CancelSender cancel);
     // Removes a job and hands back its cancel sender; nullopt when no such job runs.
     boost::asio::awaitable<std::optional<CancelSender>> take(const std::string& id);
+    // Removes the entry of the job that owns `signal`, if the registry still holds it (not one that
+    // a newer job under the same id put there); its sender is dropped without giving the signal.
+    boost::asio::awaitable<void> remove_own(const std::string& id, const CancelSignal& signal);
     boost::asio::awaitable<std::size_t> size();
 
 private:

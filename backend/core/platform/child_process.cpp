@@ -123,6 +123,7 @@ Result<ChildProcess> ChildProcess::start(const asio::any_io_executor& ex, const 
 ChildProcess::~ChildProcess()
 {
     if (!pidfd_.is_open() || status_) return;
+    if (kill_on_drop_) kill_group();
     if (reap(pidfd_.native_handle())) return;
     // Still running: keep its pidfd and reap it when it ends.
     auto ex = pidfd_.get_executor();

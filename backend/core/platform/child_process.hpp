@@ -54,6 +54,10 @@ public:
     // group. Harmless when they are gone.
     void kill_group() const;
 
+    // When set, dropping the child before its exit was seen kills its group (a job's tools must
+    // not outlive the job, not even when the application ends under it).
+    void set_kill_on_drop(bool kill) { kill_on_drop_ = kill; }
+
 private:
     ChildProcess(pid_t pid, boost::asio::posix::stream_descriptor pidfd,
                  boost::asio::posix::stream_descriptor out, boost::asio::posix::stream_descriptor err);
@@ -63,6 +67,7 @@ private:
     boost::asio::posix::stream_descriptor out_;
     boost::asio::posix::stream_descriptor err_;
     std::optional<ExitStatus> status_;
+    bool kill_on_drop_ = false;
 };
 
 // Opens /dev/null on any of the descriptors 0, 1 and 2 that is closed, so that a pipe can never

@@ -3,6 +3,7 @@
 #include "util/app_info.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace tunelift {
@@ -46,6 +47,43 @@ Folders resolve_folders()
     if (auto config = xdg_base("XDG_CONFIG_HOME", ".config")) f.config = *config / id;
     else f.config = temp_folder() / id;
     return f;
+}
+
+namespace {
+
+// One entry of user-dirs.dirs: XDG_DOWNLOAD_DIR="$HOME/Downloads" (the only two forms allowed
+// are "$HOME/…" and an absolute path).
+std::optional<fs::path> user_dir(std::string_view key, std::string_view fallback_name)
+{
+    const auto home = env_path("HOME");
+    const auto config = xdg_base("XDG_CONFIG_HOME", ".config");
+    if (config) {
+        std::ifstream in(*config / "user-dirs.dirs");
+        std::string line;
+        const std::string prefix = std::string(key) + "=\"";
+        while (std::getline(in, line)) {
+            if (!line.starts_with(prefix) || line.size() < prefix.size() + 1 || line.back() != '"') continue;
+            std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+            if (value.starts_with("$HOME")) {
+                if (!home) return std::nullopt;
+                return fs::path(home->string() + value.substr(5));
+            }
+            if (value.starts_with('/')) return fs::path(value);
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    if (home && fs::is_directory(*home / std::string(fallback_name), ec)) return *home / std::string(fallback_name);
+    return std::nullopt;
+}
+
+}  // namespace
+
+fs::path default_output_folder()
+{
+    if (auto d = user_dir("XDG_DOWNLOAD_DIR", "Downloads")) return *d;
+    if (auto m = user_dir("XDG_MUSIC_DIR", "Music")) return *m;
+    return temp_folder();
 }
 
 fs::path legacy_sibling(const fs::path& own)

@@ -20,6 +20,11 @@ struct Folders {
 // The folder of the same base as `own` named by the legacy identifier.
 [[nodiscard]] std::filesystem::path legacy_sibling(const std::filesystem::path& own);
 
+// The folder to save into when none is chosen: the XDG Downloads folder, else the Music folder,
+// else the temporary folder. A user folder is the one named in $XDG_CONFIG_HOME/user-dirs.dirs, or
+// ~/Downloads (~/Music) when that file names none and the folder exists. Creates nothing.
+[[nodiscard]] std::filesystem::path default_output_folder();
+
 // The system temporary folder ($TMPDIR, else /tmp).
 [[nodiscard]] std::filesystem::path temp_folder();
 

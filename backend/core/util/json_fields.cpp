@@ -4,6 +4,21 @@
 
 namespace tunelift {
 
+std::string_view json_kind(const boost::json::value& v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::null: return "null";
+    case boost::json::kind::bool_: return "a boolean";
+    case boost::json::kind::int64:
+    case boost::json::kind::uint64: return "an integer";
+    case boost::json::kind::double_: return "a number";
+    case boost::json::kind::string: return "a string";
+    case boost::json::kind::array: return "an array";
+    case boost::json::kind::object: return "an object";
+    }
+    return "a value";
+}
+
 std::optional<std::string_view> text_field(const boost::json::value& v, std::string_view key)
 {
     const auto* object = v.if_object();

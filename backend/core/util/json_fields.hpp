@@ -25,4 +25,7 @@ namespace tunelift {
 // 64-bit unsigned number that number; 0 when absent or not a number.
 [[nodiscard]] std::uint64_t whole_seconds(const boost::json::value& v, std::string_view key);
 
+// The JSON kind of a value as failure texts name it ("a string", "an integer", "null", ...).
+[[nodiscard]] std::string_view json_kind(const boost::json::value& v);
+
 }  // namespace tunelift

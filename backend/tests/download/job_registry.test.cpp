@@ -1,38 +1,42 @@
 #include "download/job_registry.hpp"
 #include "support/sandbox.hpp"
 
-#include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 
 namespace tunelift {
 namespace {
 namespace asio = boost::asio;
-using namespace asio::experimental::awaitable_operators;
-using namespace std::chrono_literals;
 
-TEST(JobRegistry, InsertTakeAndFireReachTheWaitingJob)
+TEST(JobRegistry, TakeFiresReplaceAbandonsAndADroppedSenderAbandons)
 {
-    const bool ok = test::run_sync([]() -> asio::awaitable<bool> {
+    const auto states = test::run_sync([]() -> asio::awaitable<std::vector<CancelState>> {
         auto ex = co_await asio::this_coro::executor;
         JobRegistry jobs(ex);
-        auto [sender, signal] = make_cancel_pair(ex);
-        const bool first = co_await jobs.insert("job-1", sender);
-        const bool again = co_await jobs.insert("job-1", sender);
-        auto taken = co_await jobs.take("job-1");
-        const bool gone = !(co_await jobs.take("job-1")).has_value();
-        // The job waits on its signal; firing the taken sender ends the wait.
-        asio::steady_timer fire_later(ex, 10ms);
-        auto waited = co_await (signal.wait() || [&]() -> asio::awaitable<void> {
-            co_await fire_later.async_wait(asio::use_awaitable);
-            taken->fire();
-            asio::steady_timer never(ex, 60s);
-            co_await never.async_wait(asio::use_awaitable);
-        }());
-        co_await signal.wait();  // an already fired signal answers at once, again and again
-        co_return first && !again && gone && waited.index() == 0 && signal.fired() && (co_await jobs.size()) == 0;
+        const std::string id = "job";
+        auto first = make_cancel_pair(ex);
+        auto second = make_cancel_pair(ex);
+        co_await jobs.insert(id, std::move(first.sender));
+        co_await jobs.insert(id, std::move(second.sender));  // the first job's sender is dropped
+        co_await first.signal.wait();
+        const auto replaced = first.signal.state();
+        const auto before = second.signal.state();
+
+        auto taken = co_await jobs.take(id);
+        const bool gone = !(co_await jobs.take(id)).has_value();
+        taken->fire();
+        taken.reset();  // dropping it after firing changes nothing
+        co_await second.signal.wait();
+        co_await second.signal.wait();  // once settled, every wait returns at once
+
+        auto third = make_cancel_pair(ex);
+        { auto dropped = std::move(third.sender); }
+        co_await third.signal.wait();
+        const bool empty = gone && (co_await jobs.size()) == 0;
+        co_return std::vector<CancelState>{replaced, before, second.signal.state(), third.signal.state(),
+                                           empty ? CancelState::pending : CancelState::given};
     });
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(states, (std::vector<CancelState>{CancelState::abandoned, CancelState::pending, CancelState::given,
+                                                CancelState::abandoned, CancelState::pending}));
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The attempt loop: yt-dlp, candidate by candidate and client variant by variant, until one run
+// leaves an MP3 in the job folder; failures are classified, retried or turned into one message.
+#include "download/job_context.hpp"
+#include "download/job_outcome.hpp"
+#include "download/ytdlp_args.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <variant>
+
+namespace tunelift {
+
+struct AttemptPlan {
+    std::vector<Candidate> candidates;
+    ArgList base;
+    ArgList embedding;
+    bool spotify = false;
+};
+
+using AttemptsResult = std::variant<std::filesystem::path, Cancelled, Failed>;
+
+// Each run races the cancel signal; a cancelled run's whole process group is killed and reaped.
+boost::asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan plan);
+
+// The newest entry with an ".mp3" extension (any case) in `dir`; of equal times the one listed later.
+[[nodiscard]] std::optional<std::filesystem::path> newest_mp3(const std::filesystem::path& dir);
+
+}  // namespace tunelift

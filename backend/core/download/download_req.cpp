@@ -1,0 +1,65 @@
+#include "download/download_req.hpp"
+
+#include "util/json_fields.hpp"
+
+#include <boost/json/object.hpp>
+
+namespace tunelift {
+namespace {
+
+// Reads one field into `out`; `required` decides what an absent key means.
+class Fields {
+public:
+    explicit Fields(const boost::json::object& o) : o_(o) {}
+
+    Result<void> text(std::string_view key, std::string& out, bool required)
+    {
+        const auto* v = o_.if_contains(key);
+        if (v == nullptr) return required ? missing(key) : Result<void>{};
+        if (!v->is_string()) return wrong(key, "a text", *v);
+        out = std::string(v->get_string());
+        return {};
+    }
+    Result<void> flag(std::string_view key, bool& out, bool required)
+    {
+        const auto* v = o_.if_contains(key);
+        if (v == nullptr) return required ? missing(key) : Result<void>{};
+        if (!v->is_bool()) return wrong(key, "a boolean", *v);
+        out = v->get_bool();
+        return {};
+    }
+
+private:
+    static Result<void> missing(std::string_view key) { return fail("missing key `" + std::string(key) + "`"); }
+    static Result<void> wrong(std::string_view key, std::string_view expected, const boost::json::value& v)
+    {
+        return fail("`" + std::string(key) + "` must be " + std::string(expected) + ", found " + std::string(json_kind(v)));
+    }
+    const boost::json::object& o_;
+};
+
+}  // namespace
+
+Result<DownloadReq> download_req_from_json(const boost::json::value& v)
+{
+    const auto* object = v.if_object();
+    if (object == nullptr) return fail("expected an object, found " + std::string(json_kind(v)));
+    Fields f(*object);
+    DownloadReq r;
+    for (auto step : {f.text("id", r.id, true), f.text("url", r.url, true), f.text("out_dir", r.out_dir, true),
+                      f.text("quality", r.quality, true), f.flag("crop_thumb", r.crop_thumb, true),
+                      f.flag("edited", r.edited, false), f.text("name_tpl", r.name_tpl, false),
+                      f.flag("artist_folder", r.artist_folder, false), f.text("dup", r.dup, false),
+                      f.text("speed_limit", r.speed_limit, false), f.text("cookies_browser", r.cookies_browser, false),
+                      f.text("proxy", r.proxy, false)}) {
+        if (!step) return step.error();
+    }
+    if (const auto* info = object->if_contains("info"); info != nullptr && !info->is_null()) {
+        auto track = track_info_from_json(*info);
+        if (!track) return fail("`info`: " + track.error().text);
+        r.info = std::move(*track);
+    }
+    return r;
+}
+
+}  // namespace tunelift

@@ -1,0 +1,207 @@
+#include "download/job.hpp"
+
+#include "download/attempts.hpp"
+#include "download/file_naming.hpp"
+#include "download/placement.hpp"
+#include "download/progress.hpp"
+#include "download/tagging.hpp"
+#include "lookup/fetch_info.hpp"
+#include "lookup/source.hpp"
+#include "lookup/spotify_resolver.hpp"
+#include "platform/folders.hpp"
+#include "util/text.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include <cstdio>
+
+namespace tunelift {
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+using namespace asio::experimental::awaitable_operators;
+
+namespace {
+
+constexpr int kRemovalTries = 6;
+constexpr std::chrono::milliseconds kRemovalPause{300};
+
+// The metadata a job works with, and how yt-dlp is to be run.
+struct Prepared {
+    std::optional<TrackInfo> metadata;
+    bool spotify = false;
+    AttemptPlan plan;
+    std::string artist;
+};
+
+// Source preparation: metadata from the request or a lookup (each lookup raced against the cancel
+// signal), the output template and the candidates.
+asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const JobContext& job, const DownloadReq& req)
+{
+    Prepared p;
+    p.spotify = classify_source(req.url) == "spotify";
+    const bool has_info = req.info && !req.info->title.empty();
+    if (p.spotify) {
+        emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "downloading", .message = "@m_spotify_read"});
+        if (has_info) {
+            p.metadata = req.info;
+        } else {
+            auto resolved = co_await (resolve_spotify(req.url) || job.cancel.wait());
+            if (resolved.index() == 1) co_return Cancelled{};
+            auto& track = std::get<0>(resolved);
+            if (!track) co_return Failed{track.error().text};
+            p.metadata = std::move(*track);
+        }
+        p.artist = p.metadata->artist;
+        p.plan.candidates = spotify_candidates(*p.metadata);
+        const auto stem = build_file_name(*p.metadata, true, req.name_tpl);
+        p.plan.base = base_args(req, output_template(job.job_dir, stem));
+    } else {
+        if (has_info) {
+            p.metadata = req.info;
+        } else {
+            auto looked_up = co_await (fetch_info(job.tools_dir, req.url) || job.cancel.wait());
+            if (looked_up.index() == 1) co_return Cancelled{};
+            if (auto& track = std::get<0>(looked_up)) p.metadata = std::move(*track);  // a failed lookup is no error
+        }
+        if (p.metadata) p.artist = p.metadata->artist;
+        std::optional<std::string> stem;
+        if (p.metadata && !p.metadata->title.empty()) stem = build_file_name(*p.metadata, false, req.name_tpl);
+        p.plan.candidates = {Candidate{req.url, std::nullopt}};
+        p.plan.base = base_args(req, output_template(job.job_dir, stem));
+    }
+    p.plan.embedding = embedding_args(req, p.spotify);
+    p.plan.spotify = p.spotify;
+    co_return p;
+}
+
+// The download core: preparation, attempts, the check for a late cancellation, post-processing.
+asio::awaitable<JobOutcome> download_audio(const JobContext& job, const DownloadReq& req)
+{
+    auto prepared = co_await prepare_source(job, req);
+    if (auto* c = std::get_if<Cancelled>(&prepared)) co_return *c;
+    if (auto* f = std::get_if<Failed>(&prepared)) co_return *f;
+    auto& p = std::get<Prepared>(prepared);
+
+    auto found = co_await run_attempts(job, p.plan);
+    if (auto* c = std::get_if<Cancelled>(&found)) co_return *c;
+    if (auto* f = std::get_if<Failed>(&found)) co_return *f;
+    const auto mp3 = std::get<fs::path>(found);
+
+    // A cancellation given during the last run, after yt-dlp had finished, still counts.
+    if (job.cancel.given()) co_return Cancelled{};
+    auto warning = co_await post_process(job, mp3, p.spotify, p.metadata, req);
+    co_return Done{mp3, std::move(warning), p.artist};
+}
+
+asio::awaitable<void> pause(std::chrono::milliseconds d)
+{
+    asio::steady_timer t(co_await asio::this_coro::executor, d);
+    co_await t.async_wait(asio::use_awaitable);
+}
+
+asio::awaitable<void> remove_job_folder(fs::path dir)
+{
+    for (int i = 0; i < kRemovalTries; ++i) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (!ec || !fs::exists(dir, ec)) co_return;
+        co_await pause(kRemovalPause);
+    }
+}
+
+// The job from its folders to its final event. Every path ends with the registry removal and
+// exactly one final event, which is the job's last.
+asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
+{
+    const fs::path job_dir = job_folder(env.work_dir, req.id);
+    JobContext job{.id = req.id, .tools_dir = env.tools_dir, .job_dir = job_dir, .events = env.events, .cancel = cancel};
+    JobOutcome outcome = Failed{};
+    std::optional<fs::path> final_path;
+    bool keep_folder = false;
+    try {
+        const fs::path out_dir = trim(req.out_dir).empty() ? default_output_folder() : fs::path(req.out_dir);
+        std::error_code ec;
+        fs::create_directories(out_dir, ec);
+        if (ec) {
+            outcome = Failed{"@mkdir_out|" + ec.message()};
+        } else if (fs::create_directories(job_dir, ec); ec) {
+            outcome = Failed{"@mkdir_tmp|" + ec.message()};
+        } else {
+            outcome = co_await download_audio(job, req);
+            if (auto* done = std::get_if<Done>(&outcome)) {
+                auto placed = place_file({.produced = done->file, .output_dir = out_dir, .artist_folder = req.artist_folder,
+                                          .artist = done->artist, .dup = req.dup});
+                if (!placed) {
+                    outcome = Failed{placed.error().text};
+                    keep_folder = true;  // the produced MP3 stays for the next start to clear
+                } else {
+                    final_path = placed->file;
+                    if (placed->skipped) done->message = "@w_skipped";
+                }
+            }
+            if (!keep_folder) co_await remove_job_folder(job_dir);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tunelift: job %s failed unexpectedly: %s\n", req.id.c_str(), e.what());
+        outcome = Failed{std::string("internal error: ") + e.what()};
+    }
+
+    // Out of the registry (the entry may already be gone, or belong to a newer job with this id).
+    co_await env.registry.remove_own(req.id, cancel);
+
+    DownloadProgress last{.id = req.id};
+    if (auto* done = std::get_if<Done>(&outcome)) {
+        last.stage = "done";
+        last.percent = 100;
+        last.message = done->message;
+        last.file = final_path ? final_path->string() : done->file.string();
+    } else if (std::holds_alternative<Cancelled>(outcome)) {
+        last.stage = "cancelled";
+    } else {
+        last.stage = "error";
+        last.message = std::get<Failed>(outcome).text;
+    }
+    emit_progress(env.events, last);
+}
+
+}  // namespace
+
+fs::path job_folder(const fs::path& work_dir, std::string_view id)
+{
+    std::string name = "job-";
+    std::size_t i = 0;
+    for (int n = 0; n < 8 && i < id.size(); ++n) {
+        const char32_t c = next_code_point(id, i);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        name += plain ? static_cast<char>(c) : '_';
+    }
+    return work_dir / name;
+}
+
+bool is_final_stage(std::string_view stage)
+{
+    return stage == "done" || stage == "error" || stage == "cancelled";
+}
+
+asio::awaitable<void> start_download(JobEnv& env, DownloadReq req)
+{
+    auto [sender, signal] = make_cancel_pair(env.executor);
+    co_await env.registry.insert(req.id, std::move(sender));
+    // Not awaited: a job cannot be awaited, only cancelled. run_job turns every failure into its
+    // final event; the handler only logs what should never happen.
+    asio::co_spawn(asio::make_strand(env.executor), run_job(env, std::move(req), std::move(signal)),
+                   [](std::exception_ptr e) {
+                       if (e) std::fprintf(stderr, "tunelift: a job ended abnormally\n");
+                   });
+}
+
+asio::awaitable<void> cancel_download(JobEnv& env, std::string id)
+{
+    if (auto sender = co_await env.registry.take(id)) sender->fire();
+}
+
+}  // namespace tunelift

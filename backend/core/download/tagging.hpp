@@ -1,0 +1,31 @@
+#pragma once
+// Tags and front cover written with ffmpeg after the download, for Spotify jobs and edited tracks.
+#include "download/download_req.hpp"
+#include "download/job_context.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tunelift {
+
+// Fetches the picture (desktop identity, 20 s, a 2xx answer of at least 500 bytes) into the job
+// folder as "cover.png" (PNG signature) or "cover.jpg"; nullopt on any failure.
+boost::asio::awaitable<std::optional<std::filesystem::path>> download_cover(std::string address,
+                                                                           std::filesystem::path job_dir);
+
+// Rewrites the MP3's tags (title always; artist, album and date when not empty) with ffmpeg into
+// "tagged.tmp.mp3" beside it, audio copied, optionally attaching `cover` as the front cover, then
+// renames it over the MP3. The failure text is for deciding the warning only.
+boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3,
+                                              TrackInfo tags, std::optional<std::filesystem::path> cover);
+
+// What runs after a successful download: for a Spotify job, the tags and its cover; for an edited
+// track, the edited tags. Returns the warning code ("@w_cover_download", "@w_cover_embed",
+// "@w_tags") or empty. Never fails the job.
+boost::asio::awaitable<std::string> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify,
+                                                 std::optional<TrackInfo> metadata, const DownloadReq& req);
+
+}  // namespace tunelift

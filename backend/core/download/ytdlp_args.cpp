@@ -1,0 +1,124 @@
+#include "download/ytdlp_args.hpp"
+
+#include "util/text.hpp"
+
+namespace tunelift {
+namespace {
+
+constexpr std::string_view kYoutubeDomain = "youtube.com";
+constexpr std::string_view kYoutubeShortDomain = "youtu.be";
+constexpr std::string_view kTiktokDomain = "tiktok.com";
+constexpr std::string_view kTiktokRoot = "https://www.tiktok.com/";
+constexpr std::string_view kMusicSearch = "https://music.youtube.com/search?q=";
+constexpr std::string_view kProgressTemplate =
+    "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s";
+// Re-encodes the thumbnail as JPEG cropped to a centred square of the smaller side.
+constexpr std::string_view kCropSquare =
+    "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"";
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+void add_if_given(ArgList& args, std::string_view option, std::string_view value)
+{
+    if (auto v = trim(value); !v.empty()) {
+        args.emplace_back(option);
+        args.emplace_back(v);
+    }
+}
+
+}  // namespace
+
+std::string audio_quality_value(std::string_view quality)
+{
+    if (quality == "320" || quality == "256" || quality == "192" || quality == "128") return std::string(quality) + "K";
+    return "0";
+}
+
+std::string output_template(const std::filesystem::path& job_dir, const std::optional<std::string>& stem)
+{
+    std::string folder;
+    for (char c : job_dir.string()) folder += c == '%' ? std::string("%%") : std::string(1, c);
+    return folder + "/" + (stem ? *stem + ".%(ext)s" : std::string("%(title).100s.%(ext)s"));
+}
+
+std::string percent_encode(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::vector<Candidate> spotify_candidates(const TrackInfo& track)
+{
+    const std::string query = track.artist.empty() ? track.title : track.artist + " " + track.title;
+    std::vector<Candidate> candidates;
+    if (const auto d = track.duration; d >= 21) {
+        const std::string filter = "duration>=" + std::to_string(d - 10) + " & duration<=" + std::to_string(d + 10);
+        candidates.push_back({std::string(kMusicSearch) + percent_encode(query), filter});
+        candidates.push_back({"ytsearch8:" + query + " audio", filter});
+    }
+    candidates.push_back({"ytsearch1:" + query + " audio", std::nullopt});
+    return candidates;
+}
+
+ArgList base_args(const DownloadReq& req, const std::string& output_template)
+{
+    ArgList args{"-f", "bestaudio/best", "-x", "--audio-format", "mp3", "--audio-quality", audio_quality_value(req.quality),
+                 "--no-playlist", "--no-warnings", "--retries", "10", "--fragment-retries", "10", "--extractor-retries", "3",
+                 "-o", output_template, "-q", "--progress", "--newline", "--progress-template", std::string(kProgressTemplate)};
+    add_if_given(args, "--limit-rate", req.speed_limit);
+    add_if_given(args, "--cookies-from-browser", req.cookies_browser);
+    add_if_given(args, "--proxy", req.proxy);
+    return args;
+}
+
+ArgList embedding_args(const DownloadReq& req, bool spotify)
+{
+    ArgList args{"--embed-metadata"};
+    if (spotify) return args;  // the Spotify cover is added after the download
+    args.insert(args.end(), {"--embed-thumbnail", "--convert-thumbnails", "jpg"});
+    if (req.crop_thumb) args.insert(args.end(), {"--ppa", std::string(kCropSquare)});
+    return args;
+}
+
+std::vector<ArgList> client_variants(std::string_view target)
+{
+    if (contains(target, kYoutubeDomain) || contains(target, kYoutubeShortDomain) || target.starts_with("ytsearch")) {
+        return {{},
+                {"--extractor-args", "youtube:player_client=android_vr"},
+                {"--extractor-args", "youtube:player_client=tv"},
+                {"--extractor-args", "youtube:player_client=ios"},
+                {"--extractor-args", "youtube:player_client=mweb", "--force-ipv4"}};
+    }
+    if (contains(target, kTiktokDomain)) return {{}, {"--force-ipv4", "--add-header", "Referer:" + std::string(kTiktokRoot)}};
+    return {{}, {"--force-ipv4"}};
+}
+
+ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant,
+                     const Candidate& candidate)
+{
+    ArgList args = base;
+    if (embed) args.insert(args.end(), embedding.begin(), embedding.end());
+    args.insert(args.end(), variant.begin(), variant.end());
+    if (candidate.filter) args.insert(args.end(), {"--match-filter", *candidate.filter, "--max-downloads", "1"});
+    if (contains(candidate.target, "/search?")) args.insert(args.end(), {"--playlist-items", "1-8"});
+    args.emplace_back("--");
+    args.push_back(candidate.target);
+    return args;
+}
+
+}  // namespace tunelift

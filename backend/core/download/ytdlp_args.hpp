@@ -1,0 +1,48 @@
+#pragma once
+// What yt-dlp is asked to download for one job, and with which arguments.
+#include "download/download_req.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tunelift {
+
+using ArgList = std::vector<std::string>;
+
+// One download target (a link or a yt-dlp search) with an optional match filter.
+struct Candidate {
+    std::string target;
+    std::optional<std::string> filter;
+    bool operator==(const Candidate&) const = default;
+};
+
+// "320" -> "320K" (likewise 256, 192, 128); anything else, "best" included, -> "0".
+[[nodiscard]] std::string audio_quality_value(std::string_view quality);
+
+// The job folder's path with "%" doubled, "/", then `stem` + ".%(ext)s", or yt-dlp's own title
+// field ("%(title).100s.%(ext)s") without a stem.
+[[nodiscard]] std::string output_template(const std::filesystem::path& job_dir, const std::optional<std::string>& stem);
+
+// Byte-wise percent-encoding: unreserved ASCII kept, every other byte as %XX (upper case).
+[[nodiscard]] std::string percent_encode(std::string_view text);
+
+// A Spotify track's audio is looked up on YouTube: for 21 s or more, the YouTube Music search and an
+// 8-result search, both limited to the duration ± 10 s; always, last, the first search result.
+[[nodiscard]] std::vector<Candidate> spotify_candidates(const TrackInfo& track);
+
+// The fixed options, then --limit-rate, --cookies-from-browser and --proxy when given (trimmed).
+[[nodiscard]] ArgList base_args(const DownloadReq& req, const std::string& output_template);
+
+// --embed-metadata; for other than Spotify jobs also the thumbnail, cropped square when asked.
+[[nodiscard]] ArgList embedding_args(const DownloadReq& req, bool spotify);
+
+// The client variants to try for a target: five for YouTube and searches, two otherwise.
+[[nodiscard]] std::vector<ArgList> client_variants(std::string_view target);
+
+// One run's arguments. The target always follows "--", so that it is never read as an option.
+[[nodiscard]] ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant,
+                                   const Candidate& candidate);
+
+}  // namespace tunelift
