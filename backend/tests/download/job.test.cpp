@@ -1,0 +1,194 @@
+// Download jobs end to end through the command table, with a scripted fake yt-dlp.
+#include "download/job.hpp"
+#include "support/job_harness.hpp"
+
+#include <boost/json/serialize.hpp>
+
+#include <csignal>
+#include <fstream>
+
+namespace tunelift {
+namespace {
+namespace fs = std::filesystem;
+using test::JobHarness;
+
+std::vector<std::string> stages(const std::vector<boost::json::value>& events)
+{
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        const auto& message = e.at("message").as_string();
+        out.push_back(std::string(e.at("stage").as_string()) + (message.empty() ? "" : " " + std::string(message)));
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string>& args, std::string_view a)
+{
+    return std::ranges::find(args, a) != args.end();
+}
+
+using DownloadJobTest = JobHarness;
+
+TEST_F(DownloadJobTest, ProgressLinesThenOneDoneEventWithTheNamedFile)
+{
+    plan(R"([{"progress":["[PROG]  42.3%|  1.52MiB/s|00:07","other output","[PROG]100.0%|3MiB/s|00:00"],"write":["{stem}.mp3"]}])");
+    const auto events = download("job-a", "https://www.youtube.com/watch?v=abc");
+    EXPECT_EQ(stages(events), (std::vector<std::string>{"downloading @m_downloading", "converting", "done"}));
+    EXPECT_EQ(this->events.texts_of("job-a").front(),
+              R"({"id":"job-a","stage":"downloading","percent":42.3,"speed":"1.52MiB/s","eta":"00:07","message":"@m_downloading","file":null})");
+    EXPECT_EQ(events.back().at("file").as_string(), (out_dir / "Band - Song.mp3").string());
+    EXPECT_TRUE(fs::exists(out_dir / "Band - Song.mp3"));
+    EXPECT_TRUE(fs::is_empty(folders.work));  // the job folder is gone
+
+    const auto args = runs().at(0);
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[args.size() - 2], "--");
+    EXPECT_EQ(args.back(), "https://www.youtube.com/watch?v=abc");
+    EXPECT_EQ(args[std::ranges::find(args, "-o") - args.begin() + 1], (folders.work / "job-job-a").string() + "/Band - Song.%(ext)s");
+    EXPECT_TRUE(has(args, "--embed-thumbnail"));
+}
+
+TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
+{
+    plan(R"([{"stderr":"ERROR: [youtube] abc: HTTP Error 403: Forbidden\n","exit":1}])");
+    const auto events = download("j403", "https://www.youtube.com/watch?v=abc");
+    EXPECT_EQ(stages(events), (std::vector<std::string>{"downloading @m_retry", "downloading @m_retry", "downloading @m_retry",
+                                                        "downloading @m_retry", "error @http_403"}));
+    const auto r = runs();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_FALSE(has(r[0], "--extractor-args"));
+    EXPECT_TRUE(has(r[1], "youtube:player_client=android_vr"));
+    EXPECT_TRUE(has(r[4], "youtube:player_client=mweb") && has(r[4], "--force-ipv4"));
+}
+
+TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbedding)
+{
+    plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"write":["{stem}.mp3"]}])");
+    const auto events = download("jemb", "https://www.youtube.com/watch?v=abc");
+    EXPECT_EQ(stages(events), (std::vector<std::string>{"done"}));
+    const auto r = runs();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(has(r[0], "--embed-metadata"));
+    EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail") || has(r[1], "--ppa"));
+}
+
+struct EndCase {
+    const char* name;
+    const char* plan;
+    const char* url;
+    const char* extra;
+    std::size_t runs;
+    const char* final_event;  // stage and message
+};
+
+const EndCase kEnds[] = {
+    {"a sign-in demand does not climb the ladder", R"([{"stderr":"ERROR: [youtube] abc: Sign in to confirm you're not a bot","exit":1}])",
+     "https://www.youtube.com/watch?v=abc", "", 1, "error @yt_signin"},
+    {"a failed exit that left an MP3 is a success", R"([{"write":["{stem}.mp3"],"stderr":"ERROR: something","exit":2}])",
+     "https://example.com/a", "", 1, "done"},
+    {"only a left-over webm", R"([{"write":["{stem}.webm"]}])", "https://example.com/a", "", 1, "error @mp3_failed"},
+    {"silent for another link", R"([{}])", "https://example.com/a", "", 1, "error @ytdlp_no_output"},
+    {"silent for a Spotify track: three searches, no ladder", R"([{}])", "https://open.spotify.com/track/x",
+     R"({"info":{"source":"spotify","url":"u","title":"B","artist":"A","album":"","year":"","thumbnail":"","duration":200}})", 3,
+     "error @spotify_no_match"},
+};
+
+TEST_F(DownloadJobTest, HowRunsEnd)
+{
+    int n = 0;
+    for (const auto& c : kEnds) {
+        plan(c.plan);
+        const auto id = "end-" + std::to_string(n++);
+        const auto events = download(id, c.url, c.extra);
+        EXPECT_EQ(stages(events).back(), c.final_event) << c.name;
+        EXPECT_EQ(runs().size(), c.runs) << c.name;
+    }
+}
+
+TEST_F(DownloadJobTest, TheNewestOfTwoMp3sIsTaken)
+{
+    plan(R"([{"write":["older.mp3","newer.mp3"]}])");
+    const auto events = download("jtwo", "https://example.com/a", R"({"info":null})");
+    // Without metadata the lookup ran first (the fake answered it too) and yt-dlp's title names the file.
+    EXPECT_EQ(fs::path(std::string(events.back().at("file").as_string())).filename(), "newer.mp3");
+}
+
+TEST_F(DownloadJobTest, AMissingYtdlpFailsAtOnce)
+{
+    fs::remove(folders.tools / "yt-dlp");
+    const auto events = download("jmiss", "https://www.youtube.com/watch?v=abc");
+    EXPECT_EQ(stages(events), (std::vector<std::string>{"error @ytdlp_run|yt-dlp: No such file or directory"}));
+}
+
+TEST_F(DownloadJobTest, AnOutputFolderThatCannotBeMadeEndsInOneError)
+{
+    std::ofstream(root / "file") << "x";
+    out_dir = root / "file" / "sub";
+    const auto events = download("jout", "https://www.youtube.com/watch?v=abc");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::string(events[0].at("message").as_string()).starts_with("@mkdir_out|"));
+    EXPECT_EQ(events[0].at("percent").as_int64(), 0);
+    EXPECT_TRUE(events[0].at("file").is_null());
+}
+
+TEST_F(DownloadJobTest, CancellingKillsTheWholeProcessGroupAndEndsOnce)
+{
+    plan(R"([{"hang":true}])");
+    ASSERT_TRUE(call("start_download", request("jcancel", "https://www.youtube.com/watch?v=abc")));
+    // Wait until the fake and its grandchild run.
+    std::string pids;
+    for (int i = 0; i < 200 && pids.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(root / "plan.json.pids");
+        std::getline(in, pids);
+    }
+    ASSERT_FALSE(pids.empty());
+    EXPECT_EQ(*call("cancel_download", R"({"id":"jcancel"})"), "null");
+    ASSERT_TRUE(events.wait_final("jcancel"));
+    EXPECT_EQ(stages(events.of("jcancel")), (std::vector<std::string>{"cancelled"}));
+    std::istringstream ids(pids);
+    int tool = 0, grandchild = 0;
+    ids >> tool >> grandchild;
+    EXPECT_FALSE(test::process_alive(tool));
+    EXPECT_FALSE(test::process_alive(grandchild));
+    EXPECT_TRUE(fs::is_empty(folders.work));
+    // Cancelling again, or an id never seen, changes nothing.
+    EXPECT_EQ(*call("cancel_download", R"({"id":"jcancel"})"), "null");
+    EXPECT_EQ(*call("cancel_download", R"({"id":"never"})"), "null");
+}
+
+TEST_F(DownloadJobTest, RequestsAreDecodedStrictly)
+{
+    const std::pair<std::string, std::string> refused[] = {
+        {R"({"crop_thumb":null})", "invalid args `req` for command `start_download`: `crop_thumb` must be a boolean, found null"},
+        {R"({"info":{"source":"x"}})", "invalid args `req` for command `start_download`: `info`: TrackInfo: missing key url"},
+        {R"({"dup":3})", "invalid args `req` for command `start_download`: `dup` must be a text, found an integer"},
+    };
+    for (const auto& [extra, failure] : refused) EXPECT_EQ(call("start_download", request("x", "https://a", extra)).error().text, failure);
+
+    EXPECT_EQ(call("start_download", R"({"req":{"id":"x","url":"u","out_dir":"","quality":"best"}})").error().text,
+              "invalid args `req` for command `start_download`: missing key `crop_thumb`");
+    EXPECT_EQ(call("start_download", R"({"req":{"id":"x","id":"y","url":"u","out_dir":"","quality":"best","crop_thumb":false}})")
+                  .error().text,
+              "invalid args `req` for command `start_download`: duplicate key `id`");
+    EXPECT_EQ(call("start_download", "{}").error().text, "command start_download missing required key req");
+
+    // Only the first five keys are required.
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    ASSERT_TRUE(call("start_download", R"({"req":{"id":"min","url":"https://example.com/a","out_dir":")" + out_dir.string() +
+                                           R"(","quality":"320","crop_thumb":false}})"));
+    ASSERT_TRUE(events.wait_final("min"));
+    EXPECT_EQ(stages(events.of("min")).back(), "done");
+}
+
+TEST(JobFolder, KeepsOnlySafeCharactersOfTheFirstEight)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1a2b3c4d-5e6f-7a8b", "job-1a2b3c4d"}, {"../../..", "job-________"}, {"ab", "job-ab"},
+        {"\xC3\xA9t\xC3\xA9/x", "job-_t__x"}, {"", "job-"},
+    };
+    for (const auto& [id, name] : cases) EXPECT_EQ(job_folder("/w", id), fs::path("/w") / name) << id;
+}
+
+}  // namespace
+}  // namespace tunelift

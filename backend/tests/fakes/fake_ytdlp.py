@@ -1,0 +1,53 @@
+"""A fake yt-dlp for the download tests. Metadata lookups (-J) fail. Downloads follow a plan: a JSON list of runs in the file named by
+FAKE_YTDLP_PLAN, taken in order (the last one repeats), and appends each run's arguments as one JSON
+line to FAKE_YTDLP_PLAN + ".log". A run may have:
+  progress: lines to print on standard output      stderr: text for standard error
+  write: file names to create in the output folder ("%(ext)s" style names are not needed: a name
+         without a folder goes beside the "-o" template; "{stem}" is the template's stem)
+  copy: a real file to copy as "{stem}.mp3"          exit: the exit code (default 0)
+  hang: true to sleep until killed, after starting a grandchild that does the same and whose pid
+        goes to FAKE_YTDLP_PLAN + ".pids"
+It stands in for what real yt-dlp does on demand that no real server can make it do (a 403, a hang).
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+plan_path = os.environ['FAKE_YTDLP_PLAN']
+args = sys.argv[1:]
+with open(plan_path + '.log', 'a') as log:
+    log.write(json.dumps(args) + '\n')
+with open(plan_path + '.log') as log:
+    run_index = sum(1 for _ in log) - 1
+plan = json.load(open(plan_path))
+run = plan[min(run_index, len(plan) - 1)]
+
+if '-o' not in args:
+    # A metadata lookup (-J): this fake has no answer for it.
+    sys.stderr.write('ERROR: [fake] no metadata here\n')
+    sys.exit(1)
+template = args[args.index('-o') + 1]
+folder, name = template.rsplit('/', 1)
+folder = folder.replace('%%', '%')
+stem = name.replace('.%(ext)s', '').replace('%(title).100s', 'Fake title')
+
+for line in run.get('progress', []):
+    print(line, flush=True)
+for file_name in run.get('write', []):
+    with open(os.path.join(folder, file_name.replace('{stem}', stem)), 'w') as f:
+        f.write('audio')
+    time.sleep(0.02)  # distinct modification times
+if 'copy' in run:
+    shutil.copyfile(run['copy'], os.path.join(folder, stem + '.mp3'))
+if run.get('stderr'):
+    sys.stderr.write(run['stderr'])
+    sys.stderr.flush()
+if run.get('hang'):
+    child = subprocess.Popen(['/bin/sleep', '600'])
+    with open(plan_path + '.pids', 'a') as pids:
+        pids.write(f'{os.getpid()} {child.pid}\n')
+    time.sleep(600)
+sys.exit(run.get('exit', 0))
