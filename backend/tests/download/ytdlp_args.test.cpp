@@ -1,0 +1,91 @@
+#include "download/ytdlp_args.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tunelift {
+namespace {
+
+TEST(YtdlpArgs, AudioQuality)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"best", "0"}, {"", "0"}, {"320k", "0"}, {"64", "0"}, {"320", "320K"}, {"256", "256K"}, {"192", "192K"}, {"128", "128K"},
+    };
+    for (const auto& [quality, value] : cases) EXPECT_EQ(audio_quality_value(quality), value) << quality;
+}
+
+TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
+{
+    DownloadReq req{.quality = "192", .speed_limit = " 1M ", .cookies_browser = "", .proxy = "  "};
+    const auto args = base_args(req, "T");
+    ASSERT_EQ(args.size(), 24u);
+    EXPECT_EQ(args[6], "192K");
+    EXPECT_EQ(args[16], "T");
+    EXPECT_EQ(args[21], "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s");
+    EXPECT_EQ(args[22], "--limit-rate");
+    EXPECT_EQ(args[23], "1M");
+}
+
+TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
+{
+    DownloadReq req{.crop_thumb = true};
+    const auto args = embedding_args(req, false);
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[4], "--ppa");
+    EXPECT_EQ(args[5].size(), 94u);
+    EXPECT_EQ(args[5], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
+    EXPECT_EQ(embedding_args(req, true), ArgList{"--embed-metadata"});
+    req.crop_thumb = false;
+    EXPECT_EQ(embedding_args(req, false).size(), 4u);
+}
+
+TEST(YtdlpArgs, SpotifyCandidatesByDuration)
+{
+    TrackInfo t{.title = "B", .artist = "A", .duration = 200};
+    EXPECT_EQ(spotify_candidates(t),
+              (std::vector<Candidate>{{"https://music.youtube.com/search?q=A%20B", "duration>=190 & duration<=210"},
+                                      {"ytsearch8:A B audio", "duration>=190 & duration<=210"},
+                                      {"ytsearch1:A B audio", std::nullopt}}));
+    for (std::uint64_t d : {0, 20}) {
+        t.duration = d;
+        EXPECT_EQ(spotify_candidates(t), (std::vector<Candidate>{{"ytsearch1:A B audio", std::nullopt}})) << d;
+    }
+    t.duration = 21;
+    EXPECT_EQ(spotify_candidates(t).front().filter, "duration>=11 & duration<=31");
+    t.artist = "";
+    EXPECT_EQ(spotify_candidates(t).back().target, "ytsearch1:B audio");
+}
+
+TEST(YtdlpArgs, PercentEncodingIsByteWise)
+{
+    EXPECT_EQ(percent_encode("Rock & Roll ~_.-"), "Rock%20%26%20Roll%20~_.-");
+    EXPECT_EQ(percent_encode("\xC3\xA9"), "%C3%A9");
+}
+
+TEST(YtdlpArgs, ClientVariantsByTarget)
+{
+    EXPECT_EQ(client_variants("https://www.youtube.com/watch?v=x").size(), 5u);
+    EXPECT_EQ(client_variants("https://youtu.be/x").size(), 5u);
+    EXPECT_EQ(client_variants("ytsearch1:x audio").size(), 5u);
+    EXPECT_EQ(client_variants("https://music.youtube.com/search?q=x").size(), 5u);
+    EXPECT_EQ(client_variants("https://www.tiktok.com/@a/video/1")[1],
+              (ArgList{"--force-ipv4", "--add-header", "Referer:https://www.tiktok.com/"}));
+    EXPECT_EQ(client_variants("https://example.com/a")[1], ArgList{"--force-ipv4"});
+}
+
+TEST(YtdlpArgs, AttemptArgumentsInOrderWithTheTargetAfterDoubleDash)
+{
+    const ArgList base{"B"}, embed{"E"}, variant{"V"};
+    EXPECT_EQ(attempt_args(base, embed, true, variant, {"https://music.youtube.com/search?q=x", "F"}),
+              (ArgList{"B", "E", "V", "--match-filter", "F", "--max-downloads", "1", "--playlist-items", "1-8", "--",
+                       "https://music.youtube.com/search?q=x"}));
+    EXPECT_EQ(attempt_args(base, embed, false, {}, {"--exec=rm -rf ~", std::nullopt}), (ArgList{"B", "--", "--exec=rm -rf ~"}));
+}
+
+TEST(YtdlpArgs, OutputTemplateDoublesPercentInTheFolderOnly)
+{
+    EXPECT_EQ(output_template("/w/100%/job-1", std::string("A - B")), "/w/100%%/job-1/A - B.%(ext)s");
+    EXPECT_EQ(output_template("/w/job-1", std::nullopt), "/w/job-1/%(title).100s.%(ext)s");
+}
+
+}  // namespace
+}  // namespace tunelift
