@@ -1,0 +1,35 @@
+#include "cli/cli_session.hpp"
+
+#include <future>
+#include <unistd.h>
+
+namespace tunelift::cli {
+
+CliSession::CliSession(bool print_lines, std::function<void(CliSession&)> on_interrupt)
+    : watch_(print_lines), on_interrupt_(std::move(on_interrupt))
+{
+    signals_ = std::make_unique<SignalWatch>([this] {
+        if (on_interrupt_ && app_) on_interrupt_(*this);
+    });
+    Folders folders = resolve_folders();
+    jobs_dir_ = folders.work / ("cli-" + std::to_string(::getpid()));
+    app_ = std::make_unique<App>(AppConfig{.folders = folders, .events = watch_, .jobs_dir = jobs_dir_});
+}
+
+CliSession::~CliSession()
+{
+    app_.reset();
+    signals_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(jobs_dir_, ec);
+}
+
+Result<std::string> CliSession::call(std::string_view name, std::string_view args_json)
+{
+    std::promise<Result<std::string>> done;
+    // This thread plays the UI thread: UI-thread commands reply before call() returns.
+    app_->call(name, args_json, [&done](Result<std::string> r) { done.set_value(std::move(r)); });
+    return done.get_future().get();
+}
+
+}  // namespace tunelift::cli

@@ -1,0 +1,33 @@
+#pragma once
+// One run of a front-end command: the App, the event watch and Ctrl+C handling. Jobs keep their
+// folders in a work folder of this process ("tmp/cli-<pid>"), removed at the end, so that a window
+// starting meanwhile (which clears the work folder) cannot remove them.
+#include "app/app.hpp"
+#include "cli/job_watch.hpp"
+
+#include <memory>
+#include <string>
+
+namespace tunelift::cli {
+
+class CliSession {
+public:
+    // `on_interrupt` runs on the signal thread when Ctrl+C or SIGTERM arrives.
+    CliSession(bool print_lines, std::function<void(CliSession&)> on_interrupt);
+    ~CliSession();
+
+    // Runs a command and waits for its answer (JSON text or failure text).
+    Result<std::string> call(std::string_view name, std::string_view args_json);
+
+    JobWatch& watch() { return watch_; }
+    [[nodiscard]] bool interrupted() const { return signals_->caught(); }
+
+private:
+    JobWatch watch_;
+    std::function<void(CliSession&)> on_interrupt_;
+    std::unique_ptr<SignalWatch> signals_;  // before the App: its threads inherit the blocked signals
+    std::filesystem::path jobs_dir_;
+    std::unique_ptr<App> app_;
+};
+
+}  // namespace tunelift::cli

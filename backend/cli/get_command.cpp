@@ -1,0 +1,231 @@
+#include "cli/get_command.hpp"
+
+#include "cli/cli_session.hpp"
+#include "cli/messages.hpp"
+#include "download/job.hpp"
+#include "lookup/fetch_info.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <unistd.h>
+
+namespace tunelift::cli {
+namespace {
+
+constexpr const char* kGetUsage = R"(usage: tunelift get LINK-OR-WORDS... [options]
+Each argument is a link, or words to search for (the first result is taken); quote a phrase.
+  --out DIR                 save folder (default: your Downloads folder)
+  --quality Q               best, 320, 256, 192 or 128 (default: best)
+  --template NAME           artist-title (default), title, title-artist, artist-album-title
+  --dup POLICY              rename (default), skip or overwrite
+  --artist-folder           save into a sub-folder named after the artist
+  --no-crop                 keep the thumbnail's own shape
+  --parallel N              jobs at once (default: 2)
+Ctrl+C cancels the running jobs. The exit status is 1 when any job failed.
+)";
+
+struct GetOptions {
+    std::vector<std::string> items;
+    std::string out, quality = "best", name_tpl = "artist-title", dup = "rename";
+    bool artist_folder = false, crop = true;
+    int parallel = 2;
+};
+
+std::optional<GetOptions> parse_options(int argc, char** argv)
+{
+    GetOptions o;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--out") { if (!value(o.out)) return std::nullopt; }
+        else if (a == "--quality") { if (!value(o.quality)) return std::nullopt; }
+        else if (a == "--template") { if (!value(o.name_tpl)) return std::nullopt; }
+        else if (a == "--dup") { if (!value(o.dup)) return std::nullopt; }
+        else if (a == "--artist-folder") o.artist_folder = true;
+        else if (a == "--no-crop") o.crop = false;
+        else if (a == "--parallel") {
+            std::string n;
+            if (!value(n) || (o.parallel = std::atoi(n.c_str())) < 1) return std::nullopt;
+        } else if (a.starts_with("--")) return std::nullopt;
+        else o.items.push_back(a);
+    }
+    if (o.items.empty()) return std::nullopt;
+    return o;
+}
+
+struct Item {
+    std::string id;       // job id, once started
+    std::string label;    // what the user typed
+    std::string url;      // empty until known
+    std::string failure;  // set when it never became a job
+    std::optional<DownloadProgress> last;
+};
+
+std::string bar(float percent, int width)
+{
+    const int filled = static_cast<int>(std::lround(std::clamp(percent, 0.0f, 100.0f) / 100.0f * width));
+    return "[" + std::string(filled, '#') + std::string(width - filled, '-') + "]";
+}
+
+std::string describe(const Item& item)
+{
+    if (!item.failure.empty()) return "failed: " + render_message(item.failure);
+    if (!item.last) return item.id.empty() ? "waiting" : "starting";
+    const auto& p = *item.last;
+    if (p.stage == "done") {
+        std::string text = "saved " + p.file.value_or("");
+        if (!p.message.empty()) text += " \xC2\xB7 " + render_message(p.message);
+        return text;
+    }
+    if (p.stage == "error") return "failed: " + render_message(p.message);
+    if (p.stage == "cancelled") return "cancelled";
+    if (p.stage == "downloading" && p.message != "@m_downloading") return render_message(p.message);
+    char pct[16];
+    std::snprintf(pct, sizeof pct, "%5.1f%%", p.percent);
+    std::string text = bar(p.percent, 24) + " " + pct;
+    if (p.stage == "downloading") {
+        if (!p.speed.empty()) text += " " + p.speed;
+        if (!p.eta.empty()) text += " ETA " + p.eta;
+    } else {
+        text += p.stage == "converting" ? " converting" : " " + render_message(p.message);
+    }
+    return text;
+}
+
+// On a terminal the lines of all jobs are redrawn in place; elsewhere a line is printed whenever a
+// job's state text changes, without the bar.
+class View {
+public:
+    explicit View(std::deque<Item>& items) : items_(items), tty_(::isatty(STDOUT_FILENO) == 1) {}
+    void draw()
+    {
+        if (tty_) {
+            if (drawn_ > 0) std::printf("\x1b[%dA", drawn_);
+            for (const auto& item : items_) std::printf("\r\x1b[2K%s  %s\n", describe(item).c_str(), item.label.c_str());
+            drawn_ = static_cast<int>(items_.size());
+        } else {
+            for (std::size_t i = 0; i < items_.size(); ++i) {
+                std::string text = describe(items_[i]);
+                if (text.starts_with("[")) text = text.substr(text.find(']') + 2);  // no bar in logs
+                if (shown_.size() <= i) shown_.resize(i + 1);
+                const bool progress = text.find('%') != std::string::npos;
+                if (text != shown_[i] && !progress) std::printf("%s: %s\n", items_[i].label.c_str(), text.c_str());
+                shown_[i] = text;
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::deque<Item>& items_;
+    bool tty_;
+    int drawn_ = 0;
+    std::vector<std::string> shown_;
+};
+
+std::string request_for(const Item& item, const GetOptions& o)
+{
+    boost::json::object req{{"id", item.id},       {"url", item.url},         {"out_dir", o.out},
+                            {"quality", o.quality}, {"crop_thumb", o.crop},    {"info", nullptr},
+                            {"edited", false},      {"name_tpl", o.name_tpl},  {"artist_folder", o.artist_folder},
+                            {"dup", o.dup},         {"speed_limit", ""},       {"cookies_browser", ""},
+                            {"proxy", ""}};
+    return boost::json::serialize(boost::json::object{{"req", req}});
+}
+
+// Words become the first search result's link.
+void find_link(CliSession& session, Item& item)
+{
+    if (looks_like_link(item.label)) {
+        item.url = item.label;
+        return;
+    }
+    const auto found = session.call("search_tracks", boost::json::serialize(boost::json::object{{"query", item.label}}));
+    if (!found) {
+        item.failure = found.error().text;
+        return;
+    }
+    const auto list = boost::json::parse(*found);
+    if (list.as_array().empty()) item.failure = "no results for these words";
+    else item.url = std::string(list.as_array()[0].at("url").as_string());
+}
+
+}  // namespace
+
+int run_get(int argc, char** argv)
+{
+    const auto options = parse_options(argc, argv);
+    if (!options) {
+        std::fputs(kGetUsage, stderr);
+        return 2;
+    }
+    std::deque<Item> items;
+    for (const auto& label : options->items) items.push_back(Item{.label = label});
+
+    std::mutex running_mutex;
+    std::vector<std::string> running;
+    std::atomic<bool> stop{false};
+    CliSession session(false, [&](CliSession& s) {
+        stop = true;
+        std::lock_guard lock(running_mutex);
+        for (const auto& id : running) s.call("cancel_download", boost::json::serialize(boost::json::object{{"id", id}}));
+    });
+
+    View view(items);
+    std::size_t next = 0, active = 0, counter = 0;
+    bool failed = false;
+    view.draw();
+    for (;;) {
+        // Start jobs up to the parallel limit.
+        while (!stop && active < static_cast<std::size_t>(options->parallel) && next < items.size()) {
+            Item& item = items[next++];
+            find_link(session, item);
+            if (!item.failure.empty()) {
+                failed = true;
+                continue;
+            }
+            item.id = "cli-" + std::to_string(++counter);
+            {
+                std::lock_guard lock(running_mutex);
+                running.push_back(item.id);
+            }
+            if (const auto started = session.call("start_download", request_for(item, *options)); !started) {
+                item.failure = started.error().text;
+                failed = true;
+                continue;
+            }
+            ++active;
+        }
+        if (active == 0 && (next >= items.size() || stop)) break;
+
+        const auto ended = session.watch().wait_for_change(200);
+        const auto latest = session.watch().latest();
+        for (auto& item : items) {
+            if (auto it = latest.find(item.id); !item.id.empty() && it != latest.end()) item.last = it->second;
+        }
+        for (const auto& id : ended) {
+            --active;
+            std::lock_guard lock(running_mutex);
+            std::erase(running, id);
+            if (latest.at(id).stage != "done") failed = true;
+        }
+        view.draw();
+    }
+    view.draw();
+    if (session.interrupted()) return 130;
+    return failed ? 1 : 0;
+}
+
+}  // namespace tunelift::cli

@@ -1,0 +1,51 @@
+#include "cli/invoke_command.hpp"
+
+#include "cli/cli_session.hpp"
+
+#include <boost/json/object.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <cstdio>
+
+namespace tunelift::cli {
+namespace {
+
+// The job id of a start_download request, when there is one to follow.
+std::optional<std::string> started_job(std::string_view name, std::string_view args_json)
+{
+    if (name != "start_download") return std::nullopt;
+    boost::system::error_code ec;
+    const auto args = boost::json::parse(args_json, ec);
+    if (ec || !args.is_object()) return std::nullopt;
+    const auto* req = args.as_object().if_contains("req");
+    const auto* id = req && req->is_object() ? req->as_object().if_contains("id") : nullptr;
+    return id && id->is_string() ? std::optional<std::string>(std::string(id->get_string())) : std::nullopt;
+}
+
+}  // namespace
+
+int run_invoke(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4) {
+        std::fputs("usage: tunelift invoke NAME [JSON]\n", stderr);
+        return 2;
+    }
+    const std::string name = argv[2];
+    const std::string args = argc == 4 ? argv[3] : "{}";
+    const auto job = started_job(name, args);
+    CliSession session(true, [job](CliSession& s) {
+        if (job) s.call("cancel_download", boost::json::serialize(boost::json::object{{"id", *job}}));
+    });
+
+    const auto result = session.call(name, args);
+    if (!result) {
+        session.watch().print_line(boost::json::serialize(boost::json::object{{"error", result.error().text}}));
+        return 1;
+    }
+    if (job) session.watch().wait_final(*job);
+    session.watch().print_line("{\"result\":" + *result + "}");
+    return 0;
+}
+
+}  // namespace tunelift::cli

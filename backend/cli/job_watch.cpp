@@ -1,0 +1,99 @@
+#include "cli/job_watch.hpp"
+
+#include "download/job.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+namespace tunelift::cli {
+namespace {
+
+DownloadProgress progress_from(const boost::json::value& v)
+{
+    auto text = [&](std::string_view key) { return std::string(v.at(key).as_string()); };
+    DownloadProgress p{.id = text("id"), .stage = text("stage"), .speed = text("speed"), .eta = text("eta"), .message = text("message")};
+    p.percent = static_cast<float>(v.at("percent").to_number<double>());
+    if (v.at("file").is_string()) p.file = text("file");
+    return p;
+}
+
+}  // namespace
+
+void JobWatch::emit(std::string_view event, std::string payload_json)
+{
+    if (print_lines_) {
+        print_line("{\"event\":" + boost::json::serialize(boost::json::value(event)) + ",\"payload\":" + payload_json + "}");
+    }
+    if (event != kProgressEvent) return;
+    auto p = progress_from(boost::json::parse(payload_json));
+    std::lock_guard lock(mutex_);
+    if (is_final_stage(p.stage)) ended_unseen_.insert(p.id);
+    latest_[p.id] = std::move(p);
+    ++generation_;
+    changed_.notify_all();
+}
+
+void JobWatch::print_line(const std::string& json_text)
+{
+    std::lock_guard lock(mutex_);
+    std::fwrite(json_text.data(), 1, json_text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::set<std::string> JobWatch::wait_for_change(int ms)
+{
+    std::unique_lock lock(mutex_);
+    const auto seen = generation_;
+    changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return generation_ != seen; });
+    return std::exchange(ended_unseen_, {});
+}
+
+DownloadProgress JobWatch::wait_final(const std::string& id)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+        auto it = latest_.find(id);
+        return it != latest_.end() && is_final_stage(it->second.stage);
+    });
+    return latest_.at(id);
+}
+
+std::map<std::string, DownloadProgress> JobWatch::latest() const
+{
+    std::lock_guard lock(mutex_);
+    return latest_;
+}
+
+SignalWatch::SignalWatch(std::function<void()> on_signal) : on_signal_(std::move(on_signal))
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGUSR1);  // our own wake-up at the end
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    thread_ = std::thread([this, set] {
+        for (;;) {
+            int sig = 0;
+            sigwait(&set, &sig);
+            if (stopping_) return;
+            if (sig == SIGUSR1) continue;
+            caught_ = true;
+            on_signal_();
+        }
+    });
+}
+
+SignalWatch::~SignalWatch()
+{
+    stopping_ = true;
+    pthread_kill(thread_.native_handle(), SIGUSR1);
+    thread_.join();
+}
+
+}  // namespace tunelift::cli

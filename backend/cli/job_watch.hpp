@@ -1,0 +1,54 @@
+#pragma once
+// What the command-line front end sees of running jobs: every event (printed as a JSON line when
+// asked), each job's latest progress, and a wait for final events. Any thread may emit.
+#include "download/progress.hpp"
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace tunelift::cli {
+
+class JobWatch final : public EventSink {
+public:
+    // With `print_lines`, every event is printed as {"event":NAME,"payload":P}.
+    explicit JobWatch(bool print_lines) : print_lines_(print_lines) {}
+
+    void emit(std::string_view event, std::string payload_json) override;
+    void print_line(const std::string& json_text);
+
+    // Waits until one more event arrived (or `ms` passed); returns the jobs that ended meanwhile.
+    std::set<std::string> wait_for_change(int ms);
+    // Waits until `id` has emitted its final event; returns that event.
+    DownloadProgress wait_final(const std::string& id);
+    // The latest event of each job.
+    [[nodiscard]] std::map<std::string, DownloadProgress> latest() const;
+
+private:
+    bool print_lines_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, DownloadProgress> latest_;
+    std::set<std::string> ended_unseen_;
+    std::uint64_t generation_ = 0;
+};
+
+// Blocks SIGINT and SIGTERM in every thread made from now on and calls `on_signal` (on a thread of
+// its own) when one arrives, so that Ctrl+C cancels jobs instead of leaving their tools running.
+class SignalWatch {
+public:
+    explicit SignalWatch(std::function<void()> on_signal);
+    ~SignalWatch();
+    [[nodiscard]] bool caught() const { return caught_; }
+
+private:
+    std::function<void()> on_signal_;
+    std::atomic<bool> caught_{false};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace tunelift::cli
