@@ -40,6 +40,7 @@ public:
     void call(std::string_view name, std::string_view args_json, Reply reply);
 
     [[nodiscard]] const Folders& folders() const { return folders_; }
+    [[nodiscard]] AppState& state() { return state_; }
     [[nodiscard]] boost::asio::any_io_executor executor() { return pool_.get_executor(); }
 
 private:

@@ -5,6 +5,7 @@ line to FAKE_YTDLP_PLAN + ".log". A run may have:
   write: file names to create in the output folder ("%(ext)s" style names are not needed: a name
          without a folder goes beside the "-o" template; "{stem}" is the template's stem)
   copy: a real file to copy as "{stem}.mp3"          exit: the exit code (default 0)
+  sleep: seconds to wait after the progress lines
   hang: true to sleep until killed, after starting a grandchild that does the same and whose pid
         goes to FAKE_YTDLP_PLAN + ".pids"
 It stands in for what real yt-dlp does on demand that no real server can make it do (a 403, a hang).
@@ -36,6 +37,7 @@ stem = name.replace('.%(ext)s', '').replace('%(title).100s', 'Fake title')
 
 for line in run.get('progress', []):
     print(line, flush=True)
+time.sleep(run.get('sleep', 0))
 for file_name in run.get('write', []):
     with open(os.path.join(folder, file_name.replace('{stem}', stem)), 'w') as f:
         f.write('audio')

@@ -1,0 +1,162 @@
+// Debian's real yt-dlp and ffmpeg download and tag audio served on 127.0.0.1.
+#include "proc/run_tool.hpp"
+#include "support/http_server.hpp"
+#include "support/job_harness.hpp"
+
+#include <boost/json/parse.hpp>
+
+#include <fstream>
+
+namespace tunelift {
+namespace {
+namespace fs = std::filesystem;
+using test::HttpReply;
+using test::SeenRequest;
+
+bool has_flag(const std::vector<std::string>& args, std::string_view flag)
+{
+    return std::ranges::find(args, flag) != args.end();
+}
+
+std::string read_file(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class RealDownloadTest : public test::JobHarness {
+protected:
+    void SetUp() override
+    {
+        JobHarness::SetUp();
+        set_path({bin_on_path, "/usr/bin", "/bin"});
+        // Media made by the real ffmpeg: a tone to download, a wide picture, a square cover.
+        ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "libvorbis", (root / "tone.ogg").string()});
+        ffmpeg({"-f", "lavfi", "-i", "sine=frequency=660:duration=3", "-c:a", "libmp3lame", (root / "found.mp3").string()});
+        ffmpeg({"-f", "lavfi", "-i", "color=c=blue:s=640x360:d=1", "-frames:v", "1", (root / "wide.png").string()});
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=s=300x300:d=1", "-frames:v", "1", (root / "cover.png").string()});
+        server = std::make_unique<test::LoopbackHttpServer>([this](const SeenRequest& r) { return serve(r); });
+    }
+    void TearDown() override
+    {
+        server.reset();
+        JobHarness::TearDown();
+    }
+
+    void ffmpeg(std::vector<std::string> args)
+    {
+        auto cmd = tool_command(folders.tools, "ffmpeg");
+        cmd.args = {"-y", "-v", "error"};
+        cmd.args.insert(cmd.args.end(), args.begin(), args.end());
+        const auto ran = test::run_sync([&] { return run_tool(cmd); });
+        ASSERT_TRUE(ran && ran->status.success()) << (ran ? ran->err : ran.error().text);
+    }
+
+    // ffprobe's view of a file: format tags and streams.
+    boost::json::value probe(const fs::path& file)
+    {
+        auto cmd = tool_command(folders.tools, "ffprobe");
+        cmd.args = {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", file.string()};
+        const auto ran = test::run_sync([&] { return run_tool(cmd); });
+        EXPECT_TRUE(ran && ran->status.success());
+        return boost::json::parse(ran ? ran->out : "{}");
+    }
+
+    HttpReply serve(const SeenRequest& r)
+    {
+        const std::string origin = server->origin();
+        if (r.target == "/song.html") {
+            return {.body = R"(<!doctype html><html><head><title>Loopback Tone</title>
+<script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":"Loopback Tone",
+"description":"A tone","contentUrl":")" + origin + R"(/tone.ogg","thumbnailUrl":")" + origin + R"(/wide.png",
+"uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
+                    .headers = {{"Content-Type", "text/html"}}};
+        }
+        if (r.target == "/track/sp1") {
+            return {.body = R"(<meta property="og:title" content="Spotify Song">
+<meta property="og:description" content="Listen on Spotify. The Artist · The Album · Spotify Song · 2021">
+<meta property="og:image" content=")" + origin + cover_path + R"(">
+<meta name="music:duration" content="3">)"};
+        }
+        for (const char* name : {"/tone.ogg", "/wide.png", "/cover.png"}) {
+            if (r.target == name) return {.body = read_file(root / std::string(name).substr(1))};
+        }
+        return {.status = 404};
+    }
+
+    static std::string tag(const boost::json::value& probed, const char* name)
+    {
+        const auto* tags = probed.at("format").as_object().if_contains("tags");
+        const auto* v = tags ? tags->as_object().if_contains(name) : nullptr;
+        return v ? std::string(v->as_string()) : std::string("<none>");
+    }
+    static const boost::json::object* picture(const boost::json::value& probed)
+    {
+        for (const auto& s : probed.at("streams").as_array()) {
+            if (s.at("codec_type").as_string() == "video") return &s.as_object();
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<test::LoopbackHttpServer> server;
+    std::string cover_path = "/cover.png";
+};
+
+TEST_F(RealDownloadTest, APageWithAToneBecomesAnMp3WithTagsAndASquareCover)
+{
+    fs::remove(folders.tools / "yt-dlp");  // Debian's yt-dlp from now on
+    const auto events = download("real1", server->origin() + "/song.html", R"({"info":null})");
+    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+    const fs::path file(std::string(events.back().at("file").as_string()));
+    EXPECT_EQ(file.filename(), "Loopback Tone.mp3");
+    const auto probed = probe(file);
+    EXPECT_EQ(probed.at("format").at("format_name").as_string(), "mp3");
+    EXPECT_EQ(tag(probed, "title"), "Loopback Tone");
+    const auto* cover = picture(probed);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
+    EXPECT_EQ(cover->at("width").as_int64(), cover->at("height").as_int64());  // cropped square
+}
+
+TEST_F(RealDownloadTest, AnEditedTrackGetsItsNewTitleAndKeepsTheEmbeddedPicture)
+{
+    fs::remove(folders.tools / "yt-dlp");
+    const auto events = download("real2", server->origin() + "/song.html",
+                                 R"({"edited":true,"info":{"source":"other","url":"u","title":"New","artist":"Me","album":"",)"
+                                 R"("year":"","thumbnail":"","duration":3}})");
+    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+    EXPECT_EQ(events.back().at("message").as_string(), "");
+    EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
+    const auto probed = probe(std::string(events.back().at("file").as_string()));
+    EXPECT_EQ(tag(probed, "title"), "New");
+    EXPECT_EQ(tag(probed, "artist"), "Me");
+    EXPECT_NE(picture(probed), nullptr);
+}
+
+TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
+{
+    set_env("TUNELIFT_SPOTIFY_ORIGIN", server->origin());
+    plan(R"([{"copy":")" + (root / "found.mp3").string() + R"("}])");  // the fake search finds this audio
+    const auto events = download("sp", "https://open.spotify.com/track/sp1", R"({"info":null})");
+    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+    EXPECT_EQ(events.back().at("message").as_string(), "");
+    EXPECT_EQ(events.front().at("message").as_string(), "@m_spotify_read");
+    const auto probed = probe(std::string(events.back().at("file").as_string()));
+    EXPECT_EQ(tag(probed, "title"), "Spotify Song");
+    EXPECT_EQ(tag(probed, "artist"), "The Artist");
+    EXPECT_EQ(tag(probed, "album"), "The Album");
+    const auto* cover = picture(probed);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->at("disposition").at("attached_pic").as_int64(), 1);
+    EXPECT_EQ(cover->at("tags").at("comment").as_string(), "Cover (front)");
+    EXPECT_FALSE(has_flag(runs().at(0), "--embed-thumbnail"));
+
+    // A cover that cannot be fetched: tagged without it, and said so.
+    cover_path = "/missing.png";
+    const auto without = download("sp2", "https://open.spotify.com/track/sp1", R"({"info":null})");
+    EXPECT_EQ(without.back().at("message").as_string(), "@w_cover_download");
+    EXPECT_EQ(picture(probe(std::string(without.back().at("file").as_string()))), nullptr);
+}
+
+}  // namespace
+}  // namespace tunelift
