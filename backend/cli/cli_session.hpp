@@ -25,7 +25,7 @@ public:
 private:
     JobWatch watch_;
     std::function<void(CliSession&)> on_interrupt_;
-    std::unique_ptr<SignalWatch> signals_;  // before the App: its threads inherit the blocked signals
+    std::unique_ptr<SignalWatch> signals_;
     std::filesystem::path jobs_dir_;
     std::unique_ptr<App> app_;
 };

@@ -7,7 +7,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tunelift::cli {
 namespace {
@@ -69,20 +70,31 @@ std::map<std::string, DownloadProgress> JobWatch::latest() const
     return latest_;
 }
 
+namespace {
+
+// The handler's only job: one byte into the pipe (async-signal-safe). 's' a signal, 'q' the end.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_signal_caught(int)
+{
+    const char byte = 's';
+    [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
 SignalWatch::SignalWatch(std::function<void()> on_signal) : on_signal_(std::move(on_signal))
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGUSR1);  // our own wake-up at the end
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    thread_ = std::thread([this, set] {
-        for (;;) {
-            int sig = 0;
-            sigwait(&set, &sig);
-            if (stopping_) return;
-            if (sig == SIGUSR1) continue;
+    if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = on_signal_caught;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    thread_ = std::thread([this] {
+        char byte = 0;
+        while (::read(g_signal_pipe[0], &byte, 1) == 1 && byte == 's') {
             caught_ = true;
             on_signal_();
         }
@@ -91,9 +103,14 @@ SignalWatch::SignalWatch(std::function<void()> on_signal) : on_signal_(std::move
 
 SignalWatch::~SignalWatch()
 {
-    stopping_ = true;
-    pthread_kill(thread_.native_handle(), SIGUSR1);
+    if (!thread_.joinable()) return;
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    const char byte = 'q';
+    [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &byte, 1);
     thread_.join();
+    ::close(g_signal_pipe[0]);
+    ::close(g_signal_pipe[1]);
 }
 
 }  // namespace tunelift::cli

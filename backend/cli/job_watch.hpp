@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <atomic>
 
 namespace tunelift::cli {
 
@@ -36,8 +38,9 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// Blocks SIGINT and SIGTERM in every thread made from now on and calls `on_signal` (on a thread of
-// its own) when one arrives, so that Ctrl+C cancels jobs instead of leaving their tools running.
+// Catches SIGINT and SIGTERM for as long as it lives and calls `on_signal` (on a thread of its
+// own) for each, so that Ctrl+C cancels jobs instead of leaving their tools running. A handler, not
+// a blocked mask: libraries start threads of their own at load time, which no mask set here covers.
 class SignalWatch {
 public:
     explicit SignalWatch(std::function<void()> on_signal);
@@ -47,7 +50,6 @@ public:
 private:
     std::function<void()> on_signal_;
     std::atomic<bool> caught_{false};
-    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 

@@ -1,0 +1,93 @@
+// The front end's downloads, run as a script or a user would, with the fake yt-dlp.
+#include "proc/line_reader.hpp"
+#include "proc/run_tool.hpp"
+#include "support/job_harness.hpp"
+
+#include <boost/asio/this_coro.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+namespace tunelift {
+namespace {
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+
+class CliDownloadTest : public test::JobHarness {
+protected:
+    ToolCommand tunelift(std::vector<std::string> args)
+    {
+        auto cmd = tool_command(fs::path(TUNELIFT_BINARY).parent_path(), "tunelift");
+        cmd.args = std::move(args);
+        return cmd;
+    }
+    ToolOutput run(std::vector<std::string> args)
+    {
+        const auto ran = test::run_sync([&] { return run_tool(tunelift(std::move(args)), std::chrono::seconds(60)); });
+        EXPECT_TRUE(ran) << ran.error().text;
+        return ran ? *ran : ToolOutput{};
+    }
+    bool no_cli_folders() const
+    {
+        std::error_code ec;
+        for (fs::directory_iterator it(folders.work, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().filename().string().starts_with("cli-")) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(CliDownloadTest, InvokeFollowsAStartedDownloadToItsFinalEvent)
+{
+    plan(R"([{"progress":["[PROG] 50.0%|1KiB/s|00:01"],"write":["{stem}.mp3"]}])");
+    const auto out = run({"invoke", "start_download", request("inv", "https://www.youtube.com/watch?v=a")});
+    EXPECT_EQ(out.status.code, 0);
+    EXPECT_TRUE(out.out.ends_with("{\"result\":null}\n")) << out.out;
+    EXPECT_NE(out.out.find(R"("stage":"downloading","percent":50)"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find(R"("stage":"done")"), std::string::npos) << out.out;
+    EXPECT_TRUE(fs::exists(out_dir / "Band - Song.mp3"));
+    EXPECT_TRUE(no_cli_folders());
+}
+
+TEST_F(CliDownloadTest, CtrlCCancelsTheJobAndLeavesNoProcess)
+{
+    plan(R"([{"hang":true}])");
+    const auto cmd = tunelift({"invoke", "start_download", request("int", "https://www.youtube.com/watch?v=a")});
+    const auto output = test::run_sync([&]() -> asio::awaitable<std::string> {
+        auto child = spawn_tool(co_await asio::this_coro::executor, cmd);
+        EXPECT_TRUE(child);
+        for (int i = 0; i < 200 && !fs::exists(root / "plan.json.pids"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(child->pid(), SIGINT);
+        std::string all;
+        LineReader reader(child->stdout_pipe());
+        while (auto line = co_await reader.next_line()) all += *line + "\n";
+        co_await child->wait();
+        co_return all;
+    });
+    EXPECT_NE(output.find(R"("stage":"cancelled")"), std::string::npos) << output;
+    EXPECT_TRUE(output.ends_with("{\"result\":null}\n")) << output;
+    std::ifstream pids(root / "plan.json.pids");
+    int tool = 0, grandchild = 0;
+    pids >> tool >> grandchild;
+    EXPECT_FALSE(test::process_alive(tool));
+    EXPECT_FALSE(test::process_alive(grandchild));
+    EXPECT_TRUE(no_cli_folders());
+}
+
+TEST_F(CliDownloadTest, GetReportsEachJobInEnglishAndFailsWhenOneDid)
+{
+    // Each job looks its link up first (the fake fails lookups), then downloads.
+    plan(R"([{},{"write":["{stem}.mp3"]},{},{"stderr":"ERROR: [youtube] b: Sign in to confirm you're not a bot","exit":1}])");
+    const auto out = run({"get", "https://example.com/first", "https://www.youtube.com/watch?v=b", "--out", out_dir.string(),
+                          "--parallel", "1"});
+    EXPECT_EQ(out.status.code, 1);
+    EXPECT_NE(out.out.find("https://example.com/first: saved " + out_dir.string() + "/"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=b: failed: YouTube asks you to sign in or verify."),
+              std::string::npos) << out.out;
+    EXPECT_EQ(run({"get"}).status.code, 2);
+}
+
+}  // namespace
+}  // namespace tunelift
