@@ -29,6 +29,7 @@ bench:
 	cmake --preset release
 	cmake --build --preset release
 	python3 bench/startup/startup.py
+	python3 bench/pipeline/pipeline.py
 
 clean:
 	rm -rf build

@@ -157,6 +157,27 @@ TEST_F(DownloadJobTest, CancellingKillsTheWholeProcessGroupAndEndsOnce)
     EXPECT_EQ(*call("cancel_download", R"({"id":"never"})"), "null");
 }
 
+TEST_F(DownloadJobTest, ClosingTheApplicationStopsTheToolsOfRunningJobs)
+{
+    plan(R"([{"hang":true}])");
+    ASSERT_TRUE(call("start_download", request("jexit", "https://www.youtube.com/watch?v=abc")));
+    std::string pids;
+    for (int i = 0; i < 200 && pids.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(root / "plan.json.pids");
+        std::getline(in, pids);
+    }
+    ASSERT_FALSE(pids.empty());
+    app.reset();  // what closing the window does
+    std::istringstream ids(pids);
+    int tool = 0, grandchild = 0;
+    ids >> tool >> grandchild;
+    for (int i = 0; i < 100 && (test::process_alive(tool) || test::process_alive(grandchild)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(test::process_alive(tool));
+    EXPECT_FALSE(test::process_alive(grandchild));
+}
+
 TEST_F(DownloadJobTest, RequestsAreDecodedStrictly)
 {
     const std::pair<std::string, std::string> refused[] = {
