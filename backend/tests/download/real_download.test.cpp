@@ -140,7 +140,9 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     const auto events = download("sp", "https://open.spotify.com/track/sp1", R"({"info":null})");
     ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
     EXPECT_EQ(events.back().at("message").as_string(), "");
-    EXPECT_EQ(events.front().at("message").as_string(), "@m_spotify_read");
+    std::vector<std::string> order;
+    for (const auto& e : events) order.push_back(std::string(e.at("stage").as_string()) + " " + std::string(e.at("message").as_string()));
+    EXPECT_EQ(order, (std::vector<std::string>{"downloading @m_spotify_read", "downloading @m_searching", "tagging @m_tagging", "done "}));
     const auto probed = probe(std::string(events.back().at("file").as_string()));
     EXPECT_EQ(tag(probed, "title"), "Spotify Song");
     EXPECT_EQ(tag(probed, "artist"), "The Artist");
