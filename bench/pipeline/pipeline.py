@@ -29,6 +29,12 @@ class SlowHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # a cancelled download hangs up
+
     def do_GET(self):
         if self.path.startswith('/slow.ogg'):
             data = open(os.path.join(self.directory, 'tone.ogg'), 'rb').read()
@@ -85,9 +91,15 @@ def main():
         d = tempfile.mkdtemp(prefix=f'tunelift-bench-{tag}-', dir=home)
         return d
 
-    ours, direct = [], []
+    def with_info_request(folder):
+        return ('{"req":{"id":"b","url":"' + url + '","out_dir":"' + folder + '","quality":"best","crop_thumb":true,'
+                '"info":{"source":"other","url":"' + url + '","title":"Bench song","artist":"","album":"","year":"",'
+                '"thumbnail":"","duration":120}}}')
+
+    ours, with_info, direct = [], [], []
     for _ in range(args.runs):
         ours.append(timed([args.app, 'get', url, '--out', out_dir('get')], env))
+        with_info.append(timed([args.app, 'invoke', 'start_download', with_info_request(out_dir('info'))], env))
         d = out_dir('ytdlp')
         direct.append(timed(['yt-dlp', '-f', 'bestaudio/best', '-x', '--audio-format', 'mp3', '--audio-quality', '0',
                              '--no-playlist', '--no-warnings', '-q', '--embed-metadata', '--embed-thumbnail',
@@ -124,12 +136,14 @@ def main():
     print('| | min (s) | median (s) |')
     print('|---|---|---|')
     print(f'| `tunelift get`, one track | {min(ours):.2f} | {med(ours):.2f} |')
+    print(f'| `start_download` with the track\'s info, as the window sends it | {min(with_info):.2f} | {med(with_info):.2f} |')
     print(f'| yt-dlp directly, same options | {min(direct):.2f} | {med(direct):.2f} |')
     print(f'| four jobs, `--parallel 4` | {min(parallel):.2f} | {med(parallel):.2f} |')
     print(f'| four jobs, `--parallel 1` | {min(serial):.2f} | {med(serial):.2f} |')
     print(f'| cancel to last process gone | {min(cancels) * 1000:.0f} ms | {med(cancels) * 1000:.0f} ms |')
     print()
-    print(f'Ratios of medians: get / yt-dlp {med(ours) / med(direct):.2f}; parallel / in a row {med(parallel) / med(serial):.2f}.')
+    print(f'Ratios of medians: get / yt-dlp {med(ours) / med(direct):.2f}; start_download with info / yt-dlp '
+          f'{med(with_info) / med(direct):.2f}; parallel / in a row {med(parallel) / med(serial):.2f}.')
     server.shutdown()
     shutil.rmtree(media, ignore_errors=True)
     shutil.rmtree(home, ignore_errors=True)

@@ -24,20 +24,6 @@ bool is_reserved_device_name(std::string_view name)
     return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '0' && upper[3] <= '9';
 }
 
-// Splits at every character of `separators`, trims each piece, drops empty ones.
-std::vector<std::string> split_trimmed(std::string_view text, std::string_view separators)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto end = text.find_first_of(separators, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (auto piece = trim(text.substr(start, end - start)); !piece.empty()) pieces.emplace_back(piece);
-        start = end + 1;
-    }
-    return pieces;
-}
-
 std::string join(const std::vector<std::string>& pieces, std::string_view separator)
 {
     std::string out;
@@ -55,8 +41,10 @@ void rewrite_feat(std::string& title, std::string& artist)
     const auto at = static_cast<std::size_t>(match[0].data() - title.data());
     title = std::string(trim(title.substr(0, at) + " ft. " + featured + title.substr(at + match[0].size())));
 
-    std::vector<std::string> names = split_trimmed(featured, ",&");
-    for (auto& n : names) n = ascii_lower(n);
+    std::vector<std::string> names;
+    for (const auto& piece : split_trimmed(featured, ",")) {
+        for (const auto& name : split_trimmed(piece, "&")) names.push_back(ascii_lower(name));
+    }
     std::vector<std::string> kept;
     for (auto& piece : split_trimmed(artist, ",")) {
         if (std::ranges::find(names, ascii_lower(piece)) == names.end()) kept.push_back(piece);

@@ -109,15 +109,7 @@ std::vector<std::string> description_parts(std::string_view description)
 {
     constexpr std::string_view kMarker = "on Spotify. ";
     if (auto at = description.find(kMarker); at != std::string_view::npos) description.remove_prefix(at + kMarker.size());
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= description.size()) {
-        auto end = description.find(kMiddleDot, start);
-        if (end == std::string_view::npos) end = description.size();
-        if (auto part = trim(description.substr(start, end - start)); !part.empty()) parts.emplace_back(part);
-        start = end + kMiddleDot.size();
-    }
-    return parts;
+    return split_trimmed(description, kMiddleDot);
 }
 
 std::uint64_t parse_duration_tag(std::string_view text)

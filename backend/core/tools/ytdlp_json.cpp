@@ -37,15 +37,7 @@ Result<boost::json::value> parse_json_answer(std::string_view text)
 
 std::string summarize_ytdlp_error(std::string_view error_output)
 {
-    // The lines: split at LF, trimmed, empty ones dropped.
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start <= error_output.size()) {
-        auto end = error_output.find('\n', start);
-        if (end == std::string_view::npos) end = error_output.size();
-        if (auto line = trim(error_output.substr(start, end - start)); !line.empty()) lines.push_back(line);
-        start = end + 1;
-    }
+    const auto lines = split_trimmed(error_output, "\n");
     if (lines.empty()) return "@unknown";
 
     // The last line that starts with "ERROR", else the last line.

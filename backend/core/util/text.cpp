@@ -130,6 +130,19 @@ bool is_unicode_space(char32_t c)
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+std::vector<std::string> split_trimmed(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (auto piece = trim(text.substr(start, end - start)); !piece.empty()) pieces.emplace_back(piece);
+        start = end + separator.size();
+    }
+    return pieces;
+}
+
 std::string ascii_lower(std::string_view text)
 {
     std::string out(text);

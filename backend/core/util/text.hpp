@@ -18,6 +18,9 @@ namespace tunelift {
 // Splits at runs of ASCII white space; no empty words.
 [[nodiscard]] std::vector<std::string_view> split_words(std::string_view text);
 
+// Splits at every occurrence of `separator`, trims each piece, drops the empty ones.
+[[nodiscard]] std::vector<std::string> split_trimmed(std::string_view text, std::string_view separator);
+
 // ASCII letters lower-cased; every other byte kept.
 [[nodiscard]] std::string ascii_lower(std::string_view text);
 

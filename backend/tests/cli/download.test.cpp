@@ -57,8 +57,7 @@ TEST_F(CliDownloadTest, CtrlCCancelsTheJobAndLeavesNoProcess)
     const auto output = test::run_sync([&]() -> asio::awaitable<std::string> {
         auto child = spawn_tool(co_await asio::this_coro::executor, cmd);
         EXPECT_TRUE(child);
-        for (int i = 0; i < 200 && !fs::exists(root / "plan.json.pids"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        wait_for_hanging_run();
         ::kill(child->pid(), SIGINT);
         std::string all;
         LineReader reader(child->stdout_pipe());
@@ -68,9 +67,7 @@ TEST_F(CliDownloadTest, CtrlCCancelsTheJobAndLeavesNoProcess)
     });
     EXPECT_NE(output.find(R"("stage":"cancelled")"), std::string::npos) << output;
     EXPECT_TRUE(output.ends_with("{\"result\":null}\n")) << output;
-    std::ifstream pids(root / "plan.json.pids");
-    int tool = 0, grandchild = 0;
-    pids >> tool >> grandchild;
+    const auto [tool, grandchild] = wait_for_hanging_run();
     EXPECT_FALSE(test::process_alive(tool));
     EXPECT_FALSE(test::process_alive(grandchild));
     EXPECT_TRUE(no_cli_folders());

@@ -135,20 +135,11 @@ TEST_F(DownloadJobTest, CancellingKillsTheWholeProcessGroupAndEndsOnce)
 {
     plan(R"([{"hang":true}])");
     ASSERT_TRUE(call("start_download", request("jcancel", "https://www.youtube.com/watch?v=abc")));
-    // Wait until the fake and its grandchild run.
-    std::string pids;
-    for (int i = 0; i < 200 && pids.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(root / "plan.json.pids");
-        std::getline(in, pids);
-    }
-    ASSERT_FALSE(pids.empty());
+    const auto [tool, grandchild] = wait_for_hanging_run();
+    ASSERT_NE(tool, 0);
     EXPECT_EQ(*call("cancel_download", R"({"id":"jcancel"})"), "null");
     ASSERT_TRUE(events.wait_final("jcancel"));
     EXPECT_EQ(stages(events.of("jcancel")), (std::vector<std::string>{"cancelled"}));
-    std::istringstream ids(pids);
-    int tool = 0, grandchild = 0;
-    ids >> tool >> grandchild;
     EXPECT_FALSE(test::process_alive(tool));
     EXPECT_FALSE(test::process_alive(grandchild));
     EXPECT_TRUE(fs::is_empty(folders.work));
@@ -161,17 +152,9 @@ TEST_F(DownloadJobTest, ClosingTheApplicationStopsTheToolsOfRunningJobs)
 {
     plan(R"([{"hang":true}])");
     ASSERT_TRUE(call("start_download", request("jexit", "https://www.youtube.com/watch?v=abc")));
-    std::string pids;
-    for (int i = 0; i < 200 && pids.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(root / "plan.json.pids");
-        std::getline(in, pids);
-    }
-    ASSERT_FALSE(pids.empty());
+    const auto [tool, grandchild] = wait_for_hanging_run();
+    ASSERT_NE(tool, 0);
     app.reset();  // what closing the window does
-    std::istringstream ids(pids);
-    int tool = 0, grandchild = 0;
-    ids >> tool >> grandchild;
     for (int i = 0; i < 100 && (test::process_alive(tool) || test::process_alive(grandchild)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(test::process_alive(tool));

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace tunelift::test {
 namespace fs = std::filesystem;
@@ -101,6 +102,17 @@ std::string JobHarness::request(const std::string& id, const std::string& url, c
         for (const auto& [key, value] : overrides.as_object()) req[key] = value;
     }
     return boost::json::serialize(boost::json::object{{"req", req}});
+}
+
+std::pair<int, int> JobHarness::wait_for_hanging_run() const
+{
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream in(root / "plan.json.pids");
+        int tool = 0, grandchild = 0;
+        if (in >> tool >> grandchild) return {tool, grandchild};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {0, 0};
 }
 
 Result<std::string> JobHarness::call(const std::string& name, const std::string& args)

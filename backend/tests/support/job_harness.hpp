@@ -49,6 +49,9 @@ protected:
     // start_download, then the job's events up to its final one.
     std::vector<boost::json::value> download(const std::string& id, const std::string& url, const std::string& extra = "");
 
+    // Waits until a hanging fake run has started; its pid and its grandchild's (0, 0 after 10 s).
+    std::pair<int, int> wait_for_hanging_run() const;
+
     std::filesystem::path out_dir;
     RecordingEvents events;
     std::unique_ptr<App> app;
