@@ -2,7 +2,11 @@
 
 #include "lookup/fetch_info.hpp"
 #include "lookup/playlist.hpp"
+#include "tools/installer.hpp"
 #include "tools/tool_status.hpp"
+#include "tools/update_check.hpp"
+
+#include <boost/json/object.hpp>
 
 #include <algorithm>
 #include <array>
@@ -72,6 +76,24 @@ asio::awaitable<Result<value>> cancel_download_command(CommandContext& ctx, Args
     co_return value(nullptr);
 }
 
+template <const char* Key>
+asio::awaitable<Result<value>> install_command(CommandContext& ctx, Args)
+{
+    auto installed = co_await install_tool(ctx.folders.tools, Key, ctx.events);
+    if (!installed) co_return installed.error();
+    co_return value(nullptr);
+}
+constexpr char kYtdlp[] = "ytdlp";
+constexpr char kFfmpeg[] = "ffmpeg";
+constexpr char kDeno[] = "deno";
+
+asio::awaitable<Result<value>> check_ytdlp_update_command(CommandContext& ctx, Args)
+{
+    auto info = co_await check_ytdlp_update(ctx.folders.tools);
+    if (!info) co_return info.error();
+    co_return boost::json::object{{"current", info->current}, {"latest", info->latest}, {"outdated", info->outdated}};
+}
+
 constexpr std::array kCommands{
     Command{"show_main", UiCommand{show_main}},
     Command{"fetch_info", BackgroundCommand{fetch_info_command}},
@@ -80,6 +102,10 @@ constexpr std::array kCommands{
     Command{"fetch_playlist", BackgroundCommand{fetch_playlist_command}},
     Command{"start_download", BackgroundCommand{start_download_command}},
     Command{"cancel_download", BackgroundCommand{cancel_download_command}},
+    Command{"install_ytdlp", BackgroundCommand{install_command<kYtdlp>}},
+    Command{"install_ffmpeg", BackgroundCommand{install_command<kFfmpeg>}},
+    Command{"install_deno", BackgroundCommand{install_command<kDeno>}},
+    Command{"check_ytdlp_update", BackgroundCommand{check_ytdlp_update_command}},
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace tunelift {
@@ -52,6 +55,94 @@ int check_stop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
+// Where a download's body goes, chunk by chunk.
+struct FileSink {
+    std::FILE* file = nullptr;
+    CURL* curl = nullptr;
+    const DownloadProgressFn* on_progress = nullptr;
+    std::uint64_t received = 0;
+    bool write_failed = false;
+};
+
+std::size_t write_file(char* data, std::size_t size, std::size_t n, void* user)
+{
+    auto* sink = static_cast<FileSink*>(user);
+    long status = 0;
+    curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) return size * n;  // an error page is not the file
+    if (std::fwrite(data, 1, size * n, sink->file) != size * n) {
+        sink->write_failed = true;
+        return 0;  // aborts the transfer
+    }
+    sink->received += size * n;
+    curl_off_t total = -1;
+    curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    if (*sink->on_progress) (*sink->on_progress)(sink->received, total > 0 ? static_cast<std::uint64_t>(total) : 0);
+    return size * n;
+}
+
+// The options every request shares.
+void set_common_options(CURL* curl, const HttpRequest& req, curl_slist* headers, char* error, const std::atomic<bool>& stop)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, req.user_agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, req.follow_redirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    // Only web addresses, also after a redirect: a server cannot send us to file:// or elsewhere.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_stop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
+}
+
+std::string failure_text(CURLcode rc, const char* error)
+{
+    return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(rc));
+}
+
+Result<void> perform_download(const HttpRequest& req, const std::filesystem::path& target,
+                              const DownloadProgressFn& on_progress, std::chrono::seconds stall_limit,
+                              const std::atomic<bool>& stop)
+{
+    init_curl_once();
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    FileSink sink{.file = std::fopen(target.c_str(), "wb"), .on_progress = &on_progress};
+    if (sink.file == nullptr) return fail(std::strerror(errno));
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        std::fclose(sink.file);
+        return fail("could not create an HTTP client");
+    }
+    sink.curl = curl;
+    char error[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : req.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    set_common_options(curl, req, headers, error, stop);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_file);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // No overall limit, but a transfer that receives nothing for a while has stalled.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall_limit.count()));
+
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const bool closed = std::fclose(sink.file) == 0;
+    Result<void> result;
+    if (sink.write_failed) result = fail(std::strerror(errno));
+    else if (rc != CURLE_OK) result = fail(failure_text(rc, error));
+    else if (status >= 400 && status <= 599) result = fail(http_status_text(status));
+    else if (!closed) result = fail(std::strerror(errno));
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return result;
+}
+
 Result<HttpResponse> perform(const HttpRequest& req, const std::atomic<bool>& stop)
 {
     init_curl_once();
@@ -62,28 +153,16 @@ Result<HttpResponse> perform(const HttpRequest& req, const std::atomic<bool>& st
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : req.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, req.user_agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, req.follow_redirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    // Only web addresses, also after a redirect: a server cannot send us to file:// or elsewhere.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set_common_options(curl, req, headers, error, stop);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_stop);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
 
     const CURLcode rc = curl_easy_perform(curl);
     Result<HttpResponse> result = fail("");
     if (rc != CURLE_OK) {
-        result = fail(error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(rc)));
+        result = fail(failure_text(rc, error));
     } else {
         char* final_url = nullptr;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
@@ -102,6 +181,16 @@ boost::asio::awaitable<Result<HttpResponse>> http_get(HttpRequest request)
 {
     // A plain function, not a coroutine (see run_blocking).
     return run_blocking([request = std::move(request)](const std::atomic<bool>& stop) { return perform(request, stop); });
+}
+
+boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem::path target,
+                                                   DownloadProgressFn on_progress, std::chrono::seconds stall_limit)
+{
+    // A plain function, not a coroutine (see run_blocking).
+    return run_blocking([request = std::move(request), target = std::move(target), on_progress = std::move(on_progress),
+                         stall_limit](const std::atomic<bool>& stop) {
+        return perform_download(request, target, on_progress, stall_limit, stop);
+    });
 }
 
 std::string http_status_text(long status)

@@ -6,6 +6,9 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +28,16 @@ struct HttpResponse {
     std::string final_url;  // after redirects
     std::string body;
 };
+
+// Streams the body of a GET into `target` (created or truncated), never holding it in memory.
+// `on_progress(received, total)` runs on the transfer's worker thread after each written chunk;
+// total is 0 when the server announces no length. No overall time limit (request.timeout is
+// ignored), but a transfer that receives nothing for `stall_limit` fails. Statuses 400 to 599 fail
+// with "HTTP {status} {phrase}"; the partly written file stays.
+using DownloadProgressFn = std::function<void(std::uint64_t received, std::uint64_t total)>;
+boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem::path target,
+                                                   DownloadProgressFn on_progress,
+                                                   std::chrono::seconds stall_limit = std::chrono::seconds(60));
 
 // Any status is a response; only transport failures (no connection, time-out, a redirect to a
 // scheme other than http or https) fail, with libcurl's own error text.

@@ -44,11 +44,16 @@ struct LoopbackHttpServer::Impl {
             co_await forever.async_wait(asio::redirect_error(asio::use_awaitable, ec));
             co_return;
         }
+        if (reply.delay_ms > 0) {
+            asio::steady_timer pause(io, std::chrono::milliseconds(reply.delay_ms));
+            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        }
         http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
         for (const auto& [name, value] : reply.headers) response.set(name, value);
         response.body() = std::move(reply.body);
         response.keep_alive(false);
-        response.prepare_payload();
+        if (reply.no_length) response.chunked(true);
+        else response.prepare_payload();
         co_await http::async_write(socket, response, asio::redirect_error(asio::use_awaitable, ec));
     }
 

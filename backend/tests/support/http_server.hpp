@@ -21,6 +21,8 @@ struct HttpReply {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     bool never_answer = false;  // keep the connection open and say nothing
+    bool no_length = false;     // send the body chunked, announcing no length
+    int delay_ms = 0;           // wait before answering
 };
 
 class LoopbackHttpServer {

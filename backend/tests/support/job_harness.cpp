@@ -28,6 +28,14 @@ std::vector<boost::json::value> RecordingEvents::of(const std::string& id) const
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> RecordingEvents::all() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, payload, text] : events_) out.emplace_back(name, text);
+    return out;
+}
+
 std::vector<std::string> RecordingEvents::texts_of(const std::string& id) const
 {
     std::lock_guard lock(mutex_);

@@ -21,6 +21,8 @@ public:
     void emit(std::string_view event, std::string payload_json) override;
     // The "download-progress" payloads of one job, in order.
     [[nodiscard]] std::vector<boost::json::value> of(const std::string& id) const;
+    // Every event: its name and JSON text.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> all() const;
     // The same, as the JSON text that was sent.
     [[nodiscard]] std::vector<std::string> texts_of(const std::string& id) const;
     // Waits until the job has emitted a final event; false after `limit`.

@@ -1,0 +1,271 @@
+#include "tools/installer.hpp"
+
+#include "net/http_client.hpp"
+#include "tools/tool_recipes.hpp"
+#include "util/blocking_work.hpp"
+#include "util/json_text.hpp"
+#include "util/text.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <mutex>
+#include <set>
+
+namespace tunelift {
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUserAgent = "tunelift";
+constexpr std::chrono::seconds kSumsLimit{20};
+constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+
+// The tools being installed right now, so that a second installation of one is refused.
+class InstallingTools {
+public:
+    bool claim(std::string_view key)
+    {
+        std::lock_guard lock(mutex_);
+        return keys_.emplace(key).second;
+    }
+    void release(std::string_view key)
+    {
+        std::lock_guard lock(mutex_);
+        keys_.erase(std::string(key));
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string, std::less<>> keys_;
+};
+
+InstallingTools& installing()
+{
+    static InstallingTools tools;
+    return tools;
+}
+
+HttpRequest release_request(std::string url, std::chrono::milliseconds timeout = std::chrono::milliseconds(0))
+{
+    return HttpRequest{.url = std::move(url), .user_agent = std::string(kUserAgent), .timeout = timeout};
+}
+
+// Streams the file; one event per change of the whole percent (none without a content length).
+// Not a coroutine (g++ 12 mishandles coroutine parameters captured by a lambda): it returns the
+// transfer as started.
+asio::awaitable<Result<void>> download_with_progress(std::string url, fs::path target, std::string key, EventSink& events)
+{
+    auto last = std::make_shared<std::uint64_t>(101);
+    return http_download(release_request(std::move(url)), std::move(target),
+                         [&events, key = std::move(key), last](std::uint64_t received, std::uint64_t total) {
+                             if (total == 0) return;
+                             const auto p = received * 100 / total;
+                             if (p == *last) return;
+                             *last = p;
+                             events.emit(kToolProgressEvent,
+                                         "{\"tool\":" + json_string(key) + ",\"percent\":" + std::to_string(p) + "}");
+                         });
+}
+
+// The blocking steps on a worker thread, built outside the coroutines for the same reason.
+asio::awaitable<Result<std::string>> hash_on_worker(fs::path file)
+{
+    return run_blocking([file = std::move(file)](const std::atomic<bool>&) { return sha256_file(file); });
+}
+
+asio::awaitable<Result<void>> extract_on_worker(fs::path archive, fs::path dest, std::vector<std::string_view> wanted)
+{
+    return run_blocking([archive = std::move(archive), dest = std::move(dest), wanted = std::move(wanted)](const std::atomic<bool>&) {
+        return extract_members(archive, dest, wanted);
+    });
+}
+
+// Checks the download against the release's published sum; an unverifiable or wrong file is deleted.
+asio::awaitable<Result<void>> verify_sha256(fs::path file, std::string sums_url, std::string name)
+{
+    auto sums = co_await http_get(release_request(std::move(sums_url), kSumsLimit));
+    std::optional<std::string> expected;
+    if (sums && (sums->status < 400 || sums->status > 599)) expected = expected_digest(decode_utf8_lossy(sums->body), name);
+    std::error_code ec;
+    if (!expected) {
+        fs::remove(file, ec);
+        co_return fail("@sha_unavailable");
+    }
+    auto digest = co_await hash_on_worker(file);
+    if (!digest) co_return digest.error();
+    if (*digest != *expected) {
+        fs::remove(file, ec);
+        co_return fail("@sha_mismatch");
+    }
+    co_return Result<void>{};
+}
+
+asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& recipe, EventSink& events)
+{
+    const fs::path download = tools_dir / recipe.download_file;
+    const std::string origin = releases_origin();
+
+    // Download: each address in turn, the first success wins.
+    Result<void> fetched = fail("no download address");
+    std::string used;
+    for (auto path : recipe.downloads) {
+        used = origin + std::string(path);
+        fetched = co_await download_with_progress(used, download, std::string(recipe.key), events);
+        if (fetched) break;
+    }
+    if (!fetched) {
+        co_return fail(recipe.failure_code.empty() ? fetched.error().text
+                                                   : std::string(recipe.failure_code) + "|" + fetched.error().text);
+    }
+
+    const std::string sums = recipe.sums_path.empty() ? used + ".sha256sum" : origin + std::string(recipe.sums_path);
+    if (auto verified = co_await verify_sha256(download, sums, std::string(recipe.sums_entry)); !verified)
+        co_return verified.error();
+
+    std::error_code ec;
+    if (!recipe.archive) {
+        // The download is the program: make it executable and swap it in by one rename.
+        fs::permissions(download, kExecutable, ec);
+        fs::rename(download, tools_dir / recipe.executables.front(), ec);
+        if (ec) co_return fail(ec.message());
+        co_return Result<void>{};
+    }
+    auto extracted = co_await extract_on_worker(download, tools_dir, recipe.executables);
+    if (!extracted) co_return extracted.error();
+    fs::remove(download, ec);
+    co_return Result<void>{};
+}
+
+}  // namespace
+
+std::optional<std::string> expected_digest(std::string_view sums, std::string_view name)
+{
+    const auto lines = split_trimmed(sums, "\n");
+    for (const auto& line : lines) {
+        const auto words = split_words(line);
+        if (words.empty() || words[0].size() != 64) continue;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            auto piece = words[i];
+            while (piece.starts_with('*')) piece.remove_prefix(1);
+            if (piece == name) return ascii_lower(words[0]);
+        }
+    }
+    if (lines.size() == 1) {
+        const auto words = split_words(lines[0]);
+        if (!words.empty() && words[0].size() == 64) return ascii_lower(words[0]);
+    }
+    return std::nullopt;
+}
+
+Result<std::string> sha256_file(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail(std::string(std::strerror(errno)));
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+    std::vector<char> block(64 * 1024);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), block.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return fail("read error");
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &size);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0xF];
+    }
+    return hex;
+}
+
+Result<void> extract_members(const fs::path& archive_path, const fs::path& dest, const std::vector<std::string_view>& wanted)
+{
+    std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
+    archive_read_support_format_zip(a.get());
+    archive_read_support_format_tar(a.get());
+    archive_read_support_filter_xz(a.get());
+    archive_read_support_filter_gzip(a.get());
+    auto error_text = [&] { return std::string(archive_error_string(a.get()) ? archive_error_string(a.get()) : "archive error"); };
+    if (archive_read_open_filename(a.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) return fail(error_text());
+
+    // Members go to hidden temporary files first; they replace the old programs only once the
+    // whole archive has been read without error.
+    std::vector<std::pair<fs::path, fs::path>> staged;  // temporary -> final
+    auto discard = [&] {
+        std::error_code ec;
+        for (const auto& [tmp, final_path] : staged) fs::remove(tmp, ec);
+    };
+    archive_entry* entry = nullptr;
+    int rc;
+    while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
+        std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
+        std::replace(name.begin(), name.end(), '\\', '/');
+        const std::string base = name.substr(name.rfind('/') + 1);
+        auto match = std::ranges::find_if(wanted, [&](std::string_view w) { return ascii_lower(w) == ascii_lower(base); });
+        if (match == wanted.end() || archive_entry_filetype(entry) != AE_IFREG) continue;
+
+        const fs::path final_path = dest / std::string(*match);
+        const fs::path tmp = dest / ("." + std::string(*match) + ".part");
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            discard();
+            return fail(std::string(std::strerror(errno)));
+        }
+        staged.emplace_back(tmp, final_path);
+        const void* buffer = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int data_rc;
+        while ((data_rc = archive_read_data_block(a.get(), &buffer, &size, &offset)) == ARCHIVE_OK) {
+            out.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(size));
+        }
+        out.close();
+        // A bad CRC shows up as a warning after the data was written: only the end counts as success.
+        if (data_rc != ARCHIVE_EOF || !out) {
+            const auto text = data_rc != ARCHIVE_EOF ? error_text() : std::string("write error");
+            discard();
+            return fail(text);
+        }
+    }
+    if (rc != ARCHIVE_EOF) {
+        const auto text = error_text();
+        discard();
+        return fail(text);
+    }
+    for (const auto& [tmp, final_path] : staged) {
+        std::error_code ec;
+        fs::permissions(tmp, kExecutable, ec);
+        fs::rename(tmp, final_path, ec);
+        if (ec) {
+            discard();
+            return fail(ec.message());
+        }
+    }
+    return {};
+}
+
+asio::awaitable<Result<void>> install_tool(fs::path tools_dir, std::string key, EventSink& events)
+{
+    const ToolRecipe* recipe = tool_recipe(key);
+    if (recipe == nullptr) co_return fail("unknown tool " + key);
+    if (!installing().claim(key)) co_return fail("@install_busy|" + std::string(recipe->name));
+    Result<void> result = fail("");
+    try {
+        result = co_await install(std::move(tools_dir), *recipe, events);
+    } catch (...) {
+        installing().release(key);
+        throw;
+    }
+    installing().release(key);
+    co_return result;
+}
+
+}  // namespace tunelift

@@ -1,0 +1,36 @@
+#pragma once
+// Installing yt-dlp, ffmpeg (with ffprobe) and deno into the tools folder from their releases:
+// streamed download with "tool-progress" events, SHA-256 against the release's published sums
+// (never installed unverified), extraction, and an atomic swap of each executable.
+#include "util/event_sink.hpp"
+#include "util/result.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tunelift {
+
+inline constexpr std::string_view kToolProgressEvent = "tool-progress";
+
+// Installs the tool of `key` ("ytdlp", "ffmpeg", "deno"). A second installation of the same tool
+// while one runs is refused with "@install_busy|{name}".
+boost::asio::awaitable<Result<void>> install_tool(std::filesystem::path tools_dir, std::string key, EventSink& events);
+
+// The expected digest of `name` in a checksum file's text: the first line "HASH  [*]NAME" whose
+// hash is 64 characters, else the hash of a file holding one line; lower case. nullopt: none.
+[[nodiscard]] std::optional<std::string> expected_digest(std::string_view sums, std::string_view name);
+
+// SHA-256 of a file as 64 lower-case hex digits, read in 64 KiB blocks (blocking; call it on a worker).
+[[nodiscard]] Result<std::string> sha256_file(const std::filesystem::path& file);
+
+// Takes the members whose base name matches one of `wanted` (ASCII case ignored, folders ignored)
+// from a ZIP or tar.xz archive into `dest`, each under its wanted name and executable, replacing
+// any old one only after the whole archive was read without error (blocking).
+[[nodiscard]] Result<void> extract_members(const std::filesystem::path& archive, const std::filesystem::path& dest,
+                                           const std::vector<std::string_view>& wanted);
+
+}  // namespace tunelift

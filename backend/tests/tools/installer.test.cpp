@@ -1,0 +1,220 @@
+#include "tools/installer.hpp"
+#include "support/archives.hpp"
+#include "support/http_server.hpp"
+#include "support/job_harness.hpp"
+#include "tools/tool_status.hpp"
+#include "tools/update_check.hpp"
+
+#include <openssl/sha.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+
+namespace tunelift {
+namespace {
+namespace fs = std::filesystem;
+using test::HttpReply;
+using test::SeenRequest;
+
+std::string sha256_hex(const std::string& data)
+{
+    unsigned char d[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), d);
+    std::string hex;
+    for (unsigned char c : d) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        hex += kHex[c >> 4];
+        hex += kHex[c & 0xF];
+    }
+    return hex;
+}
+
+std::string read_file(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ExpectedDigest, Cases)
+{
+    const std::string h(64, 'a'), H(64, 'A');
+    const std::tuple<std::string, std::string, std::optional<std::string>> cases[] = {
+        {h + "  *yt-dlp_linux\n" + std::string(64, 'b') + "  yt-dlp", "yt-dlp_linux", h},
+        {std::string(64, 'b') + "  yt-dlp\r\n" + H + "  yt-dlp_linux\r\n", "yt-dlp_linux", h},
+        {H + "\n", "deno.zip", h},                                  // a one-line file: its hash
+        {h + "  other\n" + h + "  another\n", "yt-dlp_linux", std::nullopt},  // no entry
+        {std::string(63, 'a') + "  yt-dlp_linux", "yt-dlp_linux", std::nullopt},
+        {"", "x", std::nullopt},
+    };
+    for (const auto& [text, name, digest] : cases) EXPECT_EQ(expected_digest(text, name), digest) << text;
+}
+
+// A release host on 127.0.0.1 answering from a table of paths.
+class InstallerTest : public test::JobHarness {
+protected:
+    void SetUp() override
+    {
+        JobHarness::SetUp();
+        fs::remove(folders.tools / "yt-dlp");  // the harness's fake; the installer puts its own there
+        server = std::make_unique<test::LoopbackHttpServer>([this](const SeenRequest& r) {
+            std::lock_guard lock(mutex);
+            auto it = files.find(r.target);
+            return it == files.end() ? HttpReply{.status = 404} : it->second;
+        });
+        set_env("TUNELIFT_RELEASES_ORIGIN", server->origin());
+        set_env("TUNELIFT_API_ORIGIN", server->origin());
+    }
+    void TearDown() override
+    {
+        server.reset();
+        JobHarness::TearDown();
+    }
+    void serve(const std::string& path, HttpReply reply)
+    {
+        std::lock_guard lock(mutex);
+        files[path] = std::move(reply);
+    }
+    std::vector<std::string> progress_of(const std::string& tool) const
+    {
+        std::vector<std::string> out;
+        for (const auto& [name, text] : events.all()) {
+            if (name == "tool-progress" && text.find("\"tool\":\"" + tool + "\"") != std::string::npos) out.push_back(text);
+        }
+        return out;
+    }
+
+    static constexpr const char* kYtdlpPath = "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux";
+    static constexpr const char* kYtdlpSums = "/yt-dlp/yt-dlp/releases/latest/download/SHA2-256SUMS";
+    static constexpr const char* kDenoPath = "/denoland/deno/releases/latest/download/deno-x86_64-unknown-linux-gnu.zip";
+    const std::string ytdlp_program = "#!/bin/sh\necho 2099.12.31\n" + std::string(300, '#') + "\n";
+
+    std::mutex mutex;
+    std::map<std::string, HttpReply> files;
+    std::unique_ptr<test::LoopbackHttpServer> server;
+};
+
+TEST_F(InstallerTest, YtdlpIsDownloadedVerifiedAndFoundWithProgressPerPercent)
+{
+    serve(kYtdlpPath, {.body = ytdlp_program});
+    serve(kYtdlpSums, {.body = std::string(64, 'f') + "  yt-dlp\n" + sha256_hex(ytdlp_program) + "  *yt-dlp_linux\n"});
+    EXPECT_EQ(*call("install_ytdlp", "{}"), "null");
+    const auto progress = progress_of("ytdlp");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), R"({"tool":"ytdlp","percent":100})");
+    EXPECT_EQ(*call("check_tools", "{}"), R"({"ytdlp":"2099.12.31","ffmpeg":null,"deno":null})");
+    EXPECT_FALSE(fs::exists(folders.tools / "yt-dlp.download"));
+}
+
+TEST_F(InstallerTest, ADownloadWithoutLengthSendsNoProgress)
+{
+    serve(kYtdlpPath, {.body = ytdlp_program, .no_length = true});
+    serve(kYtdlpSums, {.body = sha256_hex(ytdlp_program) + "  yt-dlp_linux\n"});
+    EXPECT_EQ(*call("install_ytdlp", "{}"), "null");
+    EXPECT_TRUE(progress_of("ytdlp").empty());
+}
+
+TEST_F(InstallerTest, FfmpegFromTheSecondAddressOutOfASubFolderInCapitals)
+{
+    const auto archive = root / "ffmpeg.tar.xz";
+    test::write_tar_xz(archive, {{"ffmpeg-master/bin/FFMPEG", "#!/bin/sh\necho 'ffmpeg version 7.1-test'\n"},
+                                 {"ffmpeg-master/bin/ffprobe", "#!/bin/sh\necho probe\n"},
+                                 {"ffmpeg-master/doc/readme.txt", "docs"}});
+    const auto bytes = read_file(archive);
+    serve("/yt-dlp/FFmpeg-Builds/releases/latest/download/ffmpeg-master-latest-linux64-gpl.tar.xz", {.body = bytes});
+    serve("/yt-dlp/FFmpeg-Builds/releases/download/latest/checksums.sha256",
+          {.body = sha256_hex(bytes) + "  ffmpeg-master-latest-linux64-gpl.tar.xz\n"});
+    EXPECT_EQ(*call("install_ffmpeg", "{}"), "null");
+    EXPECT_TRUE(fs::exists(folders.tools / "ffmpeg"));
+    EXPECT_TRUE(fs::exists(folders.tools / "ffprobe"));
+    EXPECT_FALSE(fs::exists(folders.tools / "readme.txt"));
+    EXPECT_FALSE(fs::exists(folders.tools / "ffmpeg.tar.xz"));
+    EXPECT_EQ(*call("check_tools", "{}"), R"({"ytdlp":null,"ffmpeg":"7.1-test","deno":null})");
+}
+
+TEST_F(InstallerTest, DenoWithAOneLineSumsFileAndItsWantedName)
+{
+    const auto archive = root / "deno.zip";
+    test::write_zip(archive, {{"DENO", "#!/bin/sh\necho 'deno 2.5.0 (stable)'\n"}});
+    const auto bytes = read_file(archive);
+    serve(kDenoPath, {.body = bytes});
+    serve(std::string(kDenoPath) + ".sha256sum", {.body = sha256_hex(bytes) + "\n"});
+    EXPECT_EQ(*call("install_deno", "{}"), "null");
+    EXPECT_EQ(*call("check_tools", "{}"), R"({"ytdlp":null,"ffmpeg":null,"deno":"2.5.0"})");
+}
+
+TEST_F(InstallerTest, UnverifiableOrWrongDownloadsAreRefusedAndDeleted)
+{
+    write_fake_tool(folders.tools, "yt-dlp", "echo old");
+    serve(kYtdlpPath, {.body = ytdlp_program});
+    const std::pair<HttpReply, const char*> cases[] = {
+        {HttpReply{.body = std::string(64, 'a') + "  other-file\n" + std::string(64, 'b') + "  more\n"}, "@sha_unavailable"},
+        {HttpReply{.status = 404}, "@sha_unavailable"},
+        {HttpReply{.body = std::string(64, 'a') + "  yt-dlp_linux\n"}, "@sha_mismatch"},
+    };
+    for (const auto& [sums, failure] : cases) {
+        serve(kYtdlpSums, sums);
+        EXPECT_EQ(call("install_ytdlp", "{}").error().text, failure);
+        EXPECT_FALSE(fs::exists(folders.tools / "yt-dlp.download"));
+        EXPECT_EQ(read_file(folders.tools / "yt-dlp"), "#!/bin/sh\necho old\n");
+    }
+}
+
+TEST_F(InstallerTest, ACorruptArchiveReplacesNothing)
+{
+    write_fake_tool(folders.tools, "deno", "echo 'deno 1.0.0'");
+    const auto archive = root / "deno.zip";
+    test::write_zip(archive, {{"deno", std::string(20000, 'x') + "tail"}});
+    auto bytes = read_file(archive);
+    bytes[bytes.size() / 3] ^= 0x55;  // inside the compressed data
+    serve(kDenoPath, {.body = bytes});
+    serve(std::string(kDenoPath) + ".sha256sum", {.body = sha256_hex(bytes) + "  deno-x86_64-unknown-linux-gnu.zip\n"});
+    const auto r = call("install_deno", "{}");
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().text.empty());
+    EXPECT_EQ(read_file(folders.tools / "deno"), "#!/bin/sh\necho 'deno 1.0.0'\n");
+    EXPECT_FALSE(fs::exists(folders.tools / ".deno.part"));
+}
+
+TEST_F(InstallerTest, FailuresNameTheToolAndASecondInstallOfOneToolIsRefused)
+{
+    EXPECT_EQ(call("install_ffmpeg", "{}").error().text, "@ffmpeg_download|HTTP 404 Not Found");
+    EXPECT_EQ(call("install_deno", "{}").error().text, "@deno_download|HTTP 404 Not Found");
+    EXPECT_EQ(call("install_ytdlp", "{}").error().text, "HTTP 404 Not Found");
+
+    serve(kYtdlpPath, {.body = ytdlp_program, .delay_ms = 1000});
+    serve(kYtdlpSums, {.body = sha256_hex(ytdlp_program) + "  yt-dlp_linux\n"});
+    std::promise<Result<std::string>> first;
+    app->call("install_ytdlp", "{}", [&](Result<std::string> r) { first.set_value(std::move(r)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(call("install_ytdlp", "{}").error().text, "@install_busy|yt-dlp");
+    EXPECT_EQ(*first.get_future().get(), "null");
+}
+
+TEST_F(InstallerTest, UpdateCheck)
+{
+    EXPECT_EQ(call("check_ytdlp_update", "{}").error().text, "@ytdlp_run|yt-dlp");
+    write_fake_tool(folders.tools, "yt-dlp", "echo 2025.06.30");
+    serve("/repos/yt-dlp/yt-dlp/releases/latest", {.body = R"({"tag_name":" 2025.10.22 ","name":"x"})"});
+    EXPECT_EQ(*call("check_ytdlp_update", "{}"), R"({"current":"2025.06.30","latest":"2025.10.22","outdated":true})");
+    serve("/repos/yt-dlp/yt-dlp/releases/latest", {.status = 503});
+    EXPECT_EQ(call("check_ytdlp_update", "{}").error().text, "@update_check|HTTP 503 Service Unavailable");
+    serve("/repos/yt-dlp/yt-dlp/releases/latest", {.body = "<html>"});
+    EXPECT_TRUE(call("check_ytdlp_update", "{}").error().text.starts_with("@update_check|"));
+}
+
+TEST(IsOutdated, Cases)
+{
+    EXPECT_TRUE(is_outdated("2025.06.30", "2025.10.22"));
+    EXPECT_FALSE(is_outdated("2025.10.22", "2025.10.22"));
+    EXPECT_FALSE(is_outdated("2025.10.22.123456", "2025.10.22"));  // a nightly sorts after
+    EXPECT_TRUE(is_outdated("2025.10", "2025.10.22"));               // a proper prefix sorts before
+    EXPECT_FALSE(is_outdated("2025.06.30", ""));
+}
+
+}  // namespace
+}  // namespace tunelift
