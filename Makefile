@@ -30,6 +30,7 @@ bench:
 	cmake --build --preset release
 	python3 bench/startup/startup.py
 	python3 bench/pipeline/pipeline.py
+	./build/release/bench/verify_bench 500 5
 
 clean:
 	rm -rf build

@@ -2,6 +2,7 @@
 
 #include "cli/get_command.hpp"
 #include "cli/invoke_command.hpp"
+#include "cli/tools_command.hpp"
 #include "platform/folders.hpp"
 #include "util/app_info.hpp"
 
@@ -14,12 +15,14 @@
 namespace tunelift::cli {
 namespace {
 
-constexpr std::string_view kSubcommands[] = {"invoke", "get", "paths", "--version", "--help", "-h", "help"};
+constexpr std::string_view kSubcommands[] = {"invoke", "get", "tools", "paths", "--version", "--help", "-h", "help"};
 
 constexpr const char* kUsage = R"(Usage:
   tunelift                      open the window (a second launch brings the running window forward)
   tunelift invoke NAME [JSON]   run one backend command without a window
   tunelift get LINK-OR-WORDS... download links, or the first search result for words (see get --help)
+  tunelift tools [install yt-dlp|ffmpeg|deno | check-update]
+                                show, install or update the tools
   tunelift paths                print the data, tools, work and config folders as JSON
   tunelift --version            print the version
   tunelift --help               print this help
@@ -62,6 +65,7 @@ int run_cli(int argc, char** argv)
     const std::string_view sub = argv[1];
     if (sub == "invoke") return run_invoke(argc, argv);
     if (sub == "get") return run_get(argc, argv);
+    if (sub == "tools") return run_tools(argc, argv);
     if (sub == "paths") return paths();
     if (sub == "--version") {
         std::printf("%s %s\n", kProductName.data(), kVersion.data());

@@ -29,7 +29,10 @@ void JobWatch::emit(std::string_view event, std::string payload_json)
     if (print_lines_) {
         print_line("{\"event\":" + boost::json::serialize(boost::json::value(event)) + ",\"payload\":" + payload_json + "}");
     }
-    if (event != kProgressEvent) return;
+    if (event != kProgressEvent) {
+        if (on_other_event) on_other_event(event, payload_json);
+        return;
+    }
     auto p = progress_from(boost::json::parse(payload_json));
     std::lock_guard lock(mutex_);
     if (is_final_stage(p.stage)) ended_unseen_.insert(p.id);

@@ -20,6 +20,8 @@ public:
     explicit JobWatch(bool print_lines) : print_lines_(print_lines) {}
 
     void emit(std::string_view event, std::string payload_json) override;
+    // Called (on the emitting thread) for every event that is not a download's.
+    std::function<void(std::string_view event, const std::string& payload_json)> on_other_event;
     void print_line(const std::string& json_text);
 
     // Waits until one more event arrived (or `ms` passed); returns the jobs that ended meanwhile.

@@ -1,0 +1,50 @@
+// tunelift tools, against a release host on 127.0.0.1.
+#include "proc/run_tool.hpp"
+#include "support/http_server.hpp"
+#include "support/sandbox.hpp"
+
+#include <openssl/sha.h>
+
+namespace tunelift {
+namespace {
+namespace fs = std::filesystem;
+
+class CliToolsTest : public test::Sandbox {
+protected:
+    ToolOutput run(std::vector<std::string> args)
+    {
+        auto cmd = tool_command(fs::path(TUNELIFT_BINARY).parent_path(), "tunelift");
+        cmd.args = std::move(args);
+        const auto ran = test::run_sync([&] { return run_tool(cmd, std::chrono::seconds(60)); });
+        EXPECT_TRUE(ran) << ran.error().text;
+        return ran ? *ran : ToolOutput{};
+    }
+};
+
+TEST_F(CliToolsTest, InstallsAToolAndShowsTheStatus)
+{
+    const std::string program = "#!/bin/sh\necho 2099.12.31\n";
+    unsigned char d[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(program.data()), program.size(), d);
+    std::string hex;
+    for (unsigned char c : d) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 0xF];
+    test::LoopbackHttpServer releases([&](const test::SeenRequest& r) {
+        if (r.target.ends_with("/yt-dlp_linux")) return test::HttpReply{.body = program};
+        if (r.target.ends_with("/SHA2-256SUMS")) return test::HttpReply{.body = hex + "  yt-dlp_linux\n"};
+        return test::HttpReply{.status = 404};
+    });
+    set_env("TUNELIFT_RELEASES_ORIGIN", releases.origin());
+
+    const auto installed = run({"tools", "install", "yt-dlp"});
+    EXPECT_EQ(installed.status.code, 0) << installed.err;
+    EXPECT_EQ(installed.out, "yt-dlp installed\n");
+    EXPECT_EQ(run({"tools"}).out, "yt-dlp   installed, version 2099.12.31\nffmpeg   not installed\ndeno     not installed\n");
+
+    const auto refused = run({"tools", "install", "ffmpeg"});
+    EXPECT_EQ(refused.status.code, 1);
+    EXPECT_EQ(refused.err, "Couldn't download ffmpeg: HTTP 404 Not Found\n");
+    EXPECT_EQ(run({"tools", "install", "vlc"}).status.code, 2);
+}
+
+}  // namespace
+}  // namespace tunelift
