@@ -37,6 +37,7 @@ public:
 // Everything the primary instance owns, created at its start-up.
 struct Host {
     BridgeEvents events;
+    std::unique_ptr<WinPrefsStore> prefs;
     std::unique_ptr<GtkMainWindow> window;
     std::unique_ptr<App> app;
     std::unique_ptr<Bridge> bridge;
@@ -106,7 +107,9 @@ void on_startup(GApplication* gapp, HostState* state)
     host->window = std::make_unique<GtkMainWindow>(GTK_APPLICATION(gapp), context, state->options);
     g_object_unref(context);  // the view holds it
 
-    host->app = std::make_unique<App>(AppConfig{.folders = folders, .events = host->events, .window = host->window.get()});
+    host->prefs = std::make_unique<WinPrefsStore>(folders.config / "window.json");
+    host->app = std::make_unique<App>(AppConfig{
+        .folders = folders, .events = host->events, .window = host->window.get(), .window_prefs = host->prefs.get()});
     host->bridge = std::make_unique<Bridge>(host->window->view(), *host->app);
     host->events.bridge = host->bridge.get();
     g_signal_connect(host->window->view(), "load-changed",
@@ -117,6 +120,10 @@ void on_startup(GApplication* gapp, HostState* state)
                      host->bridge.get());
 
     run_startup_step(folders);
+    // After the migration, which may have brought window.json from the legacy folder.
+    host->prefs->load();
+    host->window->apply_prefs(host->prefs->get());
+    host->window->track_prefs(*host->prefs);
     host->window->map_transparent();
     host->window->load_start_page();
     trace_mark("window_created");

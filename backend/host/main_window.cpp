@@ -73,13 +73,59 @@ GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebContext* context, con
     gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));  // the window itself stays hidden until shown
-    // WebDriver may ask to close the page; that closes the window, which ends the app.
-    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+    // WebDriver may ask to close the page: the window closes as if the user closed it (its
+    // preferences are saved), which ends the app.
+    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_close), window_);
 }
 
 void GtkMainWindow::load_start_page()
 {
     webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
+}
+
+void GtkMainWindow::apply_prefs(const WinPrefs& prefs)
+{
+    if (prefs.mode == "maximized") {
+        gtk_window_maximize(window_);  // un-maximizing returns to the configured size
+        return;
+    }
+    if (prefs.width >= kMinRememberedSize && prefs.height >= kMinRememberedSize) {
+        gtk_window_resize(window_, static_cast<int>(prefs.width), static_cast<int>(prefs.height));
+        gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+    }
+    if (prefs.maximized) gtk_window_maximize(window_);
+}
+
+void GtkMainWindow::track_prefs(WinPrefsStore& store)
+{
+    prefs_ = &store;
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, GtkMainWindow* self) -> gboolean {
+                         self->state_ = e->new_window_state;
+                         self->record_prefs();
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure*, GtkMainWindow* self) -> gboolean {
+                         self->record_prefs();
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkMainWindow* self) -> gboolean {
+                         self->record_prefs();
+                         self->prefs_->save();
+                         return FALSE;  // the close goes on
+                     }),
+                     this);
+}
+
+// GTK 3 reports sizes in logical pixels already.
+void GtkMainWindow::record_prefs()
+{
+    if (prefs_ == nullptr) return;
+    int width = 0, height = 0;
+    gtk_window_get_size(window_, &width, &height);
+    prefs_->record(state_ & GDK_WINDOW_STATE_ICONIFIED, state_ & GDK_WINDOW_STATE_MAXIMIZED,
+                   state_ & GDK_WINDOW_STATE_FULLSCREEN, width, height);
 }
 
 void GtkMainWindow::map_transparent()

@@ -1,6 +1,7 @@
 #pragma once
 // The one borderless main window and the web view inside it.
 #include "desktop/main_window.hpp"
+#include "desktop/win_prefs.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -25,6 +26,12 @@ public:
     // it does not (a bare X server), the window is simply visible from the start.
     void map_transparent();
 
+    // Sizes the still hidden window from the preferences (a size below 300 is never applied).
+    void apply_prefs(const WinPrefs& prefs);
+    // Keeps `store` up to date on every resize and state change, and writes it when the window
+    // is asked to close. The store must outlive the window.
+    void track_prefs(WinPrefsStore& store);
+
     [[nodiscard]] bool revealed() const { return revealed_; }
     [[nodiscard]] GtkWindow* window() const { return window_; }
     [[nodiscard]] WebKitWebView* view() const { return view_; }
@@ -33,6 +40,9 @@ private:
     GtkWindow* window_;
     WebKitWebView* view_;
     bool revealed_ = false;
+    GdkWindowState state_ = GdkWindowState(0);
+    WinPrefsStore* prefs_ = nullptr;
+    void record_prefs();
 };
 
 }  // namespace tunelift::host

@@ -40,7 +40,7 @@ App::App(AppConfig config)
             .events = config.events,
             .registry = state_.jobs,
             .executor = pool_.get_executor()},
-      context_{state_, folders_, config.events, config.window, jobs_}
+      context_{state_, folders_, config.events, config.window, jobs_, config.window_prefs}
 {
 }
 

@@ -20,6 +20,7 @@ struct AppConfig {
     // Where job folders go; the work folder when empty. The command-line front end uses a folder of
     // its own, so that a window starting meanwhile (which clears the work folder) cannot touch it.
     std::filesystem::path jobs_dir = {};
+    WinPrefsStore* window_prefs = nullptr;  // the window's preferences; none without a window
 };
 
 class App {

@@ -17,10 +17,30 @@ using boost::json::value;
 
 namespace {
 
+Failure needs_window(const Args& args)
+{
+    return fail("command " + args.command() + " needs the main window, and there is none");
+}
+
 Result<value> show_main(CommandContext& ctx, const Args& args)
 {
-    if (ctx.window == nullptr) return fail("command " + args.command() + " needs the main window, and there is none");
+    if (ctx.window == nullptr) return needs_window(args);
     ctx.window->show_and_focus();
+    return value(nullptr);
+}
+
+Result<value> get_window_mode(CommandContext& ctx, const Args& args)
+{
+    if (ctx.window_prefs == nullptr) return needs_window(args);
+    return value(ctx.window_prefs->get().mode);
+}
+
+Result<value> set_window_mode(CommandContext& ctx, const Args& args)
+{
+    auto mode = args.text("mode");
+    if (!mode) return mode.error();
+    if (ctx.window_prefs == nullptr) return needs_window(args);
+    if (!ctx.window_prefs->set_mode(*mode)) return fail("@bad_mode");
     return value(nullptr);
 }
 
@@ -106,6 +126,8 @@ constexpr std::array kCommands{
     Command{"install_ffmpeg", BackgroundCommand{install_command<kFfmpeg>}},
     Command{"install_deno", BackgroundCommand{install_command<kDeno>}},
     Command{"check_ytdlp_update", BackgroundCommand{check_ytdlp_update_command}},
+    Command{"get_window_mode", UiCommand{get_window_mode}},
+    Command{"set_window_mode", UiCommand{set_window_mode}},
 };
 
 }  // namespace

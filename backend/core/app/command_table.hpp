@@ -5,6 +5,7 @@
 #include "app/app_state.hpp"
 #include "app/args.hpp"
 #include "desktop/main_window.hpp"
+#include "desktop/win_prefs.hpp"
 #include "download/job.hpp"
 #include "platform/folders.hpp"
 #include "util/event_sink.hpp"
@@ -25,6 +26,7 @@ struct CommandContext {
     EventSink& events;
     MainWindow* window;  // null without a window
     JobEnv& jobs;
+    WinPrefsStore* window_prefs;  // null without a window
 };
 
 using UiCommand = Result<boost::json::value> (*)(CommandContext&, const Args&);

@@ -28,4 +28,13 @@ namespace tunelift {
 // The JSON kind of a value as failure texts name it ("a string", "an integer", "null", ...).
 [[nodiscard]] std::string_view json_kind(const boost::json::value& v);
 
+// A key given twice in one object of a JSON text, at any depth (value parsers silently keep the
+// last one): the repeated key and the top-level key it is under. nullopt when there is none or
+// the text is not JSON.
+struct DuplicateKey {
+    std::string key;
+    std::string top_key;
+};
+[[nodiscard]] std::optional<DuplicateKey> find_duplicate_key(std::string_view json_text);
+
 }  // namespace tunelift

@@ -1,0 +1,51 @@
+#pragma once
+// How the main window opens, remembered in window.json in the config folder.
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace tunelift {
+
+struct WinPrefs {
+    std::string mode = "remember";  // "remember" or "maximized" (not checked when read)
+    double width = 1000.0;          // logical pixels
+    double height = 720.0;
+    bool maximized = false;
+    bool operator==(const WinPrefs&) const = default;
+};
+
+inline constexpr double kMinRememberedSize = 300.0;
+
+// The record from window.json's text: missing members take their defaults, others are ignored;
+// text that is not UTF-8 or not one JSON object, a member twice or of the wrong type give the
+// default record.
+[[nodiscard]] WinPrefs parse_win_prefs(std::string_view text);
+
+// The file's text: the four members in order, two-space indentation, whole numbers with ".0",
+// non-finite numbers as null, no line break at the end.
+[[nodiscard]] std::string win_prefs_text(const WinPrefs& prefs);
+
+// The shared record, behind its lock, and its file.
+class WinPrefsStore {
+public:
+    explicit WinPrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+    // Reads window.json (defaults when it is missing or unusable).
+    void load();
+    [[nodiscard]] WinPrefs get() const;
+    // Sets the mode and writes the file; false only for a mode other than "remember" or "maximized".
+    bool set_mode(const std::string& mode);
+    // Records what the window reports: never while minimized; the size only when not maximized
+    // or full screen and at least 300 × 300.
+    void record(bool minimized, bool maximized, bool fullscreen, double width, double height);
+    // Writes a copy of the record (failures ignored).
+    void save() const;
+
+private:
+    void write(const WinPrefs& prefs) const;
+    mutable std::mutex mutex_;
+    WinPrefs prefs_;
+    std::filesystem::path file_;
+};
+
+}  // namespace tunelift

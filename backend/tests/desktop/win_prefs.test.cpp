@@ -1,0 +1,66 @@
+#include "desktop/win_prefs.hpp"
+#include "support/sandbox.hpp"
+
+#include <fstream>
+
+namespace tunelift {
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::string_view text;
+    WinPrefs prefs;
+};
+
+const ReadCase kReads[] = {
+    {"mode only", R"({"mode":"maximized"})", {.mode = "maximized"}},
+    {"all four", R"({"maximized":true,"height":800,"width":1000.5,"mode":"remember","other":[1]})",
+     {.mode = "remember", .width = 1000.5, .height = 800.0, .maximized = true}},
+    {"an unknown mode is kept", R"({"mode":"sideways"})", {.mode = "sideways"}},
+    {"width 250 is read as it is (applying it is refused)", R"({"width":250.0})", {.width = 250.0}},
+    {"a member twice", R"({"mode":"maximized","mode":"maximized"})", {}},
+    {"trailing text", R"({"mode":"maximized"} x)", {}},
+    {"wrong type", R"({"mode":"maximized","width":"1000"})", {}},
+    {"null width", R"({"width":null})", {}},
+    {"not an object", R"(["maximized"])", {}},
+    {"not UTF-8", "{\"mode\":\"max\xFF\"}", {}},
+    {"empty", "", {}},
+};
+
+TEST(WinPrefs, ReadingRules)
+{
+    for (const auto& c : kReads) EXPECT_EQ(parse_win_prefs(c.text), c.prefs) << c.name;
+}
+
+TEST(WinPrefs, WrittenFormat)
+{
+    EXPECT_EQ(win_prefs_text({}), "{\n  \"mode\": \"remember\",\n  \"width\": 1000.0,\n  \"height\": 720.0,\n  \"maximized\": false\n}");
+    EXPECT_EQ(win_prefs_text({.mode = "maximized", .width = 1234.5, .height = 0.1, .maximized = true}),
+              "{\n  \"mode\": \"maximized\",\n  \"width\": 1234.5,\n  \"height\": 0.1,\n  \"maximized\": true\n}");
+    EXPECT_NE(win_prefs_text({.width = std::numeric_limits<double>::infinity()}).find("\"width\": null"), std::string::npos);
+}
+
+using WinPrefsStoreTest = test::Sandbox;
+
+TEST_F(WinPrefsStoreTest, RecordsSizesButNotWhileMinimizedMaximizedOrTooSmall)
+{
+    WinPrefsStore store(folders.config / "window.json");
+    store.load();  // no file: defaults
+    EXPECT_EQ(store.get(), WinPrefs{});
+    store.record(false, false, false, 1000.0, 800.0);
+    store.record(false, true, false, 1920.0, 1080.0);  // maximized: the flag, not the size
+    store.record(true, false, false, 10.0, 10.0);      // minimized: nothing
+    store.record(false, true, false, 299.0, 800.0);
+    EXPECT_EQ(store.get(), (WinPrefs{.width = 1000.0, .height = 800.0, .maximized = true}));
+    store.record(false, false, false, 299.0, 800.0);  // too small to remember
+    EXPECT_EQ(store.get(), (WinPrefs{.width = 1000.0, .height = 800.0, .maximized = false}));
+
+    EXPECT_FALSE(store.set_mode("Maximized"));
+    EXPECT_TRUE(store.set_mode("maximized"));  // written at once
+    WinPrefsStore again(folders.config / "window.json");
+    again.load();
+    EXPECT_EQ(again.get(), (WinPrefs{.mode = "maximized", .width = 1000.0, .height = 800.0}));
+}
+
+}  // namespace
+}  // namespace tunelift
