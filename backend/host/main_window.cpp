@@ -1,6 +1,7 @@
 #include "host/main_window.hpp"
 
 #include "host/app_scheme.hpp"
+#include "host/desktop_actions.hpp"
 #include "host/startup_trace.hpp"
 #include "util/app_info.hpp"
 
@@ -81,6 +82,21 @@ GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebContext* context, con
 void GtkMainWindow::load_start_page()
 {
     webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
+}
+
+Result<void> GtkMainWindow::reveal_file(const std::string& path)
+{
+    return reveal_in_file_manager(path);
+}
+
+Result<void> GtkMainWindow::open_folder(const std::string& path)
+{
+    return open_with_default_handler(path);
+}
+
+Result<std::string> GtkMainWindow::read_clipboard()
+{
+    return clipboard_text();
 }
 
 void GtkMainWindow::apply_prefs(const WinPrefs& prefs)

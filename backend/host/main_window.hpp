@@ -19,6 +19,9 @@ public:
     GtkMainWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options);
 
     void show_and_focus() override;
+    Result<void> reveal_file(const std::string& path) override;
+    Result<void> open_folder(const std::string& path) override;
+    Result<std::string> read_clipboard() override;
     void load_start_page();
     // Maps the window fully transparent. WebKit renders nothing, and runs no animation frames, for
     // a page in an unmapped window, so a window that stayed unmapped until the page had painted

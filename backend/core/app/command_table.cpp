@@ -1,5 +1,6 @@
 #include "app/command_table.hpp"
 
+#include "desktop/file_actions.hpp"
 #include "lookup/fetch_info.hpp"
 #include "lookup/playlist.hpp"
 #include "tools/installer.hpp"
@@ -27,6 +28,45 @@ Result<value> show_main(CommandContext& ctx, const Args& args)
     if (ctx.window == nullptr) return needs_window(args);
     ctx.window->show_and_focus();
     return value(nullptr);
+}
+
+Result<value> reveal_file_command(CommandContext& ctx, const Args& args)
+{
+    auto path = args.text("path");
+    if (!path) return path.error();
+    if (ctx.window == nullptr) return needs_window(args);
+    if (auto r = ctx.window->reveal_file(*path); !r) return r.error();
+    return value(nullptr);
+}
+
+Result<value> open_folder_command(CommandContext& ctx, const Args& args)
+{
+    auto path = args.text("path");
+    if (!path) return path.error();
+    if (ctx.window == nullptr) return needs_window(args);
+    if (auto r = ctx.window->open_folder(*path); !r) return r.error();
+    return value(nullptr);
+}
+
+Result<value> delete_file_command(CommandContext&, const Args& args)
+{
+    auto path = args.text("path");
+    if (!path) return path.error();
+    if (auto r = delete_file(*path); !r) return r.error();
+    return value(nullptr);
+}
+
+Result<value> read_clipboard_command(CommandContext& ctx, const Args& args)
+{
+    if (ctx.window == nullptr) return needs_window(args);
+    auto text = ctx.window->read_clipboard();
+    if (!text) return text.error();
+    return value(*text);
+}
+
+Result<value> default_output_dir_command(CommandContext&, const Args&)
+{
+    return value(default_output_dir());
 }
 
 Result<value> get_window_mode(CommandContext& ctx, const Args& args)
@@ -126,6 +166,11 @@ constexpr std::array kCommands{
     Command{"install_ffmpeg", BackgroundCommand{install_command<kFfmpeg>}},
     Command{"install_deno", BackgroundCommand{install_command<kDeno>}},
     Command{"check_ytdlp_update", BackgroundCommand{check_ytdlp_update_command}},
+    Command{"delete_file", UiCommand{delete_file_command}},
+    Command{"reveal_file", UiCommand{reveal_file_command}},
+    Command{"open_folder", UiCommand{open_folder_command}},
+    Command{"read_clipboard", UiCommand{read_clipboard_command}},
+    Command{"default_output_dir", UiCommand{default_output_dir_command}},
     Command{"get_window_mode", UiCommand{get_window_mode}},
     Command{"set_window_mode", UiCommand{set_window_mode}},
 };

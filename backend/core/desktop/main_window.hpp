@@ -1,13 +1,23 @@
 #pragma once
-// What the core asks of the main window. The desktop host implements it; without a window (the
-// command-line front end) there is none.
+// What the core asks of the main window and the desktop around it. The desktop host implements
+// it; without a window (the command-line front end) there is none. UI thread only.
+#include "util/result.hpp"
+
+#include <string>
+
 namespace tunelift {
 
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
-    // Shows the window, un-minimizes it and gives it the focus. UI thread only.
+    // Shows the window, un-minimizes it and gives it the focus.
     virtual void show_and_focus() = 0;
+    // Shows the file selected in the file manager (or, without one, opens its folder).
+    virtual Result<void> reveal_file(const std::string& path) = 0;
+    // Opens the path with the desktop's default handler; a missing path fails.
+    virtual Result<void> open_folder(const std::string& path) = 0;
+    // The clipboard's text, cut at its first NUL; fails when it holds no text.
+    virtual Result<std::string> read_clipboard() = 0;
 };
 
 }  // namespace tunelift

@@ -17,6 +17,9 @@ public:
 class RecordingWindow final : public MainWindow {
 public:
     void show_and_focus() override { ++shown; }
+    Result<void> reveal_file(const std::string&) override { return {}; }
+    Result<void> open_folder(const std::string&) override { return {}; }
+    Result<std::string> read_clipboard() override { return std::string(); }
     int shown = 0;
 };
 

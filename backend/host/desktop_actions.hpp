@@ -1,0 +1,18 @@
+#pragma once
+// The desktop services behind the file and clipboard commands: the file manager over D-Bus, the
+// default handlers through GIO, the clipboard through GTK. UI thread only.
+#include "util/result.hpp"
+
+#include <string>
+
+namespace tunelift::host {
+
+// The freedesktop FileManager1 ShowItems call; without a file manager on the bus, the containing
+// folder opens with its default handler instead.
+[[nodiscard]] Result<void> reveal_in_file_manager(const std::string& path);
+// The default handler for the path; a missing path fails with the system's text.
+[[nodiscard]] Result<void> open_with_default_handler(const std::string& path);
+// The clipboard's text (up to its first NUL).
+[[nodiscard]] Result<std::string> clipboard_text();
+
+}  // namespace tunelift::host
