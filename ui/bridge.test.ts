@@ -80,6 +80,18 @@ describe('hostOp', () => {
     await hostOp('minimize', { a: 1 });
     expect(post).toHaveBeenCalledWith('{"host":"minimize","args":{"a":1}}');
   });
+
+  it('typed operations parse their answers and pass refusals on as text', async () => {
+    installHost(async (m) => {
+      if (m.host === 'app_version') return '"0.5.0"';
+      if (m.host === 'pick_folder') return 'null';
+      throw new Error('only http and https addresses are opened');
+    });
+    const { appVersion, pickFolder, openUrl } = await loadBridge();
+    await expect(appVersion()).resolves.toBe('0.5.0');
+    await expect(pickFolder()).resolves.toBeNull();
+    await expect(openUrl('file:///etc/passwd')).rejects.toBe('only http and https addresses are opened');
+  });
 });
 
 describe('listen', () => {

@@ -64,6 +64,12 @@ export async function hostOp(name: string, args: Record<string, unknown> = {}): 
   await post({ host: name, args });
 }
 
+/** A host operation that answers with a value (JSON text, like command results). */
+async function hostValue<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  const reply = await post({ host: name, args });
+  return (typeof reply === 'string' ? JSON.parse(reply) : reply) as T;
+}
+
 type Listener = { cb: (payload: unknown) => void };
 
 const listeners = new Map<string, Set<Listener>>();
@@ -114,3 +120,21 @@ export function listen<T>(name: string, cb: (payload: T) => void): () => void {
     listeners.get(name)?.delete(entry);
   };
 }
+
+/* Window and desktop operations of the host (not backend commands). */
+
+export const windowMinimize = (): Promise<void> => hostOp('minimize');
+export const windowToggleMaximize = (): Promise<void> => hostOp('toggle_maximize');
+/** Closes the window (its size is remembered), which ends the application. */
+export const windowClose = (): Promise<void> => hostOp('close');
+/** Moves the window with the pointer; call it from a primary-button press on the title bar. */
+export const windowStartDrag = (): Promise<void> => hostOp('start_drag');
+export const windowIsMaximized = (): Promise<boolean> => hostValue<boolean>('is_maximized');
+export const appVersion = (): Promise<string> => hostValue<string>('app_version');
+/** A folder chosen by the user, or null when the picker was cancelled. */
+export const pickFolder = (): Promise<string | null> => hostValue<string | null>('pick_folder');
+export const notificationPermission = (): Promise<boolean> => hostValue<boolean>('notification_permission');
+export const requestNotificationPermission = (): Promise<string> => hostValue<string>('request_notification_permission');
+export const notify = (title: string, body: string): Promise<void> => hostOp('notify', { title, body });
+/** Opens an http or https address in the default browser; other schemes are refused. */
+export const openUrl = (url: string): Promise<void> => hostOp('open_url', { url });

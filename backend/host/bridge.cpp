@@ -44,9 +44,9 @@ void fail(WebKitScriptMessageReply* reply, const std::string& text)
 
 }  // namespace
 
-Bridge::Bridge(WebKitWebView* view, App& app)
+Bridge::Bridge(WebKitWebView* view, App& app, HostOperations& host)
     : view_(view), manager_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view)))),
-      app_(app)
+      app_(app), host_(host)
 {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kHandlerName, nullptr);
     g_signal_connect(manager_, "script-message-with-reply-received::tunelift", G_CALLBACK(on_message), this);
@@ -90,7 +90,9 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JS
     const auto* args = object->if_contains("args");
     const std::string args_text = args ? boost::json::serialize(*args) : "{}";
     if (const auto* host = object->if_contains("host"); host && host->is_string()) {
-        return host_operation(host->as_string(), reply, context);
+        static const boost::json::object kNoArgs;
+        const auto* host_args = args && args->is_object() ? &args->as_object() : &kNoArgs;
+        return host_operation(host->as_string(), *host_args, reply, context);
     }
     const auto* cmd = object->if_contains("cmd");
     if (cmd == nullptr || !cmd->is_string()) return fail(reply, "bad request: no command name");
@@ -102,7 +104,8 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JS
     });
 }
 
-void Bridge::host_operation(std::string_view name, WebKitScriptMessageReply* reply, JSCContext* context)
+void Bridge::host_operation(std::string_view name, const boost::json::object& args, WebKitScriptMessageReply* reply,
+                            JSCContext* context)
 {
     if (name == "ready") {
         page_ready_ = true;
@@ -113,7 +116,7 @@ void Bridge::host_operation(std::string_view name, WebKitScriptMessageReply* rep
         }
         return PendingReply(reply, context).send(std::string("null"));
     }
-    fail(reply, "Host operation " + std::string(name) + " not found");
+    PendingReply(reply, context).send(host_.run(name, args));
 }
 
 void Bridge::deliver(const std::string& event, const std::string& payload_json)

@@ -2,6 +2,7 @@
 // The page's side door into the backend: command calls with replies, host operations, and events
 // delivered through one dispatch function. UI thread only, except where a member says otherwise.
 #include "app/app.hpp"
+#include "host/host_operations.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -14,7 +15,7 @@ namespace tunelift::host {
 class Bridge {
 public:
     // Registers the "tunelift" message handler on the view's content manager.
-    Bridge(WebKitWebView* view, App& app);
+    Bridge(WebKitWebView* view, App& app, HostOperations& host);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -29,12 +30,14 @@ private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                Bridge* self);
     void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
-    void host_operation(std::string_view name, WebKitScriptMessageReply* reply, JSCContext* context);
+    void host_operation(std::string_view name, const boost::json::object& args, WebKitScriptMessageReply* reply,
+                        JSCContext* context);
     void dispatch(const std::string& event, const std::string& payload_json);
 
     WebKitWebView* view_;                // null once the view is destroyed
     WebKitUserContentManager* manager_;  // a reference of our own
     App& app_;
+    HostOperations& host_;
     bool page_ready_ = false;
     std::deque<std::pair<std::string, std::string>> held_;
 };

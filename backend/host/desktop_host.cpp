@@ -40,11 +40,13 @@ struct Host {
     std::unique_ptr<WinPrefsStore> prefs;
     std::unique_ptr<GtkMainWindow> window;
     std::unique_ptr<App> app;
+    std::unique_ptr<HostOperations> operations;
     std::unique_ptr<Bridge> bridge;
     ~Host()
     {
         events.bridge = nullptr;
         bridge.reset();
+        operations.reset();
         app.reset();  // joins the runtime before the window and the sink go
     }
 };
@@ -110,7 +112,8 @@ void on_startup(GApplication* gapp, HostState* state)
     host->prefs = std::make_unique<WinPrefsStore>(folders.config / "window.json");
     host->app = std::make_unique<App>(AppConfig{
         .folders = folders, .events = host->events, .window = host->window.get(), .window_prefs = host->prefs.get()});
-    host->bridge = std::make_unique<Bridge>(host->window->view(), *host->app);
+    host->operations = std::make_unique<HostOperations>(*host->window, gapp);
+    host->bridge = std::make_unique<Bridge>(host->window->view(), *host->app, *host->operations);
     host->events.bridge = host->bridge.get();
     g_signal_connect(host->window->view(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Bridge* bridge) {

@@ -1,5 +1,6 @@
 """The real window, driven through WebKitWebDriver as a user meets it."""
 import os
+import subprocess
 import sys
 import unittest
 
@@ -79,7 +80,45 @@ class WindowTest(unittest.TestCase):
         self.s.execute('location.href = "https://example.org/"; return null')
         self.assertEqual(self.s.url(), 'tunelift://app/index.html')
 
-    def test_7_screenshot_of_the_painted_window(self):
+    def post(self, message):
+        """Posts a raw bridge message; the JSON text of the answer, or 'refused: ' and the failure."""
+        return self.s.execute_async(
+            'const done = arguments[arguments.length - 1];'
+            'window.webkit.messageHandlers.tunelift.postMessage(JSON.stringify(arguments[0]))'
+            '.then((r) => done(r), (e) => done("refused: " + e.message));', message)
+
+    def test_7_host_operations_answer_or_refuse_as_values(self):
+        cases = [
+            ({'host': 'app_version', 'args': {}}, '"0.5.0"'),
+            ({'host': 'is_maximized', 'args': {}}, 'false'),
+            ({'host': 'notification_permission', 'args': {}}, 'true'),
+            ({'host': 'request_notification_permission', 'args': {}}, '"granted"'),
+            # No notification service on this bus: still a value, never a crash.
+            ({'host': 'notify', 'args': {'title': 'Download complete', 'body': 'Band - Song'}}, 'null'),
+            ({'host': 'open_url', 'args': {'url': 'javascript:alert(1)'}}, 'refused: only http and https addresses are opened'),
+            ({'host': 'start_drag', 'args': {}}, 'refused: no button is held'),
+            ({'host': 'resize', 'args': {}}, 'refused: Host operation resize not found'),
+            ({'cmd': 'reveal_file', 'args': {'path': '/no/such/file.mp3'}}, 'refused: No such file or directory'),
+            ({'cmd': 'get_window_mode', 'args': {}}, '"remember"'),
+            ({'cmd': 'set_window_mode', 'args': {'mode': 'Maximized'}}, 'refused: @bad_mode'),
+        ]
+        for message, answer in cases:
+            self.assertEqual(self.post(message), answer, message)
+
+    def test_8_the_clipboard_is_read_up_to_its_first_nul(self):
+        owner = subprocess.Popen(['xclip', '-quiet', '-selection', 'clipboard', '-i'], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            owner.stdin.write(b'copied text \0hidden')
+            owner.stdin.close()
+            answer = self.s.wait_for(lambda: self.post({'cmd': 'read_clipboard', 'args': {}}) == '"copied text "'
+                                     and '"copied text "', timeout=10)
+            self.assertEqual(answer, '"copied text "')
+        finally:
+            owner.terminate()
+            owner.wait(10)
+
+    def test_9_screenshot_of_the_painted_window(self):
         # After two animation frames the page on screen matches its DOM.
         self.s.execute_async('const done = arguments[0];'
                              'requestAnimationFrame(() => requestAnimationFrame(() => done(null)));')

@@ -1,0 +1,99 @@
+#include "host/host_operations.hpp"
+
+#include "util/app_info.hpp"
+#include "util/json_text.hpp"
+
+namespace tunelift::host {
+namespace {
+
+std::string text_arg(const boost::json::object& args, std::string_view key)
+{
+    const auto* v = args.if_contains(key);
+    return v && v->is_string() ? std::string(v->get_string()) : std::string();
+}
+
+}  // namespace
+
+HostOperations::HostOperations(GtkMainWindow& window, GApplication* app) : window_(window), app_(app)
+{
+    // Presses are watched, never consumed: the page still gets every click.
+    auto on_button = +[](GtkWidget*, GdkEventButton* e, HostOperations* self) -> gboolean {
+        if (e->button != 1) return FALSE;
+        self->button_down_ = e->type == GDK_BUTTON_PRESS;
+        self->button_ = e->button;
+        self->x_root_ = static_cast<int>(e->x_root);
+        self->y_root_ = static_cast<int>(e->y_root);
+        self->time_ = e->time;
+        return FALSE;
+    };
+    g_signal_connect(window_.view(), "button-press-event", G_CALLBACK(on_button), this);
+    g_signal_connect(window_.view(), "button-release-event", G_CALLBACK(on_button), this);
+}
+
+Result<std::string> HostOperations::run(std::string_view name, const boost::json::object& args)
+{
+    GtkWindow* w = window_.window();
+    if (name == "minimize") return gtk_window_iconify(w), std::string("null");
+    if (name == "toggle_maximize") {
+        gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w);
+        return std::string("null");
+    }
+    if (name == "close") return gtk_window_close(w), std::string("null");  // saves window.json on the way
+    if (name == "is_maximized") return std::string(gtk_window_is_maximized(w) ? "true" : "false");
+    if (name == "start_drag") return start_drag();
+    if (name == "app_version") return json_string(kVersion);
+    if (name == "pick_folder") return pick_folder();
+    if (name == "notification_permission") return std::string("true");  // always granted here
+    if (name == "request_notification_permission") return json_string("granted");
+    if (name == "notify") return notify(args);
+    if (name == "open_url") return open_url(args);
+    return fail("Host operation " + std::string(name) + " not found");
+}
+
+Result<std::string> HostOperations::start_drag()
+{
+    if (!button_down_) return fail("no button is held");
+    gtk_window_begin_move_drag(window_.window(), static_cast<int>(button_), x_root_, y_root_, time_);
+    return std::string("null");
+}
+
+Result<std::string> HostOperations::pick_folder()
+{
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(nullptr, window_.window(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                                                nullptr, nullptr);
+    std::string answer = "null";  // cancelled
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+        if (char* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+            answer = json_string(folder);
+            g_free(folder);
+        }
+    }
+    g_object_unref(chooser);
+    return answer;
+}
+
+Result<std::string> HostOperations::notify(const boost::json::object& args)
+{
+    // Sent through the session's notification service; without one it is simply not seen.
+    GNotification* n = g_notification_new(text_arg(args, "title").c_str());
+    g_notification_set_body(n, text_arg(args, "body").c_str());
+    g_application_send_notification(app_, nullptr, n);
+    g_object_unref(n);
+    return std::string("null");
+}
+
+Result<std::string> HostOperations::open_url(const boost::json::object& args)
+{
+    const std::string url = text_arg(args, "url");
+    // GIO hands any scheme on to its handler: only web addresses are opened.
+    if (!url.starts_with("https://") && !url.starts_with("http://")) return fail("only http and https addresses are opened");
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+        std::string text = error ? error->message : "no handler";
+        g_clear_error(&error);
+        return fail(text);
+    }
+    return std::string("null");
+}
+
+}  // namespace tunelift::host
