@@ -138,3 +138,11 @@ export const requestNotificationPermission = (): Promise<string> => hostValue<st
 export const notify = (title: string, body: string): Promise<void> => hostOp('notify', { title, body });
 /** Opens an http or https address in the default browser; other schemes are refused. */
 export const openUrl = (url: string): Promise<void> => hostOp('open_url', { url });
+
+export interface WindowSize {
+  width: number;
+  height: number;
+  maximized: boolean;
+}
+/** Calls `cb` whenever the window's size or maximized state changes. */
+export const onWindowResized = (cb: (size: WindowSize) => void): (() => void) => listen<WindowSize>('window-resized', cb);

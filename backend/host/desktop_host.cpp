@@ -115,6 +115,10 @@ void on_startup(GApplication* gapp, HostState* state)
     host->operations = std::make_unique<HostOperations>(*host->window, gapp);
     host->bridge = std::make_unique<Bridge>(host->window->view(), *host->app, *host->operations);
     host->events.bridge = host->bridge.get();
+    host->window->on_resized = [bridge = host->bridge.get()](int width, int height, bool maximized) {
+        bridge->deliver("window-resized", "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+                                              ",\"maximized\":" + (maximized ? "true" : "false") + "}");
+    };
     g_signal_connect(host->window->view(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Bridge* bridge) {
                          if (e == WEBKIT_LOAD_STARTED) bridge->page_changed();

@@ -140,6 +140,11 @@ void GtkMainWindow::record_prefs()
     if (prefs_ == nullptr) return;
     int width = 0, height = 0;
     gtk_window_get_size(window_, &width, &height);
+    const bool maximized = state_ & GDK_WINDOW_STATE_MAXIMIZED;
+    if (on_resized && (width != last_width_ || height != last_height_ || maximized != last_maximized_)) {
+        last_width_ = width, last_height_ = height, last_maximized_ = maximized;
+        on_resized(width, height, maximized);
+    }
     prefs_->record(state_ & GDK_WINDOW_STATE_ICONIFIED, state_ & GDK_WINDOW_STATE_MAXIMIZED,
                    state_ & GDK_WINDOW_STATE_FULLSCREEN, width, height);
 }

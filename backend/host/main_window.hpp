@@ -4,6 +4,8 @@
 #include "desktop/win_prefs.hpp"
 
 #include <gtk/gtk.h>
+
+#include <functional>
 #include <webkit2/webkit2.h>
 
 namespace tunelift::host {
@@ -35,6 +37,9 @@ public:
     // is asked to close. The store must outlive the window.
     void track_prefs(WinPrefsStore& store);
 
+    // Called when the window's size or maximized state changed (for the page's title bar).
+    std::function<void(int width, int height, bool maximized)> on_resized;
+
     [[nodiscard]] bool revealed() const { return revealed_; }
     [[nodiscard]] GtkWindow* window() const { return window_; }
     [[nodiscard]] WebKitWebView* view() const { return view_; }
@@ -45,6 +50,8 @@ private:
     bool revealed_ = false;
     GdkWindowState state_ = GdkWindowState(0);
     WinPrefsStore* prefs_ = nullptr;
+    int last_width_ = 0, last_height_ = 0;
+    bool last_maximized_ = false;
     void record_prefs();
 };
 

@@ -1,6 +1,8 @@
 """The window opens at the size it was last given."""
 import json
 import os
+import shutil
+import subprocess
 import sys
 import unittest
 
@@ -41,6 +43,38 @@ class WindowPrefsTest(unittest.TestCase):
             self.assertEqual(s.wait_for(lambda: s.execute('return [window.innerWidth, window.innerHeight]')), [900, 650])
         finally:
             s.close()
+
+
+    def test_mode_maximized_opens_maximized_and_the_page_hears_of_size_changes(self):
+        os.makedirs(os.path.dirname(self.prefs), exist_ok=True)
+        with open(self.prefs, 'w') as f:
+            f.write('{"mode": "maximized"}')
+        # Maximizing is the window manager's job: run one, as every desktop has.
+        wm = subprocess.Popen([shutil.which('openbox') or 'openbox'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            s = self.start()
+            try:
+                def host(name):
+                    return s.execute_async(
+                        'const done = arguments[arguments.length - 1];'
+                        'window.webkit.messageHandlers.tunelift.postMessage(JSON.stringify({host: arguments[0], args: {}}))'
+                        '.then(done, (e) => done("refused: " + e.message));', name)
+                self.assertEqual(s.wait_for(lambda: host('is_maximized') == 'true' and 'true'), 'true')
+                # Size changes reach the page as events once it listens.
+                s.execute('window.__seen = []; const emit = window.__tunelift_emit;'
+                          'window.__tunelift_emit = (n, p) => { window.__seen.push([n, JSON.parse(p)]); emit && emit(n, p); };'
+                          'return null')
+                host('ready')
+                host('toggle_maximize')
+                seen = s.wait_for(lambda: [e for e in s.execute('return window.__seen')
+                                           if e[0] == 'window-resized' and not e[1]['maximized']])
+                self.assertTrue(seen)
+                self.assertEqual(host('is_maximized'), 'false')
+            finally:
+                s.close()
+        finally:
+            wm.terminate()
+            wm.wait(10)
 
 
 if __name__ == '__main__':
