@@ -30,22 +30,24 @@ Result<value> show_main(CommandContext& ctx, const Args& args)
     return value(nullptr);
 }
 
-Result<value> reveal_file_command(CommandContext& ctx, const Args& args)
+// A desktop action on the "path" argument.
+Result<value> path_action(CommandContext& ctx, const Args& args, Result<void> (MainWindow::*action)(const std::string&))
 {
     auto path = args.text("path");
     if (!path) return path.error();
     if (ctx.window == nullptr) return needs_window(args);
-    if (auto r = ctx.window->reveal_file(*path); !r) return r.error();
+    if (auto r = (ctx.window->*action)(*path); !r) return r.error();
     return value(nullptr);
+}
+
+Result<value> reveal_file_command(CommandContext& ctx, const Args& args)
+{
+    return path_action(ctx, args, &MainWindow::reveal_file);
 }
 
 Result<value> open_folder_command(CommandContext& ctx, const Args& args)
 {
-    auto path = args.text("path");
-    if (!path) return path.error();
-    if (ctx.window == nullptr) return needs_window(args);
-    if (auto r = ctx.window->open_folder(*path); !r) return r.error();
-    return value(nullptr);
+    return path_action(ctx, args, &MainWindow::open_folder);
 }
 
 Result<value> delete_file_command(CommandContext&, const Args& args)

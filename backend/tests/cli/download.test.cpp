@@ -1,6 +1,6 @@
 // The front end's downloads, run as a script or a user would, with the fake yt-dlp.
 #include "proc/line_reader.hpp"
-#include "proc/run_tool.hpp"
+#include "support/cli_runner.hpp"
 #include "support/job_harness.hpp"
 
 #include <boost/asio/this_coro.hpp>
@@ -16,18 +16,8 @@ namespace fs = std::filesystem;
 
 class CliDownloadTest : public test::JobHarness {
 protected:
-    ToolCommand tunelift(std::vector<std::string> args)
-    {
-        auto cmd = tool_command(fs::path(TUNELIFT_BINARY).parent_path(), "tunelift");
-        cmd.args = std::move(args);
-        return cmd;
-    }
-    ToolOutput run(std::vector<std::string> args)
-    {
-        const auto ran = test::run_sync([&] { return run_tool(tunelift(std::move(args)), std::chrono::seconds(60)); });
-        EXPECT_TRUE(ran) << ran.error().text;
-        return ran ? *ran : ToolOutput{};
-    }
+    static ToolCommand tunelift(std::vector<std::string> args) { return test::tunelift_command(std::move(args)); }
+    static ToolOutput run(std::vector<std::string> args) { return test::run_tunelift(std::move(args)); }
     bool no_cli_folders() const
     {
         std::error_code ec;

@@ -1,5 +1,5 @@
 // Runs the built executable's command-line front end as a script would.
-#include "proc/run_tool.hpp"
+#include "support/cli_runner.hpp"
 #include "support/sandbox.hpp"
 
 #include <boost/json/parse.hpp>
@@ -12,14 +12,7 @@ using test::Sandbox;
 
 class CliTest : public Sandbox {
 protected:
-    ToolOutput run(std::vector<std::string> args)
-    {
-        auto cmd = tool_command(fs::path(TUNELIFT_BINARY).parent_path(), "tunelift");
-        for (auto& a : args) cmd.arg(std::move(a));
-        auto ran = test::run_sync([&] { return run_tool(cmd, std::chrono::seconds(60)); });
-        EXPECT_TRUE(ran) << ran.error().text;
-        return ran ? *ran : ToolOutput{};
-    }
+    static ToolOutput run(std::vector<std::string> args) { return test::run_tunelift(std::move(args)); }
 };
 
 struct InvokeCase {

@@ -1,5 +1,5 @@
 // tunelift tools, against a release host on 127.0.0.1.
-#include "proc/run_tool.hpp"
+#include "support/cli_runner.hpp"
 #include "support/http_server.hpp"
 #include "support/sandbox.hpp"
 
@@ -11,14 +11,7 @@ namespace fs = std::filesystem;
 
 class CliToolsTest : public test::Sandbox {
 protected:
-    ToolOutput run(std::vector<std::string> args)
-    {
-        auto cmd = tool_command(fs::path(TUNELIFT_BINARY).parent_path(), "tunelift");
-        cmd.args = std::move(args);
-        const auto ran = test::run_sync([&] { return run_tool(cmd, std::chrono::seconds(60)); });
-        EXPECT_TRUE(ran) << ran.error().text;
-        return ran ? *ran : ToolOutput{};
-    }
+    static ToolOutput run(std::vector<std::string> args) { return test::run_tunelift(std::move(args)); }
 };
 
 TEST_F(CliToolsTest, InstallsAToolAndShowsTheStatus)
