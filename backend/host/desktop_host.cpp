@@ -45,6 +45,7 @@ struct Host {
     ~Host()
     {
         events.bridge = nullptr;
+        if (window) window->on_resized = nullptr;
         bridge.reset();
         operations.reset();
         app.reset();  // joins the runtime before the window and the sink go

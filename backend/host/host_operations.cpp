@@ -14,7 +14,8 @@ std::string text_arg(const boost::json::object& args, std::string_view key)
 
 }  // namespace
 
-HostOperations::HostOperations(GtkMainWindow& window, GApplication* app) : window_(window), app_(app)
+HostOperations::HostOperations(GtkMainWindow& window, GApplication* app)
+    : window_(window), app_(app), view_(WEBKIT_WEB_VIEW(g_object_ref(window.view())))
 {
     // Presses are watched, never consumed: the page still gets every click.
     auto on_button = +[](GtkWidget*, GdkEventButton* e, HostOperations* self) -> gboolean {
@@ -26,8 +27,14 @@ HostOperations::HostOperations(GtkMainWindow& window, GApplication* app) : windo
         self->time_ = e->time;
         return FALSE;
     };
-    g_signal_connect(window_.view(), "button-press-event", G_CALLBACK(on_button), this);
-    g_signal_connect(window_.view(), "button-release-event", G_CALLBACK(on_button), this);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
+    g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
+}
+
+HostOperations::~HostOperations()
+{
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_unref(view_);
 }
 
 Result<std::string> HostOperations::run(std::string_view name, const boost::json::object& args)

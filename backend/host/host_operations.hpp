@@ -17,6 +17,9 @@ namespace tunelift::host {
 class HostOperations {
 public:
     HostOperations(GtkMainWindow& window, GApplication* app);
+    ~HostOperations();
+    HostOperations(const HostOperations&) = delete;
+    HostOperations& operator=(const HostOperations&) = delete;
 
     // The JSON text of the answer, or the failure text; "Host operation NAME not found" for
     // anything not offered.
@@ -30,6 +33,7 @@ private:
 
     GtkMainWindow& window_;
     GApplication* app_;
+    WebKitWebView* view_;  // a reference of our own: the window may destroy it first
     // The last primary-button press on the view, for a drag that the page starts from it.
     bool button_down_ = false;
     guint button_ = 0;

@@ -157,6 +157,7 @@ void GtkMainWindow::map_transparent()
 
 void GtkMainWindow::show_and_focus()
 {
+    trace_mark("show");  // every request; "shown" marks the first that revealed the window
     if (!revealed_) trace_mark("shown");
     revealed_ = true;
     gtk_widget_set_opacity(GTK_WIDGET(window_), 1.0);

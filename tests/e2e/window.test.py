@@ -40,8 +40,11 @@ class WindowTest(unittest.TestCase):
         def marks():
             with open(self.driver_log) as f:
                 return [line.split()[1] for line in f if line.startswith('T ')]
-        self.assertIn('shown', self.s.wait_for(lambda: 'shown' in marks() and marks(), timeout=10) or [])
-        self.assertNotIn('fallback', marks())  # not the 3-second fallback
+        # Every show request marks "show"; the 3-second fallback marks "fallback" before its own.
+        # One more "show" than "fallback" is the page's own call (whichever came first on a busy machine).
+        page_called = lambda: marks().count('show') > marks().count('fallback') and marks()
+        self.assertTrue(self.s.wait_for(page_called, timeout=20), marks())
+        self.assertIn('shown', marks())
         self.assertEqual(self.s.execute('return document.visibilityState'), 'visible')
 
     def test_3_a_click_runs_a_command_and_shows_its_new_answer(self):
