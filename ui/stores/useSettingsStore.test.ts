@@ -1,0 +1,50 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+type Module = typeof import('./useSettingsStore');
+
+/** A fresh store that reads local storage as at the interface's start. */
+async function start(stored?: string): Promise<Module> {
+  localStorage.clear();
+  if (stored !== undefined) localStorage.setItem('tunelift.settings.v5', stored);
+  vi.resetModules();
+  return import('./useSettingsStore');
+}
+
+const storedValue = () => JSON.parse(localStorage.getItem('tunelift.settings.v5') ?? 'null');
+
+beforeEach(() => localStorage.clear());
+
+describe('settings store', () => {
+  it('lays an older record over the defaults, keeping unknown members', async () => {
+    const { useSettingsStore, DEFAULT_SETTINGS } = await start(
+      JSON.stringify({ state: { s: { seed: '#112233', parallel: 4, legacyThing: 'kept' } }, version: 1 }),
+    );
+    const s = useSettingsStore.getState().s;
+    expect(s).toEqual({ ...DEFAULT_SETTINGS, seed: '#112233', parallel: 4, legacyThing: 'kept' });
+    expect(s.clipWatch).toBe(true);
+
+    useSettingsStore.getState().set({ crop: false });
+    expect(storedValue()).toEqual({
+      state: { s: { ...DEFAULT_SETTINGS, seed: '#112233', parallel: 4, legacyThing: 'kept', crop: false } },
+      version: 1,
+    });
+  });
+
+  it.each([
+    ['another version', JSON.stringify({ state: { s: { seed: '#000000' } }, version: 0 })],
+    ['text that is not JSON', '{state:'],
+    ['a value without a record', JSON.stringify({ state: {}, version: 1 })],
+  ])('ignores %s and leaves it stored until the next change', async (_, text) => {
+    const { useSettingsStore, DEFAULT_SETTINGS } = await start(text);
+    expect(useSettingsStore.getState().s).toEqual(DEFAULT_SETTINGS);
+    expect(localStorage.getItem('tunelift.settings.v5')).toBe(text);
+  });
+
+  it('reset restores every field but the save folder', async () => {
+    const { useSettingsStore, DEFAULT_SETTINGS } = await start();
+    useSettingsStore.getState().set({ outDir: '/home/u/Music', seed: '#FF0000', parallel: 4, notify: false });
+    useSettingsStore.getState().reset();
+    expect(useSettingsStore.getState().s).toEqual({ ...DEFAULT_SETTINGS, outDir: '/home/u/Music' });
+    expect(storedValue().state.s.outDir).toBe('/home/u/Music');
+  });
+});
