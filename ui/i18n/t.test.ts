@@ -25,7 +25,9 @@ describe('t', () => {
     ['tool.installed', { v: '2025.01.15' }, 'Installed · version 2025.01.15'],
     ['tool.installed', { v: '{v}' }, 'Installed · version {v}'],
     ['tool.installed', undefined, 'Installed · version {v}'],
-    ['tool.installed', { other: 1 }, 'Installed · version {v}'],
+    ['tool.installed', { other: 1 }, 'Installed · version '],
+    ['tool.installed', { v: null }, 'Installed · version '],
+    ['tool.installed', { v: '$& {d} $1' }, 'Installed · version $& {d} $1'],
     ['tool.missing', undefined, 'Not installed'],
     ['no.such.key', { v: 1 }, 'no.such.key'],
   ])('t(%j, %j) is %j', (key, vars, expected) => {
@@ -37,7 +39,8 @@ describe('tr', () => {
   it.each([
     ['@no_deskhost', en['e.no_deskhost']],
     ['@no_deskhost|ignored detail', en['e.no_deskhost']],
-    ['@unknown_code|x', 'e.unknown_code'],
+    ['@unknown_code|x', 'x'],
+    ['@unknown_code', 'unknown_code'],
     ['disk full', 'disk full'],
     ['a @ b', 'a @ b'],
     ['', ''],
@@ -57,5 +60,31 @@ describe('tr with a detail', () => {
     const fresh = await import('./t');
     expect(fresh.tr(text)).toBe(expected);
     vitest.doUnmock('./en.json');
+  });
+});
+
+describe('language', () => {
+  it.each([
+    ['auto', ['vi-VN', 'en-US'], 'vi'],
+    ['auto', ['fr-FR', 'en-GB'], 'en'],
+    ['auto', ['fr-FR'], 'en'],
+    ['auto', ['EN-us', 'vi'], 'en'],
+    ['auto', [], 'en'],
+    ['vi', ['en-US'], 'vi'],
+    ['en', ['vi'], 'en'],
+  ])('%s with %j is %s', async (lang, preferred, expected) => {
+    const { resolveLanguage } = await import('./t');
+    expect(resolveLanguage(lang, preferred)).toBe(expected);
+  });
+
+  it('t and tr speak the chosen language, falling back to English', async () => {
+    vitest.resetModules();
+    const { useSettingsStore } = await import('../stores/useSettingsStore');
+    const { t, tr } = await import('./t');
+    useSettingsStore.getState().set({ lang: 'vi' });
+    expect(t('tool.missing')).toBe('Chưa cài');
+    expect(tr('@mkdir_out|quyền')).toBe('Không tạo được thư mục lưu: quyền');
+    useSettingsStore.getState().set({ lang: 'en' });
+    expect(t('tool.missing')).toBe('Not installed');
   });
 });
