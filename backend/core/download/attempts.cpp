@@ -7,7 +7,6 @@
 #include "util/text.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 
 namespace tunelift {
@@ -69,22 +68,11 @@ asio::awaitable<void> collect_errors(asio::posix::stream_descriptor& pipe, std::
     }
 }
 
-asio::awaitable<void> sleep_for(std::chrono::milliseconds d)
-{
-    asio::steady_timer t(co_await asio::this_coro::executor, d);
-    co_await t.async_wait(asio::use_awaitable);
-}
-
 // The run to its end: both readers done (or, after the exit, given a short grace), then the exit.
 asio::awaitable<ExitStatus> run_to_end(const JobContext& job, ChildProcess& child, std::string& errors)
 {
-    auto exited_then_grace = [&child]() -> asio::awaitable<void> {
-        co_await child.wait();
-        co_await sleep_for(kReaderGrace);
-    };
-    co_await ((read_progress(job, child.stdout_pipe()) && collect_errors(child.stderr_pipe(), errors)) ||
-              exited_then_grace());
-    co_return co_await child.wait();
+    co_return co_await wait_with_readers(child, read_progress(job, child.stdout_pipe()) &&
+                                                    collect_errors(child.stderr_pipe(), errors));
 }
 
 struct RunEnd {

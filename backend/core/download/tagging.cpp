@@ -13,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kDesktopAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36";
 constexpr std::size_t kMinCoverBytes = 500;
 
 // Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
@@ -41,7 +39,7 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
 
 HttpRequest cover_request(std::string address)
 {
-    return HttpRequest{.url = std::move(address), .user_agent = std::string(kDesktopAgent)};
+    return HttpRequest{.url = std::move(address), .user_agent = std::string(kDesktopBrowserAgent)};
 }
 
 void emit_tagging(const JobContext& job)

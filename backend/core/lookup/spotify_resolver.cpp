@@ -19,8 +19,6 @@ namespace tunelift {
 namespace {
 
 constexpr std::string_view kCrawlerAgent = "facebookexternalhit/1.1 (+http://www.facebook.com/externalhit_uatext.php)";
-constexpr std::string_view kDesktopAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36";
 constexpr std::string_view kMiddleDot = "\xC2\xB7";
 
 const re2::RE2& link_pattern()
@@ -73,7 +71,7 @@ HttpRequest page_request(std::string url, std::string_view agent, const Deadline
 
 HttpRequest short_link_request(std::string url, const Deadline& deadline)
 {
-    return HttpRequest{.url = std::move(url), .user_agent = std::string(kDesktopAgent), .timeout = deadline.left()};
+    return HttpRequest{.url = std::move(url), .user_agent = std::string(kDesktopBrowserAgent), .timeout = deadline.left()};
 }
 
 // One page or oEmbed request: the body of a 2xx answer, "HTTP {status} {phrase}" otherwise, or the
@@ -143,7 +141,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
     // The page, as the link-preview crawler and then as a desktop browser.
     std::string last_failure;
     MetaMap meta;
-    for (auto agent : {kCrawlerAgent, kDesktopAgent}) {
+    for (auto agent : {kCrawlerAgent, kDesktopBrowserAgent}) {
         auto body = co_await fetch_page(page, agent, deadline);
         if (!body) {
             last_failure = body.error().text;
@@ -159,7 +157,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
 
     // Failing that, oEmbed's title and picture; its own failures are not reported.
     if (!meta.contains("og:title")) {
-        if (auto body = co_await fetch_page(origin + "/oembed?url=" + page, kDesktopAgent, deadline)) {
+        if (auto body = co_await fetch_page(origin + "/oembed?url=" + page, kDesktopBrowserAgent, deadline)) {
             boost::system::error_code ec;
             const auto answer = boost::json::parse(*body, ec);
             if (!ec) {

@@ -10,10 +10,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace tunelift {
+
+// The desktop browser identity, for servers that answer browsers only (web pages, pictures).
+inline constexpr std::string_view kDesktopBrowserAgent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36";
 
 struct HttpRequest {
     std::string url;

@@ -35,22 +35,30 @@ asio::awaitable<void> sleep_for(std::chrono::milliseconds d)
     co_await t.async_wait(asio::use_awaitable);
 }
 
+asio::awaitable<void> exited_then_grace(ChildProcess& child)
+{
+    co_await child.wait();
+    co_await sleep_for(kReaderGrace);
+}
+
 asio::awaitable<ToolOutput> collect(ChildProcess& child)
 {
     std::string out, err;
-    auto exited_then_grace = [&child]() -> asio::awaitable<void> {
-        co_await child.wait();
-        co_await sleep_for(kReaderGrace);
-    };
-    // Both streams end (usually as the tool exits), or the tool exits and the grace runs out.
-    co_await ((read_all(child.stdout_pipe(), out) && read_all(child.stderr_pipe(), err)) || exited_then_grace());
-    const ExitStatus status = co_await child.wait();
+    const ExitStatus status =
+        co_await wait_with_readers(child, read_all(child.stdout_pipe(), out) && read_all(child.stderr_pipe(), err));
     child.stdout_pipe().close();
     child.stderr_pipe().close();
     co_return ToolOutput{status, decode_utf8_lossy(out), decode_utf8_lossy(err)};
 }
 
 }  // namespace
+
+asio::awaitable<ExitStatus> wait_with_readers(ChildProcess& child, asio::awaitable<void> readers)
+{
+    // Both streams end (usually as the tool exits), or the tool exits and the grace runs out.
+    co_await (std::move(readers) || exited_then_grace(child));
+    co_return co_await child.wait();
+}
 
 Result<ChildProcess> spawn_tool(const asio::any_io_executor& ex, const ToolCommand& cmd)
 {

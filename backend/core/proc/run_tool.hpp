@@ -32,4 +32,8 @@ Result<ChildProcess> spawn_tool(const boost::asio::any_io_executor& ex, const To
 // How long the readers may go on after the tool itself has exited.
 inline constexpr std::chrono::milliseconds kReaderGrace{250};
 
+// Awaits the tool's output `readers` and its exit: when the tool has exited but the readers still
+// run after kReaderGrace (a grandchild holds the pipes), they are stopped. Returns the exit status.
+boost::asio::awaitable<ExitStatus> wait_with_readers(ChildProcess& child, boost::asio::awaitable<void> readers);
+
 }  // namespace tunelift

@@ -35,11 +35,13 @@ ToolCommand tool_command(const fs::path& tools_dir, std::string_view name)
     cmd.name = std::string(name);
 
     const char* current_path = std::getenv("PATH");
-    const auto path_value = tool_path_value(tools_dir, current_path);
+    // The child's PATH: ours with the tools folder first, or ours as it is when that cannot be formed.
+    const auto joined = tool_path_value(tools_dir, current_path);
+    const std::string child_path = joined.value_or(current_path ? current_path : "");
 
     // The environment: ours, with PATH and the two UTF-8 variables set or replaced.
     const std::vector<std::pair<std::string_view, std::string>> overrides = {
-        {"PATH", path_value.value_or(current_path ? current_path : "")},
+        {"PATH", child_path},
         {"PYTHONUTF8", "1"},
         {"PYTHONIOENCODING", "utf-8"},
     };
@@ -50,7 +52,7 @@ ToolCommand tool_command(const fs::path& tools_dir, std::string_view name)
         if (!replaced) cmd.env.emplace_back(entry);
     }
     for (const auto& [key, value] : overrides) {
-        if (key == "PATH" && !path_value && current_path == nullptr) continue;
+        if (key == "PATH" && !joined && current_path == nullptr) continue;
         cmd.env.push_back(std::string(key) + "=" + value);
     }
 
@@ -58,7 +60,7 @@ ToolCommand tool_command(const fs::path& tools_dir, std::string_view name)
     const fs::path own = tools_dir / executable_file_name(name);
     std::error_code ec;
     if (fs::exists(own, ec)) cmd.program = own;
-    else if (auto found = find_in_path(executable_file_name(name), path_value.value_or(current_path ? current_path : "")))
+    else if (auto found = find_in_path(executable_file_name(name), child_path))
         cmd.program = *found;
     return cmd;
 }
