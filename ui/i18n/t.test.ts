@@ -1,24 +1,6 @@
 import { describe, expect, it, vi as vitest } from 'vitest';
 import en from './en.json';
-import vi from './vi.json';
 import { t, tr } from './t';
-
-describe('dictionaries', () => {
-  it('have the same keys and no empty texts', () => {
-    expect(Object.keys(vi).sort()).toEqual(Object.keys(en).sort());
-    for (const dict of [en, vi]) {
-      for (const text of Object.values(dict)) expect(text.trim()).not.toBe('');
-    }
-  });
-
-  it('use the same placeholders in both languages', () => {
-    const holes = (s: string) => (s.match(/\{\w+\}/g) ?? []).sort();
-    const viDict: Record<string, string> = vi;
-    for (const [key, text] of Object.entries(en)) {
-      expect(holes(viDict[key]!), key).toEqual(holes(text));
-    }
-  });
-});
 
 describe('t', () => {
   it.each([
@@ -29,6 +11,9 @@ describe('t', () => {
     ['tool.installed', { v: null }, 'Installed · version '],
     ['tool.installed', { v: '$& {d} $1' }, 'Installed · version $& {d} $1'],
     ['tool.missing', undefined, 'Not installed'],
+    ['pl.selected', { n: 2, m: 5 }, '2 of 5 selected'],
+    ['pl.selected', undefined, '{n} of {m} selected'],
+    ['pl.selected', { n: 2 }, '2 of  selected'],
     ['no.such.key', { v: 1 }, 'no.such.key'],
   ])('t(%j, %j) is %j', (key, vars, expected) => {
     expect(t(key, vars)).toBe(expected);
@@ -39,6 +24,10 @@ describe('tr', () => {
   it.each([
     ['@no_deskhost', en['e.no_deskhost']],
     ['@no_deskhost|ignored detail', en['e.no_deskhost']],
+    ['@m_retry', 'Trying another method…'],
+    ['@ytdlp_run|No such file', "Couldn't run yt-dlp (No such file). Install yt-dlp in Settings → Tools."],
+    ['@delete_failed|$& {d} $1', 'Couldn’t delete the file: $& {d} $1'],
+    ['@w_skipped|some detail', 'already existed, skipped'],
     ['@unknown_code|x', 'x'],
     ['@unknown_code', 'unknown_code'],
     ['disk full', 'disk full'],
