@@ -1,5 +1,5 @@
 # Entry points. `make run` builds and opens the window; `make test` builds and runs every test.
-# Test groups (ctest labels): core, cli, slow, real-tools, ui, window. Run one group with, e.g.,
+# Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window. Run one group with, e.g.,
 #   ctest --preset dev -L window
 .PHONY: run build test test-core bench clean
 
