@@ -1,0 +1,126 @@
+import { Hct, MaterialDynamicColors, SchemeExpressive } from '@material/material-color-utilities';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { applyColorScheme, schemeVariables } from './colorScheme';
+import { installFakeMatchMedia, removeFakeMatchMedia } from './fakeMatchMedia';
+
+// Variable role → the library's dynamic colour, written out here to guard the mapping.
+const ROLE_SOURCES = {
+  primary: 'primary',
+  'on-primary': 'onPrimary',
+  'primary-container': 'primaryContainer',
+  'on-primary-container': 'onPrimaryContainer',
+  secondary: 'secondary',
+  'on-secondary': 'onSecondary',
+  'secondary-container': 'secondaryContainer',
+  'on-secondary-container': 'onSecondaryContainer',
+  tertiary: 'tertiary',
+  'on-tertiary': 'onTertiary',
+  'tertiary-container': 'tertiaryContainer',
+  'on-tertiary-container': 'onTertiaryContainer',
+  error: 'error',
+  'on-error': 'onError',
+  'error-container': 'errorContainer',
+  'on-error-container': 'onErrorContainer',
+  surface: 'surface',
+  'on-surface': 'onSurface',
+  'on-surface-variant': 'onSurfaceVariant',
+  outline: 'outline',
+  'outline-variant': 'outlineVariant',
+  'inverse-surface': 'inverseSurface',
+  'inverse-on-surface': 'inverseOnSurface',
+  'inverse-primary': 'inversePrimary',
+  'surface-dim': 'surfaceDim',
+  'surface-bright': 'surfaceBright',
+  'surface-lowest': 'surfaceContainerLowest',
+  'surface-low': 'surfaceContainerLow',
+  'surface-container': 'surfaceContainer',
+  'surface-high': 'surfaceContainerHigh',
+  'surface-highest': 'surfaceContainerHighest',
+} as const;
+
+const FIXED_NAMES = ['success', 'warning', 'info'].flatMap((n) => [
+  `--c-${n}`,
+  `--c-on-${n}`,
+  `--c-${n}-container`,
+  `--c-on-${n}-container`,
+]);
+
+function expectedDynamic(argb: number, dark: boolean): Record<string, string> {
+  const scheme = new SchemeExpressive(Hct.fromInt(argb), dark, 0);
+  return Object.fromEntries(
+    Object.entries(ROLE_SOURCES).map(([role, source]) => {
+      const c = MaterialDynamicColors[source].getArgb(scheme);
+      return [`--c-${role}`, `${(c >>> 16) & 255} ${(c >>> 8) & 255} ${c & 255}`];
+    }),
+  );
+}
+
+describe('schemeVariables', () => {
+  it.each([
+    { seed: '#4CAF50', argb: 0xff4caf50, dark: false },
+    { seed: '#4CAF50', argb: 0xff4caf50, dark: true },
+    { seed: '#3F51B5', argb: 0xff3f51b5, dark: false },
+    { seed: '#3F51B5', argb: 0xff3f51b5, dark: true },
+  ])('colours every role of $seed (dark: $dark) from the expressive scheme', ({ seed, argb, dark }) => {
+    const vars = schemeVariables(seed, dark)!;
+    expect(Object.keys(vars).sort()).toEqual([...Object.keys(expectedDynamic(argb, dark)), ...FIXED_NAMES].sort());
+    expect(vars).toMatchObject(expectedDynamic(argb, dark));
+  });
+
+  it('uses the fixed sets of the variant', () => {
+    expect(schemeVariables('#3F51B5', false)).toMatchObject({
+      '--c-success': '27 108 46',
+      '--c-on-success': '255 255 255',
+      '--c-on-info-container': '0 30 49',
+    });
+    expect(schemeVariables('#3F51B5', true)).toMatchObject({
+      '--c-success': '155 213 163',
+      '--c-on-success': '0 57 19',
+      '--c-on-info-container': '203 230 255',
+    });
+  });
+
+  it('gives nothing for a seed that is not a colour', () => {
+    expect(schemeVariables('#4CAF5', false)).toBeNull();
+  });
+});
+
+describe('applyColorScheme', () => {
+  const root = document.documentElement;
+  const light = schemeVariables('#4CAF50', false)!;
+  const dark = schemeVariables('#4CAF50', true)!;
+
+  beforeEach(() => {
+    root.removeAttribute('style');
+    root.removeAttribute('data-scheme');
+  });
+  afterEach(removeFakeMatchMedia);
+
+  it.each([
+    { mode: 'light', systemDark: true, scheme: 'light' },
+    { mode: 'dark', systemDark: false, scheme: 'dark' },
+    { mode: 'auto', systemDark: true, scheme: 'dark' },
+    { mode: 'auto', systemDark: false, scheme: 'light' },
+  ])('in $mode with a dark system $systemDark colours $scheme', ({ mode, systemDark, scheme }) => {
+    installFakeMatchMedia(systemDark);
+    expect(applyColorScheme('#4CAF50', mode)).toBe(true);
+    const expected = scheme === 'dark' ? dark : light;
+    for (const [name, value] of Object.entries(expected)) expect(root.style.getPropertyValue(name)).toBe(value);
+    expect(root.dataset.scheme).toBe(scheme);
+    expect(root.style.colorScheme).toBe(scheme);
+  });
+
+  it('takes "auto" as light where the view cannot tell the preference', () => {
+    applyColorScheme('#4CAF50', 'auto');
+    expect(root.dataset.scheme).toBe('light');
+  });
+
+  it('keeps the colours shown when the seed is broken', () => {
+    installFakeMatchMedia(false);
+    applyColorScheme('#3F51B5', 'light');
+    const before = root.getAttribute('style');
+    expect(applyColorScheme('#12345', 'dark')).toBe(false);
+    expect(root.getAttribute('style')).toBe(before);
+    expect(root.dataset.scheme).toBe('light');
+  });
+});
