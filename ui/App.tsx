@@ -1,7 +1,9 @@
 import { useEffect } from 'react';
 import { invoke } from './bridge';
+import { useLanguage } from './i18n/useLanguage';
 import { ToolStatusPage } from './pages/ToolStatusPage';
 import { refreshTools } from './stores/useToolStore';
+import { useThemeEffects } from './theme/useThemeEffects';
 
 /**
  * Once the first render has been painted: show the host window, then check the tools. The check
@@ -24,6 +26,8 @@ function useStartWhenPainted() {
 }
 
 export function App() {
+  useThemeEffects();
+  useLanguage();
   useStartWhenPainted();
   return (
     <main className="app">

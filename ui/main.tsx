@@ -1,6 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
+import './theme/fonts.css';
+import './theme/tokens.css';
 import './theme/base.css';
 
 const root = document.getElementById('root');
