@@ -1,0 +1,38 @@
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+
+/**
+ * While `open`, calls `onDismiss` when a pointer is pressed outside every element of `inside`,
+ * when the window is resized, or when something outside them scrolls (a floating box placed
+ * against the window would be left behind).
+ */
+export function useDismiss(
+  open: boolean,
+  inside: readonly RefObject<HTMLElement | null>[],
+  onDismiss: () => void,
+): void {
+  const latest = useRef({ inside, onDismiss });
+  useLayoutEffect(() => {
+    latest.current = { inside, onDismiss };
+  });
+
+  useEffect(() => {
+    if (!open) return;
+    const outside = (target: EventTarget | null) =>
+      !latest.current.inside.some((r) => target instanceof Node && r.current?.contains(target));
+    const onPointerDown = (e: Event) => {
+      if (outside(e.target)) latest.current.onDismiss();
+    };
+    const onScroll = (e: Event) => {
+      if (outside(e.target)) latest.current.onDismiss();
+    };
+    const onResize = () => latest.current.onDismiss();
+    document.addEventListener('pointerdown', onPointerDown, true);
+    window.addEventListener('scroll', onScroll, true);
+    window.addEventListener('resize', onResize);
+    return () => {
+      document.removeEventListener('pointerdown', onPointerDown, true);
+      window.removeEventListener('scroll', onScroll, true);
+      window.removeEventListener('resize', onResize);
+    };
+  }, [open]);
+}
