@@ -33,7 +33,7 @@ export function useRadioKeys<T>(
       const n = values.length;
       const to = (((index + step) % n) + n) % n;
       items.current[to]?.focus();
-      onChange(values[to] as T);
+      if (values[to] !== value) onChange(values[to] as T);
     },
   });
 }
