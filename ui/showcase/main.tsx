@@ -1,0 +1,16 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import '../theme/fonts.css';
+import '../theme/tokens.css';
+import '../theme/base.css';
+import './showcase.css';
+import { Showcase } from './Showcase';
+
+const root = document.getElementById('root');
+if (!root) throw new Error('missing #root element');
+
+createRoot(root).render(
+  <StrictMode>
+    <Showcase />
+  </StrictMode>,
+);
