@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { invoke } from './bridge';
+import { ToastStack } from './feedback/ToastStack';
 import { useLanguage } from './i18n/useLanguage';
 import { ToolStatusPage } from './pages/ToolStatusPage';
 import { refreshTools } from './stores/useToolStore';
@@ -32,6 +33,7 @@ export function App() {
   return (
     <main className="app">
       <ToolStatusPage />
+      <ToastStack />
     </main>
   );
 }
