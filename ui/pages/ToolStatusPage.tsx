@@ -1,4 +1,6 @@
+import { RotateCcw } from 'lucide-react';
 import { t, tr } from '../i18n/t';
+import { Button } from '../kit/Button';
 import { refreshTools, useToolStore, type ToolId } from '../stores/useToolStore';
 
 const TOOLS: ReadonlyArray<{ id: ToolId; name: string }> = [
@@ -41,9 +43,15 @@ function ToolsError() {
 function RecheckButton() {
   const checking = useToolStore((s) => s.checking);
   return (
-    <button id="recheck" type="button" disabled={checking} onClick={() => void refreshTools()}>
+    <Button
+      id="recheck"
+      variant="tonal"
+      icon={<RotateCcw size={18} />}
+      disabled={checking}
+      onClick={() => void refreshTools()}
+    >
       {t('act.retry')}
-    </button>
+    </Button>
   );
 }
 
