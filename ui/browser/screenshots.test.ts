@@ -47,6 +47,17 @@ describe('the showcase', () => {
     expect(await schemeAfterSystemTurns('dark')).toBe('light');
   });
 
+  it('scales the text styles with the chosen text size', async () => {
+    const { page } = await openShowcase(browser);
+    const display = page.getByRole('heading', { name: 'Controls' });
+    const size = () => display.evaluate((el) => getComputedStyle(el).fontSize);
+    expect(await size()).toBe('40px');
+    await page.getByRole('radio', { name: 'Large' }).click();
+    expect(await size()).toBe('45px');
+    await page.getByRole('radio', { name: 'Small' }).click();
+    expect(await size()).toBe('35px');
+  });
+
   it('loads the bundled fonts, Vietnamese letters included, from its own origin', async () => {
     const { page, errors } = await openShowcase(browser);
     await page.getByRole('radio', { name: 'Be Vietnam Pro' }).click();

@@ -51,6 +51,16 @@ export function Showcase() {
           onChange={(font) => set({ font: font as Settings['font'] })}
           options={FONTS.map((f) => ({ value: f.id, label: fontLabel(f), fontFamily: f.stack }))}
         />
+        <SegmentedButtons<Settings['fontSize']>
+          label={t('set.fontSize')}
+          value={s.fontSize}
+          onChange={(fontSize) => set({ fontSize })}
+          options={[
+            { value: 'small', label: t('fs.small') },
+            { value: 'medium', label: t('fs.medium') },
+            { value: 'large', label: t('fs.large') },
+          ]}
+        />
         <SegmentedButtons<Settings['lang']>
           label={t('set.lang')}
           value={s.lang}
