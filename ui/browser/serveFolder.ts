@@ -1,6 +1,8 @@
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
 import { extname, join, normalize, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const TYPES: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
@@ -12,10 +14,19 @@ const TYPES: Record<string, string> = {
   '.json': 'application/json',
 };
 
-// The policy the desktop host serves the page with, so that a page that breaks it fails here too.
-const CONTENT_SECURITY_POLICY =
-  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
-  "img-src 'self' data: blob: https:; font-src 'self' data:; connect-src 'self'";
+/**
+ * The policy the desktop host serves the page with, read from the host's source (adjacent C string
+ * literals joined), so that a page that breaks it fails here too.
+ */
+function hostContentSecurityPolicy(): string {
+  const source = readFileSync(fileURLToPath(new URL('../../backend/host/app_scheme.cpp', import.meta.url)), 'utf8');
+  const declaration = /kContentSecurityPolicy\s*=\s*((?:"[^"]*"\s*)+);/.exec(source);
+  const literals = declaration ? [...declaration[1]!.matchAll(/"([^"]*)"/g)].map((m) => m[1]) : [];
+  if (literals.length === 0) throw new Error('no kContentSecurityPolicy in backend/host/app_scheme.cpp');
+  return literals.join('');
+}
+
+const CONTENT_SECURITY_POLICY = hostContentSecurityPolicy();
 
 /** Serves the files under `root` on 127.0.0.1 at a free port; resolves to the origin. */
 export async function serveFolder(root: string): Promise<{ origin: string; server: Server }> {

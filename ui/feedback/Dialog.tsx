@@ -1,8 +1,5 @@
-import { useId, useRef, type ReactNode } from 'react';
-import { createPortal } from 'react-dom';
-import { useModal } from './useModal';
-import { usePresence } from './usePresence';
-import './modal.css';
+import type { ReactNode } from 'react';
+import { ModalShell } from './ModalShell';
 import './Dialog.css';
 
 /** Time from closing to unmounting: the closing transition's length. */
@@ -25,35 +22,25 @@ export interface DialogProps {
  * takes focus on opening (else the first button).
  */
 export function Dialog({ open, onClose, icon, title, children, actions, centered, tone = 'default' }: DialogProps) {
-  const { mounted, shown } = usePresence(open, kDialogExitMs);
-  const panelRef = useRef<HTMLDivElement>(null);
-  const { onBackdropPointerDown } = useModal(open, panelRef, onClose);
-  const titleId = useId();
-  if (!mounted) return null;
-
-  return createPortal(
-    <div
-      className={`modal-backdrop modal-backdrop--dialog${shown ? ' is-shown' : ''}`}
-      onPointerDown={onBackdropPointerDown}
-      inert={!open}
+  return (
+    <ModalShell
+      open={open}
+      onClose={onClose}
+      exitMs={kDialogExitMs}
+      backdropClass="modal-backdrop--dialog"
+      panelClass={`dialog${centered ? ' dialog--centered' : ''}`}
+      tone={tone}
     >
-      <div
-        ref={panelRef}
-        className={`dialog${centered ? ' dialog--centered' : ''}`}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        data-tone={tone}
-        tabIndex={-1}
-      >
-        {icon && <div className={`modal-icon${tone === 'danger' ? ' modal-icon--danger' : ''}`}>{icon}</div>}
-        <h2 id={titleId} className="dialog__title">
-          {title}
-        </h2>
-        <div className="dialog__body">{children}</div>
-        {actions && <div className="dialog__actions">{actions}</div>}
-      </div>
-    </div>,
-    document.body,
+      {(titleId) => (
+        <>
+          {icon && <div className={`modal-icon${tone === 'danger' ? ' modal-icon--danger' : ''}`}>{icon}</div>}
+          <h2 id={titleId} className="dialog__title">
+            {title}
+          </h2>
+          <div className="dialog__body">{children}</div>
+          {actions && <div className="dialog__actions">{actions}</div>}
+        </>
+      )}
+    </ModalShell>
   );
 }

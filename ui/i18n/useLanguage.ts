@@ -7,8 +7,9 @@ import { currentLanguage, type Language } from './t';
  * "auto", the web view's preferred languages; the component using it re-renders on a change.
  */
 export function useLanguage(): Language {
-  const lang = useSettingsStore((st) => st.s.lang);
-  const [preferredChanges, setPreferredChanges] = useState(0);
+  // Subscribed so that a change of either re-renders; the language itself is derived below.
+  useSettingsStore((st) => st.s.lang);
+  const [, setPreferredChanges] = useState(0);
   useEffect(() => {
     const onChange = () => setPreferredChanges((n) => n + 1);
     window.addEventListener('languagechange', onChange);
@@ -17,6 +18,6 @@ export function useLanguage(): Language {
   const language = currentLanguage();
   useEffect(() => {
     document.documentElement.lang = language;
-  }, [language, lang, preferredChanges]);
+  }, [language]);
   return language;
 }
