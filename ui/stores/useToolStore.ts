@@ -1,14 +1,10 @@
 import { create, type StateCreator } from 'zustand';
 import { invoke } from '../bridge';
+import type { ToolId, ToolProgress, ToolStatus } from '../wire';
 
-/** Version of each external tool: null = missing, "" = present, version unknown. */
-export interface ToolStatus {
-  ytdlp: string | null;
-  ffmpeg: string | null;
-  deno: string | null;
-}
+export type { ToolId, ToolStatus };
 
-export type ToolId = keyof ToolStatus;
+const kTools: readonly ToolId[] = ['ytdlp', 'ffmpeg', 'deno'];
 
 export interface ToolSlice {
   /** null until the first check answers. */
@@ -16,12 +12,15 @@ export interface ToolSlice {
   /** Failure text of the last check, null when it succeeded. */
   error: string | null;
   checking: boolean;
+  /** Last reported download percent of each tool being installed. */
+  progress: Partial<Record<ToolId, number>>;
 }
 
 export const createToolSlice: StateCreator<ToolSlice> = () => ({
   status: null,
   error: null,
   checking: false,
+  progress: {},
 });
 
 export const useToolStore = create<ToolSlice>()((...a) => ({
@@ -35,9 +34,15 @@ export async function refreshTools(): Promise<void> {
   const id = ++lastCheck;
   useToolStore.setState({ checking: true });
   try {
-    const status = await invoke<ToolStatus>('check_tools');
+    const status = await invoke('check_tools');
     if (id === lastCheck) useToolStore.setState({ status, error: null, checking: false });
   } catch (err) {
     if (id === lastCheck) useToolStore.setState({ error: String(err), checking: false });
   }
+}
+
+/** Applies a "tool-progress" payload; payloads naming another tool are ignored. */
+export function onToolProgress(p: ToolProgress): void {
+  if (!p || !kTools.includes(p.tool)) return;
+  useToolStore.setState((st) => ({ progress: { ...st.progress, [p.tool]: p.percent } }));
 }

@@ -1,0 +1,90 @@
+import { describe, expect, it } from 'vitest';
+import { baseName, durationText, extractLinks, fileTitle, hasPlaylistParam, isPlaylistPage, linkKind } from './links';
+
+describe('extractLinks', () => {
+  it.each([
+    { text: 'no link here', links: [] },
+    { text: 'see https://a.example/x.', links: ['https://a.example/x'] },
+    { text: 'https://a.example/x, https://b.example/y; http://c.example/z:', links: ['https://a.example/x', 'https://b.example/y', 'http://c.example/z'] },
+    { text: '(https://a.example/x) [https://b.example/y] {https://c.example/z}', links: ['https://a.example/x', 'https://b.example/y', 'https://c.example/z'] },
+    { text: 'wow https://a.example/x?!', links: ['https://a.example/x'] },
+    { text: 'https://a.example/x).,;:!?)]}', links: ['https://a.example/x'] },
+    // Punctuation inside a link stays; only the run at its end goes.
+    { text: 'https://a.example/x.html?a=1,2', links: ['https://a.example/x.html?a=1,2'] },
+    // The same link twice keeps the place of its first appearance.
+    { text: 'https://b.example/2 https://a.example/1), https://b.example/2. https://a.example/1', links: ['https://b.example/2', 'https://a.example/1'] },
+    { text: 'href="https://a.example/x"and\'https://b.example/y\'', links: ['https://a.example/x', 'https://b.example/y'] },
+    { text: '<https://a.example/x><https://b.example/y>', links: ['https://a.example/x', 'https://b.example/y'] },
+    { text: 'line one\nhttps://a.example/x\thttps://b.example/y', links: ['https://a.example/x', 'https://b.example/y'] },
+    { text: 'ftp://a.example/x www.b.example', links: [] },
+  ])('$text', ({ text, links }) => {
+    expect(extractLinks(text)).toEqual(links);
+  });
+});
+
+describe('linkKind', () => {
+  it.each([
+    ['https://youtu.be/abc123', 'youtube'],
+    ['https://www.youtube.com/watch?v=abc', 'youtube'],
+    ['https://music.youtube.com/watch?v=abc', 'youtube'],
+    ['https://youtube.com/shorts/abc', 'youtube'],
+    ['HTTPS://WWW.YOUTUBE.COM/watch?v=abc', 'youtube'],
+    ['https://www.tiktok.com/@someone/video/123', 'tiktok'],
+    ['https://vm.tiktok.com/ZM123/', 'tiktok'],
+    ['https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC', 'spotify'],
+    ['https://spotify.link/abc', 'spotify'],
+    // Spotify is tested first: a Spotify link that mentions YouTube is still Spotify.
+    ['https://open.spotify.com/track/x?ref=youtube.com', 'spotify'],
+    ['https://soundcloud.com/artist/song', 'other'],
+    ['https://example.com/youtu', 'other'],
+  ])('%s is %s', (link, kind) => {
+    expect(linkKind(link)).toBe(kind);
+  });
+});
+
+describe('playlist tests', () => {
+  it.each([
+    { link: 'https://www.youtube.com/playlist?list=PL123', page: true, param: true },
+    { link: 'https://music.youtube.com/playlist?list=OLAK5', page: true, param: true },
+    { link: 'https://www.youtube.com/watch?v=abc&list=PL123', page: false, param: true },
+    { link: 'https://youtu.be/abc?list=PL123', page: false, param: true },
+    { link: 'https://www.youtube.com/playlist?feature=share', page: false, param: false },
+    { link: 'https://www.youtube.com/watch?v=abc&playlist=PL1', page: false, param: false },
+    { link: 'https://example.com/watch?list=PL123', page: false, param: false },
+  ])('$link', ({ link, page, param }) => {
+    expect(isPlaylistPage(link)).toBe(page);
+    expect(hasPlaylistParam(link)).toBe(param);
+  });
+});
+
+describe('durationText', () => {
+  it.each([
+    [187, '3:07'],
+    [59, '0:59'],
+    [60, '1:00'],
+    [3725, '62:05'],
+    [187.9, '3:07'],
+    [0, ''],
+    [-5, ''],
+    [Number.NaN, ''],
+    [undefined, ''],
+    [null, ''],
+  ])('%s seconds show as "%s"', (seconds, text) => {
+    expect(durationText(seconds)).toBe(text);
+  });
+});
+
+describe('file names', () => {
+  it.each([
+    ['C:\\Users\\me\\Music\\Artist - Song.mp3', 'Artist - Song.mp3', 'Artist - Song'],
+    ['/home/me/Music/Song.MP3', 'Song.MP3', 'Song'],
+    ['C:\\Music/mixed\\Song.Mp3', 'Song.Mp3', 'Song'],
+    ['Song.mp3.mp3', 'Song.mp3.mp3', 'Song.mp3'],
+    ['/music/track.mp3.flac', 'track.mp3.flac', 'track.mp3.flac'],
+    ['/music/dir/', '', ''],
+    ['bare', 'bare', 'bare'],
+  ])('%s', (path, base, title) => {
+    expect(baseName(path)).toBe(base);
+    expect(fileTitle(path)).toBe(title);
+  });
+});
