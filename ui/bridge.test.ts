@@ -35,9 +35,9 @@ describe('invoke', () => {
     const post = installHost(async () => '{"zeta":1,"alpha":{"b":2,"a":[3]},"mid":null}');
     const { invoke } = await loadBridge();
 
-    const value = await invoke<Record<string, unknown>>('check_tools', { x: 1 });
+    const value = (await invoke('fetch_info', { url: 'u' })) as unknown as Record<string, unknown>;
 
-    expect(post).toHaveBeenCalledWith('{"cmd":"check_tools","args":{"x":1}}');
+    expect(post).toHaveBeenCalledWith('{"cmd":"fetch_info","args":{"url":"u"}}');
     expect(value).toEqual({ zeta: 1, alpha: { b: 2, a: [3] }, mid: null });
     expect(Object.keys(value)).toEqual(['zeta', 'alpha', 'mid']);
     expect(Object.keys(value.alpha as object)).toEqual(['b', 'a']);
@@ -58,7 +58,7 @@ describe('invoke', () => {
     installHost(() => Promise.reject(failure));
     const { invoke } = await loadBridge();
 
-    const err = await invoke('x').catch((e: unknown) => e);
+    const err = await invoke('show_main').catch((e: unknown) => e);
     expect(err).toBe('@ytdlp_failed|exit 1');
   });
 
@@ -68,6 +68,21 @@ describe('invoke', () => {
     expect(isDeskHost()).toBe(false);
     await expect(invoke('check_tools')).rejects.toBe('@no_deskhost');
     await expect(hostOp('ready')).rejects.toBe('@no_deskhost');
+  });
+});
+
+describe('the command table', () => {
+  it('refuses a misspelt command or argument key at compile time', async () => {
+    installHost(async () => 'null');
+    const { invoke } = await loadBridge();
+    // @ts-expect-error: no such command
+    await invoke('fetch_infos', { url: 'u' });
+    // @ts-expect-error: fetch_info takes "url"
+    await invoke('fetch_info', { link: 'u' });
+    // @ts-expect-error: show_main takes no arguments
+    await invoke('show_main', { url: 'u' });
+    // @ts-expect-error: start_download's request lacks its keys
+    await invoke('start_download', { req: { id: 'x' } });
   });
 });
 
@@ -101,11 +116,11 @@ describe('listen', () => {
     const progress = vi.fn();
     const other = vi.fn();
 
-    const stop = listen('progress', progress);
-    listen('other', other);
-    window.__tunelift_emit!('progress', '{"b":1,"a":2}');
+    const stop = listen('download-progress', progress);
+    listen('tool-progress', other);
+    window.__tunelift_emit!('download-progress', '{"b":1,"a":2}');
     stop();
-    window.__tunelift_emit!('progress', '{"b":3}');
+    window.__tunelift_emit!('download-progress', '{"b":3}');
 
     expect(progress).toHaveBeenCalledTimes(1);
     expect(Object.keys(progress.mock.calls[0]![0])).toEqual(['b', 'a']);
@@ -117,10 +132,10 @@ describe('listen', () => {
     const { listen } = await loadBridge();
     const cb = vi.fn();
 
-    const stopFirst = listen('e', cb);
-    listen('e', cb);
+    const stopFirst = listen('download-progress', cb);
+    listen('download-progress', cb);
     stopFirst();
-    window.__tunelift_emit!('e', '1');
+    window.__tunelift_emit!('download-progress', '1');
 
     expect(cb).toHaveBeenCalledTimes(1);
   });
@@ -132,17 +147,17 @@ describe('listen', () => {
     post.mockImplementation(async (text: string) => {
       // When the host gets "ready" it flushes the events it held back.
       if (JSON.parse(text).host === 'ready') {
-        window.__tunelift_emit!('a', '"held-a"');
-        window.__tunelift_emit!('b', '"held-b"');
+        window.__tunelift_emit!('download-progress', '"held-a"');
+        window.__tunelift_emit!('tool-progress', '"held-b"');
       }
     });
 
     expect(hostOps(post)).toEqual([]);
-    listen<string>('a', (p) => order.push(p));
-    listen<string>('b', (p) => order.push(p));
+    listen('download-progress', (p) => order.push(p as unknown as string));
+    listen('tool-progress', (p) => order.push(p as unknown as string));
     expect(hostOps(post)).toEqual([]); // deferred to a microtask
     await flushMicrotasks();
-    listen('c', () => {});
+    listen('window-resized', () => {});
     await flushMicrotasks();
 
     expect(hostOps(post)).toEqual([{ host: 'ready', args: {} }]);
@@ -153,9 +168,9 @@ describe('listen', () => {
     const { listen } = await loadBridge();
     const cb = vi.fn();
 
-    const stop = listen('e', cb);
+    const stop = listen('download-progress', cb);
     await flushMicrotasks();
-    window.__tunelift_emit!('e', '1');
+    window.__tunelift_emit!('download-progress', '1');
     stop();
 
     expect(cb).not.toHaveBeenCalled();
@@ -168,12 +183,12 @@ describe('listen', () => {
     const before = vi.fn();
     const after = vi.fn();
 
-    listen('e', before);
-    listen('e', () => {
+    listen('download-progress', before);
+    listen('download-progress', () => {
       throw new Error('boom');
     });
-    listen('e', after);
-    window.__tunelift_emit!('e', '{"n":1}');
+    listen('download-progress', after);
+    window.__tunelift_emit!('download-progress', '{"n":1}');
 
     expect(before).toHaveBeenCalledWith({ n: 1 });
     expect(after).toHaveBeenCalledWith({ n: 1 });

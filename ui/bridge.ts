@@ -7,6 +7,8 @@
  * object transport does not keep key order.
  */
 
+import type { CommandArgs, CommandName, CommandResult, Events } from './wire';
+
 /** Failure text of every call made outside the desktop host. */
 export const NO_DESKHOST = '@no_deskhost';
 
@@ -44,16 +46,19 @@ async function post(message: Record<string, unknown>): Promise<unknown> {
   }
 }
 
+/** Arguments of a command: none for the commands that take none. */
+type ArgList<K extends CommandName> = keyof CommandArgs<K> extends never ? [] : [args: CommandArgs<K>];
+
 /**
  * Runs a backend command. Resolves with the parsed reply; rejects with the
  * failure text (a string).
  */
-export async function invoke<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  const reply = await post({ cmd: name, args });
-  if (reply === undefined || reply === null || reply === '') return null as T;
-  if (typeof reply !== 'string') return reply as T;
+export async function invoke<K extends CommandName>(name: K, ...args: ArgList<K>): Promise<CommandResult<K>> {
+  const reply = await post({ cmd: name, args: args[0] ?? {} });
+  if (reply === undefined || reply === null || reply === '') return null as CommandResult<K>;
+  if (typeof reply !== 'string') return reply as CommandResult<K>;
   try {
-    return JSON.parse(reply) as T;
+    return JSON.parse(reply) as CommandResult<K>;
   } catch (err) {
     throw `${name}: unreadable reply (${failureText(err)})`;
   }
@@ -97,12 +102,17 @@ function emit(name: string, payload: string): void {
 
 window.__tunelift_emit = emit;
 
+/** Events the page hears: the backend's, and the host window's own. */
+interface HeardEvents extends Events {
+  'window-resized': WindowSize;
+}
+
 /**
  * Calls `cb` with the parsed payload of every `name` event. Returns a
  * function that stops it. The first call tells the host that the page
  * listens, so the host delivers the events it held back.
  */
-export function listen<T>(name: string, cb: (payload: T) => void): () => void {
+export function listen<K extends keyof HeardEvents>(name: K, cb: (payload: HeardEvents[K]) => void): () => void {
   if (!isDeskHost()) return () => {};
   const entry: Listener = { cb: cb as (payload: unknown) => void };
   let set = listeners.get(name);
@@ -145,4 +155,4 @@ export interface WindowSize {
   maximized: boolean;
 }
 /** Calls `cb` whenever the window's size or maximized state changes. */
-export const onWindowResized = (cb: (size: WindowSize) => void): (() => void) => listen<WindowSize>('window-resized', cb);
+export const onWindowResized = (cb: (size: WindowSize) => void): (() => void) => listen('window-resized', cb);

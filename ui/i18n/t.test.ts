@@ -36,6 +36,17 @@ describe('tr', () => {
   ])('tr(%j) is %j', (text, expected) => {
     expect(tr(text)).toBe(expected);
   });
+
+  it.each<[string, unknown, string]>([
+    ['null', null, ''],
+    ['undefined', undefined, ''],
+    ['an Error with a code', new Error('@m_retry'), 'Trying another method…'],
+    ['a number', 42, '42'],
+    ['an object', { a: 1 }, '[object Object]'],
+    ['an object whose text conversion throws', Object.create(null), ''],
+  ])('accepts any rejection: %s', (_, value, expected) => {
+    expect(tr(value)).toBe(expected);
+  });
 });
 
 describe('tr with a detail', () => {

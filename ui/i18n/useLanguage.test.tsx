@@ -1,12 +1,19 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
+import { memo } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useSettingsStore } from '../stores/useSettingsStore';
 import { t } from './t';
-import { useLanguage } from './useLanguage';
+import { useDocumentLanguage, useLanguage } from './useLanguage';
 
-function Probe() {
+/** Memoised with no props: only its own subscription can re-render it. */
+const Label = memo(function Label() {
   useLanguage();
   return <p>{t('nav.history')}</p>;
+});
+
+function Probe() {
+  useDocumentLanguage();
+  return <Label />;
 }
 
 describe('useLanguage', () => {
@@ -16,7 +23,7 @@ describe('useLanguage', () => {
     vi.restoreAllMocks();
   });
 
-  it('re-renders in the chosen language and marks the document with it', () => {
+  it('re-renders a memoised component in the chosen language and marks the document with it', () => {
     render(<Probe />);
     act(() => useSettingsStore.getState().set({ lang: 'vi' }));
     expect(screen.getByText('Lịch sử')).toBeTruthy();

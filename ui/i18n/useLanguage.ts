@@ -1,23 +1,35 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useSyncExternalStore } from 'react';
 import { useSettingsStore } from '../stores/useSettingsStore';
 import { currentLanguage, type Language } from './t';
 
+/** One listener for the whole page: the web view's preferred languages changed. */
+const preferredChanges = {
+  count: 0,
+  subscribers: new Set<() => void>(),
+};
+window.addEventListener('languagechange', () => {
+  preferredChanges.count += 1;
+  for (const cb of [...preferredChanges.subscribers]) cb();
+});
+function subscribePreferred(cb: () => void): () => void {
+  preferredChanges.subscribers.add(cb);
+  return () => preferredChanges.subscribers.delete(cb);
+}
+
 /**
- * The language in effect, kept on the document's lang attribute. Follows the setting and, for
- * "auto", the web view's preferred languages; the component using it re-renders on a change.
+ * The language in effect. Every component that shows dictionary texts calls it, so it re-renders
+ * (memoised or not) when the setting changes or, for "auto", when the preferred languages do.
  */
 export function useLanguage(): Language {
-  // Subscribed so that a change of either re-renders; the language itself is derived below.
   useSettingsStore((st) => st.s.lang);
-  const [, setPreferredChanges] = useState(0);
-  useEffect(() => {
-    const onChange = () => setPreferredChanges((n) => n + 1);
-    window.addEventListener('languagechange', onChange);
-    return () => window.removeEventListener('languagechange', onChange);
-  }, []);
-  const language = currentLanguage();
+  useSyncExternalStore(subscribePreferred, () => preferredChanges.count);
+  return currentLanguage();
+}
+
+/** Keeps the document's lang attribute on the language in effect; the root calls it once. */
+export function useDocumentLanguage(): void {
+  const language = useLanguage();
   useEffect(() => {
     document.documentElement.lang = language;
   }, [language]);
-  return language;
 }

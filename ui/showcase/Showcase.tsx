@@ -1,7 +1,7 @@
 import { Monitor, Moon, Sun } from 'lucide-react';
 import { ToastStack } from '../feedback/ToastStack';
 import { t } from '../i18n/t';
-import { useLanguage } from '../i18n/useLanguage';
+import { useDocumentLanguage } from '../i18n/useLanguage';
 import { ChoiceChips } from '../kit/ChoiceChips';
 import { SegmentedButtons } from '../kit/SegmentedButtons';
 import { useSettingsStore, type Settings } from '../stores/useSettingsStore';
@@ -17,7 +17,7 @@ import { FeedbackDemo } from './FeedbackDemo';
  */
 export function Showcase() {
   useThemeEffects();
-  useLanguage();
+  useDocumentLanguage();
   const s = useSettingsStore((st) => st.s);
   const set = useSettingsStore((st) => st.set);
 

@@ -1,0 +1,124 @@
+/**
+ * The wire between the page and the backend: every command with its argument and result types, and
+ * the payloads of the two events. Records keep the backend's snake_case keys; `invoke` in bridge.ts
+ * takes its types from here, so a misspelt command or key does not compile.
+ */
+
+export type Quality = 'best' | '320' | '256' | '192' | '128';
+export type Source = 'youtube' | 'tiktok' | 'spotify' | 'other';
+
+/** One track's metadata; `duration` in whole seconds, 0 when unknown. */
+export interface TrackInfo {
+  source: Source;
+  url: string;
+  title: string;
+  artist: string;
+  album: string;
+  year: string;
+  thumbnail: string;
+  duration: number;
+}
+
+/** One download job's request. */
+export interface DownloadReq {
+  id: string;
+  url: string;
+  out_dir: string;
+  quality: Quality;
+  crop_thumb: boolean;
+  info: TrackInfo | null;
+  edited: boolean;
+  name_tpl: string;
+  artist_folder: boolean;
+  dup: string;
+  speed_limit: string;
+  cookies_browser: string;
+  proxy: string;
+}
+
+export type ActiveStage = 'downloading' | 'converting' | 'tagging';
+export type FinishedStage = 'done' | 'error' | 'cancelled';
+
+/** Payload of "download-progress": every change of a job, and one final event. */
+export interface DownloadProgress {
+  id: string;
+  stage: ActiveStage | FinishedStage;
+  percent: number;
+  speed: string;
+  eta: string;
+  message: string;
+  /** Only the "done" event carries one. */
+  file?: string | null;
+}
+
+export type ToolId = 'ytdlp' | 'ffmpeg' | 'deno';
+
+/** Payload of "tool-progress": a tool's download, one event per whole percent. */
+export interface ToolProgress {
+  tool: ToolId;
+  percent: number;
+}
+
+/** Version of each external tool: null = missing, "" = present, version unknown. */
+export interface ToolStatus {
+  ytdlp: string | null;
+  ffmpeg: string | null;
+  deno: string | null;
+}
+
+export interface UpdateInfo {
+  current: string;
+  latest: string;
+  outdated: boolean;
+}
+
+/** A playlist's or a search's light track record; `duration` in seconds, 0 when unknown. */
+export interface PlaylistEntry {
+  id: string;
+  url: string;
+  title: string;
+  channel: string;
+  duration: number;
+  thumbnail: string;
+}
+
+export interface Playlist {
+  title: string;
+  entries: PlaylistEntry[];
+}
+
+type NoArgs = Record<never, never>;
+
+/** The backend's commands: arguments and result of each. */
+export interface Commands {
+  show_main: { args: NoArgs; result: null };
+  fetch_info: { args: { url: string }; result: TrackInfo };
+  check_tools: { args: NoArgs; result: ToolStatus };
+  delete_file: { args: { path: string }; result: null };
+  reveal_file: { args: { path: string }; result: null };
+  open_folder: { args: { path: string }; result: null };
+  install_deno: { args: NoArgs; result: null };
+  install_ytdlp: { args: NoArgs; result: null };
+  install_ffmpeg: { args: NoArgs; result: null };
+  search_tracks: { args: { query: string }; result: PlaylistEntry[] };
+  fetch_playlist: { args: { url: string }; result: Playlist };
+  start_download: { args: { req: DownloadReq }; result: null };
+  read_clipboard: { args: NoArgs; result: string };
+  cancel_download: { args: { id: string }; result: null };
+  get_window_mode: { args: NoArgs; result: string };
+  set_window_mode: { args: { mode: string }; result: null };
+  check_ytdlp_update: { args: NoArgs; result: UpdateInfo };
+  default_output_dir: { args: NoArgs; result: string };
+}
+
+export type CommandName = keyof Commands;
+export type CommandArgs<K extends CommandName> = Commands[K]['args'];
+export type CommandResult<K extends CommandName> = Commands[K]['result'];
+
+/** The backend's events and their payloads. */
+export interface Events {
+  'download-progress': DownloadProgress;
+  'tool-progress': ToolProgress;
+}
+
+export type EventName = keyof Events;
