@@ -1,39 +1,43 @@
-import { useEffect } from 'react';
-import { invoke } from './bridge';
 import { ToastStack } from './feedback/ToastStack';
-import { useLanguage } from './i18n/useLanguage';
-import { ToolStatusPage } from './pages/ToolStatusPage';
-import { refreshTools } from './stores/useToolStore';
+import { AboutDialog } from './frame/AboutDialog';
+import { DropOverlay } from './frame/DropOverlay';
+import { NavRail } from './frame/NavRail';
+import { PageArea } from './frame/PageArea';
+import { ShortcutsDialog } from './frame/ShortcutsDialog';
+import { TitleBar } from './frame/TitleBar';
+import { useDropLinks } from './frame/useDropLinks';
+import { usePageOnHandOver } from './frame/usePageOnHandOver';
+import { useShortcuts } from './frame/useShortcuts';
+import { useStartup } from './frame/useStartup';
+import { useWindowTitle } from './frame/useWindowTitle';
+import { useDocumentLanguage } from './i18n/useLanguage';
 import { useThemeEffects } from './theme/useThemeEffects';
+import './App.css';
 
 /**
- * Once the first render has been painted: show the host window, then check the tools. The check
- * starts three processes; started earlier, they would compete with the first paint.
+ * The root: the window's frame around the pages. Its hooks hold the window-wide behaviour; the
+ * pieces below read the frame store themselves, so a page switch or progress does not re-render
+ * the root.
  */
-function useStartWhenPainted() {
-  useEffect(() => {
-    let inner = 0;
-    const outer = requestAnimationFrame(() => {
-      inner = requestAnimationFrame(() => {
-        invoke('show_main').catch((err) => console.error('show_main failed:', err));
-        void refreshTools();
-      });
-    });
-    return () => {
-      cancelAnimationFrame(outer);
-      cancelAnimationFrame(inner);
-    };
-  }, []);
-}
-
 export function App() {
   useThemeEffects();
-  useLanguage();
-  useStartWhenPainted();
+  useDocumentLanguage();
+  useStartup();
+  useShortcuts();
+  useDropLinks();
+  usePageOnHandOver();
+  useWindowTitle();
   return (
-    <main className="app">
-      <ToolStatusPage />
+    <div className="frame">
+      <TitleBar />
+      <div className="frame__body">
+        <NavRail />
+        <PageArea />
+      </div>
+      <AboutDialog />
+      <ShortcutsDialog />
+      <DropOverlay />
       <ToastStack />
-    </main>
+    </div>
   );
 }

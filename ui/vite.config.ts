@@ -1,6 +1,9 @@
+import { execFile } from 'node:child_process';
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import react from '@vitejs/plugin-react';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
 const uiDir = fileURLToPath(new URL('.', import.meta.url));
@@ -12,6 +15,46 @@ function outDirFor(mode: string): string {
   return resolve(uiDir, mode === 'showcase' ? 'dist-showcase' : 'dist');
 }
 
+const kAppIcon = 'app-icon.png';
+const kAppIconSize = 256;
+
+/** The application icon as a 256 px PNG, drawn from its SVG source by rsvg-convert (librsvg2-bin). */
+async function renderAppIcon(): Promise<Buffer> {
+  const svg = resolve(uiDir, 'assets/app-icon.svg');
+  const size = String(kAppIconSize);
+  try {
+    const { stdout } = await promisify(execFile)('rsvg-convert', ['-w', size, '-h', size, svg], {
+      encoding: 'buffer',
+      maxBuffer: 8 * 1024 * 1024,
+    });
+    return stdout;
+  } catch (err) {
+    throw new Error(`rendering ${svg} with rsvg-convert failed (is librsvg2-bin installed?): ${String(err)}`);
+  }
+}
+
+/**
+ * Serves "/app-icon.png" in the dev server and writes it beside index.html in the build. The PNG is
+ * rendered on demand rather than kept in the repository, so the SVG stays its only source.
+ */
+function appIcon(): Plugin {
+  return {
+    name: 'tunelift-app-icon',
+    configureServer(server) {
+      server.middlewares.use(`/${kAppIcon}`, (_req, res, next) => {
+        renderAppIcon().then((png) => {
+          res.setHeader('Content-Type', 'image/png');
+          res.setHeader('Cache-Control', 'no-cache');
+          res.end(png);
+        }, next);
+      });
+    },
+    async generateBundle() {
+      this.emitFile({ type: 'asset', fileName: kAppIcon, source: await renderAppIcon() });
+    },
+  };
+}
+
 // "showcase" mode also builds showcase/index.html, the page of every control in both schemes, for
 // the browser tests and visual checks; the application's own build never contains it. The dev
 // server serves it at /showcase/.
@@ -19,7 +62,7 @@ export default defineConfig(({ mode }) => ({
   root: uiDir,
   // The host serves the page from the origin root of its own URI scheme.
   base: '/',
-  plugins: [react()],
+  plugins: [react(), appIcon()],
   build: {
     outDir: outDirFor(mode),
     emptyOutDir: true,

@@ -1,0 +1,73 @@
+import { useEffect, useRef } from 'react';
+import { appVersion, invoke, isDeskHost, listen } from '../bridge';
+import { queue } from '../stores/useQueueStore';
+import { useSettingsStore } from '../stores/useSettingsStore';
+import { onToolProgress, refreshTools } from '../stores/useToolStore';
+import { setVersion } from './useFrameStore';
+
+/** Fills in the save folder when none is set; a failure leaves it empty. */
+async function fillDefaultOutDir(): Promise<void> {
+  if (useSettingsStore.getState().s.outDir !== '') return;
+  try {
+    const dir = await invoke('default_output_dir');
+    // The user may have chosen a folder while the backend answered.
+    if (typeof dir === 'string' && dir !== '' && useSettingsStore.getState().s.outDir === '') {
+      useSettingsStore.getState().set({ outDir: dir });
+    }
+  } catch {
+    /* the folder stays empty; the settings page lets the user pick one */
+  }
+}
+
+/** What the interface needs from the backend before the user starts, one step after the other. */
+async function prepare(): Promise<void> {
+  await fillDefaultOutDir();
+  await refreshTools();
+}
+
+function askVersion(): void {
+  if (!isDeskHost()) return;
+  appVersion().then(
+    (v) => {
+      if (typeof v === 'string' && v !== '') setVersion(v);
+    },
+    () => {},
+  );
+}
+
+/**
+ * The root's start-up: the backend's event streams for the root's life, the hidden window shown
+ * once the first frame is painted, and, at the same time, the save folder and the tool check.
+ */
+export function useStartup(): void {
+  useEffect(() => {
+    const offs = [
+      listen('download-progress', (p) => queue.onEvent(p)),
+      listen('tool-progress', (p) => onToolProgress(p)),
+    ];
+    return () => offs.forEach((off) => off());
+  }, []);
+
+  // Two frames: the first is painted before the second begins, so the window appears drawn.
+  useEffect(() => {
+    let inner = 0;
+    const outer = requestAnimationFrame(() => {
+      inner = requestAnimationFrame(() => {
+        invoke('show_main').catch(() => {});
+      });
+    });
+    return () => {
+      cancelAnimationFrame(outer);
+      cancelAnimationFrame(inner);
+    };
+  }, []);
+
+  // Once per root, even when development mode runs effects twice.
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    askVersion();
+    void prepare();
+  }, []);
+}
