@@ -92,3 +92,28 @@ describe('the select menu, by keyboard', () => {
     expect(l.width).toBeGreaterThanOrEqual(200);
   });
 });
+
+describe('the select menu in a side sheet', () => {
+  it('takes the first Escape itself, giving the focus back to its field; the second closes the sheet', async () => {
+    const { page, errors } = await openShowcase(browser);
+    const opener = page.getByRole('button', { name: 'Open side sheet' });
+    await opener.click();
+    const sheet = page.getByRole('dialog', { name: 'Playlist' });
+    await sheet.waitFor();
+    const field = sheet.getByRole('combobox', { name: 'Default quality' });
+    const list = page.getByRole('listbox', { name: 'Default quality' });
+    await field.focus();
+    await page.keyboard.press('Enter');
+    await list.waitFor();
+
+    await page.keyboard.press('Escape');
+    await list.waitFor({ state: 'detached' });
+    expect(await sheet.isVisible()).toBe(true);
+    expect(await field.evaluate((el) => el === document.activeElement)).toBe(true);
+
+    await page.keyboard.press('Escape');
+    await sheet.waitFor({ state: 'detached' });
+    expect(await opener.evaluate((el) => el === document.activeElement)).toBe(true);
+    expect(errors).toEqual([]);
+  });
+});

@@ -1,13 +1,11 @@
-import { useEffect, useEffectEvent, type PointerEvent, type RefObject } from 'react';
+import { useEffect, type PointerEvent, type RefObject } from 'react';
+import { useLayer } from '../kit/useLayer';
 
 /** Delay before the first focus, so the panel is in the document and has started to appear. */
 export const kFirstFocusMs = 60;
 
 const kTabbable =
   'button, input:not([type="hidden"]), select, textarea, a[href], [tabindex]:not([tabindex="-1"])';
-
-/** Open modals, the topmost last: only the topmost answers keys. */
-const openModals: object[] = [];
 
 /** Elements of `panel` that Tab may reach, in document order. */
 export function tabbables(panel: HTMLElement): HTMLElement[] {
@@ -50,36 +48,22 @@ function trapTab(e: KeyboardEvent, panel: HTMLElement) {
  * had it before opening. Returns the handler for pointer presses on the backdrop.
  */
 export function useModal(open: boolean, panelRef: RefObject<HTMLElement | null>, onClose: () => void) {
-  const closeFromKey = useEffectEvent(onClose);
+  // Escape reaches this modal only when no list or inner dialog lies above it.
+  useLayer(open, {
+    onEscape: onClose,
+    onTab: (e) => {
+      if (panelRef.current) trapTab(e, panelRef.current);
+    },
+  });
 
   useEffect(() => {
     if (!open) return;
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    const token = {};
-    openModals.push(token);
-
     const focusTimer = setTimeout(() => {
       if (panelRef.current) focusFirst(panelRef.current);
     }, kFirstFocusMs);
-
-    // On the window in the capture phase, so the modal sees keys before anything else on the page.
-    const onKeyDown = (e: KeyboardEvent) => {
-      const panel = panelRef.current;
-      if (openModals[openModals.length - 1] !== token || !panel) return;
-      if (e.key === 'Escape' && !e.isComposing) {
-        e.preventDefault();
-        e.stopImmediatePropagation();
-        closeFromKey();
-      } else if (e.key === 'Tab') {
-        trapTab(e, panel);
-      }
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-
     return () => {
       clearTimeout(focusTimer);
-      window.removeEventListener('keydown', onKeyDown, true);
-      openModals.splice(openModals.indexOf(token), 1);
       if (opener?.isConnected) opener.focus();
     };
   }, [open, panelRef]);

@@ -38,6 +38,7 @@ export function SelectMenu<T>({ value, options, onChange, label, id }: SelectMen
   const n = options.length;
 
   const close = useCallback(() => setPlacement(null), []);
+  // Escape too: the open list is the innermost layer, so it closes alone, even inside a dialog.
   useDismiss(open, [fieldRef, listRef], close);
 
   const openList = () => {
@@ -84,11 +85,6 @@ export function SelectMenu<T>({ value, options, onChange, label, id }: SelectMen
       case 'Enter':
       case ' ':
         choose(active);
-        break;
-      case 'Escape':
-        // The list takes this Escape; an enclosing dialog must not close too.
-        e.stopPropagation();
-        close();
         break;
       case 'Tab':
         close();

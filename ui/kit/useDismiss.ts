@@ -1,15 +1,18 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { useLayer } from './useLayer';
 
 /**
- * While `open`, calls `onDismiss` when a pointer is pressed outside every element of `inside`,
- * when the window is resized, or when something outside them scrolls (a floating box placed
- * against the window would be left behind).
+ * While `open`, calls `onDismiss` on Escape (the box is the innermost layer, above any dialog it
+ * sits in), when a pointer is pressed outside every element of `inside`, when the window is
+ * resized, or when something outside them scrolls (a floating box placed against the window would
+ * be left behind).
  */
 export function useDismiss(
   open: boolean,
   inside: readonly RefObject<HTMLElement | null>[],
   onDismiss: () => void,
 ): void {
+  useLayer(open, { onEscape: onDismiss });
   const latest = useRef({ inside, onDismiss });
   useLayoutEffect(() => {
     latest.current = { inside, onDismiss };

@@ -8,10 +8,16 @@ import { SideSheet } from '../feedback/SideSheet';
 import { toast } from '../feedback/useToastStore';
 import { t } from '../i18n/t';
 import { Button } from '../kit/Button';
+import { SelectMenu } from '../kit/SelectMenu';
 import { TextField } from '../kit/TextField';
+import { useSettingsStore, type Settings } from '../stores/useSettingsStore';
+
+const QUALITIES: Settings['quality'][] = ['best', '320', '256', '192', '128'];
 
 /** Toasts, dialogs, the side sheet, progress and loading, each started by a button. */
 export function FeedbackDemo() {
+  const quality = useSettingsStore((st) => st.s.quality);
+  const set = useSettingsStore((st) => st.set);
   const [dialog, setDialog] = useState(false);
   const [confirm, setConfirm] = useState(false);
   const [sheet, setSheet] = useState(false);
@@ -108,6 +114,12 @@ export function FeedbackDemo() {
       >
         <ProgressBar value={0} indeterminate />
         <p>{t('pl.loading')}</p>
+        <SelectMenu<Settings['quality']>
+          label={t('set.quality')}
+          value={quality}
+          onChange={(q) => set({ quality: q })}
+          options={QUALITIES.map((q) => ({ value: q, label: q === 'best' ? t('q.best') : `${q} kbps` }))}
+        />
       </SideSheet>
     </section>
   );
