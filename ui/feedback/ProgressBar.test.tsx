@@ -13,15 +13,15 @@ describe('ProgressBar', () => {
     { value: -5, width: '2%', now: '0' },
     { value: Number.NaN, width: '2%', now: '0' },
   ])('shows $value as a $width indicator announced as $now', ({ value, width, now }) => {
-    render(<ProgressBar value={value} />);
-    const bar = screen.getByRole('progressbar');
+    render(<ProgressBar value={value} label="Song" />);
+    const bar = screen.getByRole('progressbar', { name: 'Song' });
     expect(bar.getAttribute('aria-valuenow')).toBe(now);
     expect(bar.querySelector<HTMLElement>('.progress__fill')!.style.width).toBe(width);
   });
 
   it('fills the width without announcing a value when indeterminate', () => {
-    render(<ProgressBar value={30} indeterminate />);
-    const bar = screen.getByRole('progressbar');
+    render(<ProgressBar value={30} indeterminate label="Song" />);
+    const bar = screen.getByRole('progressbar', { name: 'Song' });
     expect([bar.getAttribute('aria-valuemin'), bar.getAttribute('aria-valuemax')]).toEqual(['0', '100']);
     expect(bar.hasAttribute('aria-valuenow')).toBe(false);
     expect(bar.querySelector<HTMLElement>('.progress__fill')!.style.width).toBe('100%');

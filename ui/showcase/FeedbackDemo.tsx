@@ -65,10 +65,10 @@ export function FeedbackDemo() {
         <output aria-label="confirmations">{confirmed}</output>
       </div>
       <div className="showcase-stack">
-        <ProgressBar value={0} />
-        <ProgressBar value={42} />
-        <ProgressBar value={150} />
-        <ProgressBar value={0} indeterminate />
+        <ProgressBar value={0} label="Song at 0" />
+        <ProgressBar value={42} label="Song at 42" />
+        <ProgressBar value={150} label="Song at 150" />
+        <ProgressBar value={0} indeterminate label="Song starting" />
       </div>
       <div className="showcase-row">
         <LoadingIndicator size={24} />
@@ -112,7 +112,7 @@ export function FeedbackDemo() {
         subtitle={t('pl.selected', { n: 2, m: 5 })}
         footer={<Button onClick={() => setSheet(false)}>{t('pl.add', { n: 2 })}</Button>}
       >
-        <ProgressBar value={0} indeterminate />
+        <ProgressBar value={0} indeterminate label={t('pl.loading')} />
         <p>{t('pl.loading')}</p>
         <SelectMenu<Settings['quality']>
           label={t('set.quality')}
