@@ -1,6 +1,6 @@
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, openShowcase } from './openShowcase';
+import { artifactPath, launchBrowser, openShowcase } from './openShowcase';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -16,6 +16,25 @@ describe('toasts', () => {
     expect(texts).toHaveLength(4);
     expect(texts.join()).not.toContain('#1');
     expect(texts.at(-1)).toContain('#5');
+  });
+
+  it('announce through live regions present from the start, and stack in the order they came', async () => {
+    // In their end state at once, without the entrance animation.
+    const { page } = await openShowcase(browser, { reducedMotion: 'reduce' });
+    const status = page.locator('.toast-stack [role="status"][aria-live="polite"]');
+    const alert = page.locator('.toast-stack [role="alert"][aria-live="assertive"]');
+    expect([await status.count(), await alert.count()]).toEqual([1, 1]);
+
+    for (const name of ['Info toast', 'Error toast', 'Success toast']) await page.getByRole('button', { name }).click();
+    expect(await alert.locator('.toast').count()).toBe(1);
+    expect(await status.locator('.toast').count()).toBe(2);
+    await page.screenshot({ path: artifactPath('toasts.png') });
+    const tops = async (region: typeof status) =>
+      (await region.locator('.toast').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().top)));
+    const [info, success] = await tops(status);
+    const [error] = await tops(alert);
+    // The error came second, so it sits between the other two.
+    expect(info! < error! && error! < success!, `${info} < ${error} < ${success}`).toBe(true);
   });
 
   it('leave after 4.5 s, 8 s with an action, and the given 12 s, on a fake clock', async () => {

@@ -6,6 +6,9 @@ import { toast, useToastStore, type ToastOptions } from './useToastStore';
 
 const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
 const texts = () => Array.from(document.querySelectorAll('.toast__text'), (el) => el.textContent);
+/** The toast showing `text`, found through the region that announces it. */
+const card = (region: 'status' | 'alert', text: string) =>
+  within(screen.getByRole(region)).getByText(text).closest<HTMLElement>('.toast')!;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -25,13 +28,13 @@ describe('ToastStack', () => {
   ])('leaves by itself after $life ms, then plays its 220 ms exit', ({ opts, life }) => {
     render(<ToastStack />);
     act(() => void toast.success('Saved', opts));
-    const card = screen.getByRole('status');
-    expect(card.querySelector<HTMLElement>('.toast__timer')!.style.animationDuration).toBe(`${life}ms`);
+    const saved = card('status', 'Saved');
+    expect(saved.querySelector<HTMLElement>('.toast__timer')!.style.animationDuration).toBe(`${life}ms`);
 
     advance(life - 1);
-    expect(card.classList.contains('is-leaving')).toBe(false);
+    expect(saved.classList.contains('is-leaving')).toBe(false);
     advance(1);
-    expect(card.classList.contains('is-leaving')).toBe(true);
+    expect(saved.classList.contains('is-leaving')).toBe(true);
     advance(219);
     expect(texts()).toEqual(['Saved']);
     advance(1);
@@ -59,19 +62,38 @@ describe('ToastStack', () => {
     expect(texts()).toEqual([]);
   });
 
-  it('closes from its close button, announcing errors as alerts', () => {
+  it('announces through two live regions that are there before the first toast', () => {
+    render(<ToastStack />);
+    const status = screen.getByRole('status');
+    const alert = screen.getByRole('alert');
+    expect([status.getAttribute('aria-live'), alert.getAttribute('aria-live')]).toEqual(['polite', 'assertive']);
+    expect(status.textContent + alert.textContent).toBe('');
+
+    act(() => {
+      toast.info('Note');
+      toast.error('Failed');
+      toast.warning('Old');
+      toast.success('Saved');
+    });
+    // The same elements, now holding the toasts: errors as alerts, every other kind as status.
+    expect(screen.getByRole('status')).toBe(status);
+    expect(screen.getByRole('alert')).toBe(alert);
+    expect(Array.from(status.querySelectorAll('.toast__text'), (el) => el.textContent)).toEqual(['Note', 'Old', 'Saved']);
+    expect(Array.from(alert.querySelectorAll('.toast__text'), (el) => el.textContent)).toEqual(['Failed']);
+    // On screen they keep the order they came in.
+    const rows = ['Note', 'Failed', 'Old', 'Saved'].map((text) => card(text === 'Failed' ? 'alert' : 'status', text).style.gridRow);
+    expect(rows).toEqual(['1', '2', '3', '4']);
+  });
+
+  it('closes from its close button', () => {
     render(<ToastStack />);
     act(() => {
       toast.error('Failed');
       toast.info('Note');
     });
-    const alert = screen.getByRole('alert');
-    expect(alert.textContent).toContain('Failed');
-    expect(screen.getByRole('status').textContent).toContain('Note');
-
-    fireEvent.click(within(alert).getByRole('button', { name: t('b.close') }));
+    fireEvent.click(within(card('alert', 'Failed')).getByRole('button', { name: t('b.close') }));
     advance(219);
-    expect(texts()).toEqual(['Failed', 'Note']);
+    expect(texts().sort()).toEqual(['Failed', 'Note']);
     advance(1);
     expect(texts()).toEqual(['Note']);
   });

@@ -3,6 +3,7 @@ import { CircleAlert, CircleCheck, Info, TriangleAlert, X } from 'lucide-react';
 import { Button } from '../kit/Button';
 import { IconButton } from '../kit/IconButton';
 import { t } from '../i18n/t';
+import { useLanguage } from '../i18n/useLanguage';
 import {
   dismiss,
   kToastLeaveMs,
@@ -21,7 +22,9 @@ const kIcons: Record<ToastType, ReactNode> = {
   error: <CircleAlert size={20} aria-hidden />,
 };
 
-function ToastCard({ toast }: { toast: Toast }) {
+/** One toast; `row` is its place in the whole stack, counted from the top, oldest first. */
+function ToastCard({ toast, row }: { toast: Toast; row: number }) {
+  useLanguage();
   const { id, duration, leaving } = toast;
 
   // The timer runs from the moment the toast is shown and does not pause under the pointer.
@@ -39,7 +42,7 @@ function ToastCard({ toast }: { toast: Toast }) {
   return (
     <div
       className={`toast toast--${toast.type}${leaving ? ' is-leaving' : ''}`}
-      role={toast.type === 'error' ? 'alert' : 'status'}
+      style={{ gridRow: row }}
       data-toast-id={id}
     >
       <span className="toast__icon">{kIcons[toast.type]}</span>
@@ -61,14 +64,26 @@ function ToastCard({ toast }: { toast: Toast }) {
   );
 }
 
-/** The toasts of the whole interface in the bottom-right corner, newest at the bottom. Mount once. */
+/**
+ * The toasts of the whole interface in the bottom-right corner, newest at the bottom. Mount once.
+ *
+ * Screen readers announce what is added to a live region that was already there, so both regions
+ * stay mounted from the start: errors go into the alert region, every other kind into the status
+ * region. On screen both regions share the stack's rows, so the toasts keep their order.
+ */
 export function ToastStack() {
   const toasts = useToastStore((s) => s.toasts);
+  const rows = { gridRow: `1 / span ${Math.max(toasts.length, 1)}` };
+  const cards = (errors: boolean) =>
+    toasts.map((x, i) => (x.type === 'error') === errors && <ToastCard key={x.id} toast={x} row={i + 1} />);
   return (
     <div className="toast-stack">
-      {toasts.map((x) => (
-        <ToastCard key={x.id} toast={x} />
-      ))}
+      <div className="toast-region" role="status" aria-live="polite" aria-atomic="false" style={rows}>
+        {cards(false)}
+      </div>
+      <div className="toast-region" role="alert" aria-live="assertive" aria-atomic="false" style={rows}>
+        {cards(true)}
+      </div>
     </div>
   );
 }
