@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { Check, X } from 'lucide-react';
 import { Button } from '../kit/Button';
 import { t } from '../i18n/t';
+import { useLanguage } from '../i18n/useLanguage';
 import { Dialog } from './Dialog';
 
 export interface ConfirmDialogProps {
@@ -28,6 +29,7 @@ export function ConfirmDialog({
   destructive,
   icon,
 }: ConfirmDialogProps) {
+  useLanguage();
   const confirm = () => {
     // A second press while the dialog closes must not confirm again.
     if (!open) return;

@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { IconButton } from '../kit/IconButton';
 import { t } from '../i18n/t';
+import { useLanguage } from '../i18n/useLanguage';
 import { ModalShell } from './ModalShell';
 import './SideSheet.css';
 
@@ -22,6 +23,7 @@ export interface SideSheetProps {
 
 /** Modal panel sliding in from the right edge (from the bottom on narrow windows). */
 export function SideSheet({ open, onClose, title, subtitle, icon, children, footer }: SideSheetProps) {
+  useLanguage();
   return (
     <ModalShell open={open} onClose={onClose} exitMs={kSheetExitMs} panelClass="sheet">
       {(titleId) => (
