@@ -80,6 +80,18 @@ describe('schemeVariables', () => {
     });
   });
 
+  // Fixed values, not the library's own answer: an upgrade of the colour library that changes the
+  // scheme has to change this test too, so no colour shifts unseen.
+  it.each([
+    { dark: false, primary: '#94483e', surface: '#f3fcf3' },
+    { dark: true, primary: '#ffb4aa', surface: '#0d1510' },
+  ])('keeps the green seed on its known colours (dark: $dark)', ({ dark, primary, surface }) => {
+    const hex = (triplet: string | undefined) =>
+      `#${triplet!.split(' ').map((n) => Number(n).toString(16).padStart(2, '0')).join('')}`;
+    const vars = schemeVariables('#4CAF50', dark)!;
+    expect([hex(vars['--c-primary']), hex(vars['--c-surface'])]).toEqual([primary, surface]);
+  });
+
   it('gives nothing for a seed that is not a colour', () => {
     expect(schemeVariables('#4CAF5', false)).toBeNull();
   });
