@@ -1,7 +1,9 @@
 import { RotateCcw } from 'lucide-react';
 import { t, tr } from '../i18n/t';
+import { useLanguage } from '../i18n/useLanguage';
 import { Button } from '../kit/Button';
 import { refreshTools, useToolStore, type ToolId } from '../stores/useToolStore';
+import './ToolStatusPage.css';
 
 const TOOLS: ReadonlyArray<{ id: ToolId; name: string }> = [
   { id: 'ytdlp', name: 'yt-dlp' },
@@ -19,6 +21,7 @@ function describe(version: string | null | undefined): [RowState, string] {
 }
 
 function ToolRow({ id, name }: { id: ToolId; name: string }) {
+  useLanguage();
   // undefined while no check has answered yet
   const version = useToolStore((s) => (s.status ? s.status[id] : undefined));
   const [state, text] = describe(version);
@@ -31,6 +34,7 @@ function ToolRow({ id, name }: { id: ToolId; name: string }) {
 }
 
 function ToolsError() {
+  useLanguage();
   const error = useToolStore((s) => s.error);
   if (error === null) return null;
   return (
@@ -41,6 +45,7 @@ function ToolsError() {
 }
 
 function RecheckButton() {
+  useLanguage();
   const checking = useToolStore((s) => s.checking);
   return (
     <Button
@@ -56,17 +61,18 @@ function RecheckButton() {
 }
 
 export function ToolStatusPage() {
+  useLanguage();
   return (
-    <section className="page">
+    <section className="tool-page">
       <h1>{t('set.tools')}</h1>
-      <p className="page-desc">{t('set.toolsDesc')}</p>
+      <p className="tool-page__desc">{t('set.toolsDesc')}</p>
       <ul className="tool-list">
         {TOOLS.map((tool) => (
           <ToolRow key={tool.id} {...tool} />
         ))}
       </ul>
       <ToolsError />
-      <div className="page-actions">
+      <div className="tool-page__actions">
         <RecheckButton />
       </div>
     </section>
