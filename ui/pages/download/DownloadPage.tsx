@@ -1,0 +1,118 @@
+import { useState } from 'react';
+import { Download } from 'lucide-react';
+import { toast } from '../../feedback/useToastStore';
+import { t } from '../../i18n/t';
+import { useLanguage } from '../../i18n/useLanguage';
+import { Button } from '../../kit/Button';
+import { ChoiceChips } from '../../kit/ChoiceChips';
+import { extractLinks } from '../../lib/links';
+import { useSettingsStore } from '../../stores/useSettingsStore';
+import { queue } from '../../stores/useQueueStore';
+import { toolGate } from '../../stores/toolGate';
+import type { PlaylistEntry, Quality } from '../../wire';
+import { PlaylistPicker } from '../playlist/PlaylistPicker';
+import { ClipboardBanner } from './ClipboardBanner';
+import { InputArea } from './InputArea';
+import { LookupView } from './LookupView';
+import { QueueSection } from './QueueSection';
+import { ToolsBannerSlot } from './ToolsBannerSlot';
+import { trackFromEntry, useLookup } from './useLookup';
+import { useClipboardOffer } from './useClipboardOffer';
+import './DownloadPage.css';
+
+const kQualities: readonly Quality[] = ['best', '320', '256', '192', '128'];
+
+const qualityLabel = (q: Quality) => (q === 'best' ? t('q.best') : `${q} kbps`);
+
+/** The quality for this page: the setting's, until the user picks another here or the setting changes. */
+function usePageQuality(): [Quality, (q: Quality) => void] {
+  const setting = useSettingsStore((st) => st.s.quality);
+  const [choice, setChoice] = useState({ setting, quality: setting });
+  if (choice.setting !== setting) setChoice({ setting, quality: setting });
+  const quality = choice.setting === setting ? choice.quality : setting;
+  return [quality, (q) => setChoice({ setting, quality: q })];
+}
+
+/**
+ * The first page: one input for links and song names, what it stands for, the quality, the
+ * "Download MP3" button and the queue. It stays mounted while other pages show, so everything
+ * typed or chosen here survives a visit to them.
+ */
+export function DownloadPage() {
+  useLanguage();
+  const [text, setText] = useState('');
+  const lookup = useLookup(text, setText);
+  const [quality, setQuality] = usePageQuality();
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const clipboard = useClipboardOffer();
+
+  const canAdd = lookup.view === 'preview' || lookup.view === 'multi';
+
+  const addToQueue = () => {
+    if (!canAdd || !toolGate()) return;
+    let n: number;
+    if (lookup.view === 'preview' && lookup.preview) {
+      queue.add(lookup.preview.url, lookup.preview, quality, lookup.edited);
+      n = 1;
+    } else {
+      // The backend looks each bare link up itself.
+      const links = extractLinks(text);
+      for (const link of links) queue.add(link, null, quality);
+      n = links.length;
+    }
+    toast.success(t('toast.added', { n }));
+    lookup.reset();
+  };
+
+  const addFromPlaylist = (entries: PlaylistEntry[]) => {
+    if (!toolGate()) return;
+    for (const entry of entries) queue.add(entry.url, trackFromEntry(entry), quality, false);
+    toast.success(t('toast.added', { n: entries.length }));
+    lookup.reset();
+  };
+
+  const pickerUrl = extractLinks(text)[0] ?? lookup.preview?.url ?? '';
+  const offer = clipboard.offer && text === '' && lookup.view === 'idle' ? clipboard.offer : null;
+
+  return (
+    <section className="dl-page" aria-labelledby="dl-page-title">
+      <ToolsBannerSlot />
+      <header className="dl-page__header">
+        <h1 id="dl-page-title" className="t-headline">
+          {t('dl.title')}
+        </h1>
+        <p className="dl-page__subtitle">{t('dl.subtitle')}</p>
+      </header>
+      <InputArea text={text} onText={setText} loading={lookup.view === 'loading'} onSubmit={addToQueue} />
+      {offer && (
+        <ClipboardBanner
+          link={offer.link}
+          onUse={() => {
+            const link = clipboard.use();
+            if (link !== null) setText(link);
+          }}
+          onDismiss={clipboard.dismiss}
+        />
+      )}
+      <LookupView lookup={lookup} onChooseResult={lookup.chooseResult} onOpenPicker={() => setPickerOpen(true)} />
+      <div className="dl-page__go">
+        <ChoiceChips
+          label={t('dl.quality')}
+          value={quality}
+          onChange={setQuality}
+          options={kQualities.map((q) => ({ value: q, label: qualityLabel(q) }))}
+        />
+        <Button size="lg" icon={<Download size={22} />} disabled={!canAdd} onClick={addToQueue}>
+          {t('dl.button')}
+        </Button>
+      </div>
+      <QueueSection />
+      <PlaylistPicker
+        open={pickerOpen}
+        url={pickerUrl}
+        onClose={() => setPickerOpen(false)}
+        onAdd={addFromPlaylist}
+      />
+    </section>
+  );
+}

@@ -1,0 +1,116 @@
+import { useEffect, useMemo, useRef } from 'react';
+import { ClipboardPaste, Search, X } from 'lucide-react';
+import { invoke } from '../../bridge';
+import { LoadingIndicator } from '../../feedback/LoadingIndicator';
+import { toast } from '../../feedback/useToastStore';
+import { t } from '../../i18n/t';
+import { useLanguage } from '../../i18n/useLanguage';
+import { cx } from '../../kit/cx';
+import { IconButton } from '../../kit/IconButton';
+import { TextField } from '../../kit/TextField';
+import { extractLinks, linkKind } from '../../lib/links';
+import { useInputStore } from '../../stores/useInputStore';
+import './InputArea.css';
+
+const kSourceChips = ['youtube', 'tiktok', 'spotify'] as const;
+
+export interface InputAreaProps {
+  text: string;
+  onText: (text: string) => void;
+  /** A lookup is under way: the leading icon spins. */
+  loading: boolean;
+  /** Enter in the field. */
+  onSubmit: () => void;
+}
+
+/** The clipboard's text: the backend's reading first, the web view's own as the fallback. */
+async function readClipboard(): Promise<string> {
+  try {
+    return await invoke('read_clipboard');
+  } catch {
+    return navigator.clipboard.readText();
+  }
+}
+
+/**
+ * The one input of the download page with its clear and paste buttons, the site chips and the tip.
+ * It takes the focus (content selected) when the page is created and on every focus request, and
+ * the text of every hand-over.
+ */
+export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
+  useLanguage();
+  const inputRef = useRef<HTMLInputElement>(null);
+  const handOver = useInputStore((s) => s.text);
+  const textSeq = useInputStore((s) => s.textSeq);
+  const focusSeq = useInputStore((s) => s.focusSeq);
+
+  useEffect(() => {
+    // Only a new hand-over counts: the effect follows the counter, not the text or the callback.
+    if (textSeq > 0 && handOver !== '') onText(handOver);
+  }, [textSeq]);
+
+  // Also runs once when the page is created.
+  useEffect(() => {
+    inputRef.current?.focus();
+    inputRef.current?.select();
+  }, [focusSeq]);
+
+  const kind = useMemo(() => {
+    const first = extractLinks(text)[0];
+    return first === undefined ? null : linkKind(first);
+  }, [text]);
+
+  const focus = () => inputRef.current?.focus();
+
+  const paste = async () => {
+    let pasted = '';
+    try {
+      pasted = (await readClipboard()).trim();
+    } catch {
+      /* neither clipboard could be read */
+    }
+    if (pasted === '') {
+      toast.info(t('toast.pasteEmpty'));
+      return;
+    }
+    onText(pasted);
+    focus();
+  };
+
+  return (
+    <div className="dl-input">
+      <TextField
+        label={t('dl.hint')}
+        value={text}
+        onChange={onText}
+        onEnter={onSubmit}
+        inputRef={inputRef}
+        size="lg"
+        leading={loading ? <LoadingIndicator size={24} /> : <Search size={22} aria-hidden />}
+        trailing={
+          <>
+            {text !== '' && (
+              <IconButton
+                label={t('dl.clearInput')}
+                icon={<X size={20} />}
+                onClick={() => {
+                  onText('');
+                  focus();
+                }}
+              />
+            )}
+            <IconButton label={t('dl.paste')} icon={<ClipboardPaste size={20} />} onClick={() => void paste()} />
+          </>
+        }
+      />
+      <div className="dl-input__sources">
+        {kSourceChips.map((source) => (
+          <span key={source} className={cx('dl-input__source', kind === source && 'dl-input__source--on')}>
+            {t(`src.${source}`)}
+          </span>
+        ))}
+        <span className="dl-input__tip">{t('dl.heroTip')}</span>
+      </div>
+    </div>
+  );
+}

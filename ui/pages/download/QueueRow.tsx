@@ -1,0 +1,104 @@
+import { memo } from 'react';
+import { FolderOpen, RotateCcw, Trash2, X } from 'lucide-react';
+import { invoke } from '../../bridge';
+import { ProgressBar } from '../../feedback/ProgressBar';
+import { toast } from '../../feedback/useToastStore';
+import { t, tr } from '../../i18n/t';
+import { useLanguage } from '../../i18n/useLanguage';
+import { cx } from '../../kit/cx';
+import { IconButton } from '../../kit/IconButton';
+import { baseName } from '../../lib/links';
+import { isActiveStage, isFinishedStage, queue, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
+import { Cover } from './Cover';
+import './QueueRow.css';
+
+/** A speed or time-left text worth showing: yt-dlp writes "Unknown" when it cannot tell. */
+const known = (text: string) => text !== '' && !/unknown/i.test(text);
+
+/** The row's title: the track's title, else the saved file's name, else the link. */
+export function rowTitle(item: QueueItem): string {
+  return item.info?.title || (item.file ? baseName(item.file) : '') || item.url;
+}
+
+/** The line under the title, by stage. */
+export function statusText(item: QueueItem): string {
+  const message = tr(item.message);
+  switch (item.stage) {
+    case 'queued':
+      return t('st.queued');
+    case 'downloading': {
+      const parts: string[] = [];
+      if (item.percent > 0) parts.push(`${Math.round(item.percent)}%`);
+      if (known(item.speed)) parts.push(item.speed);
+      if (known(item.eta)) parts.push(t('st.eta', { eta: item.eta }));
+      if (parts.length > 0) return parts.join(' · ');
+      return message || t('st.starting');
+    }
+    case 'converting':
+      return t('st.converting');
+    case 'tagging':
+      return message;
+    case 'done': {
+      const artist = item.info?.artist ? `${item.info.artist} · ` : '';
+      const saved = t('st.saved', { file: baseName(item.file ?? '') });
+      return artist + saved + (message ? ` · ${message}` : '');
+    }
+    case 'error':
+      return message;
+    case 'cancelled':
+      return t('st.cancelled');
+  }
+}
+
+function reveal(file: string) {
+  invoke('reveal_file', { path: file }).catch((err: unknown) => toast.error(tr(err)));
+}
+
+/** Takes a finished item off the list, with an undo on the toast. */
+function removeWithUndo(item: QueueItem) {
+  queue.remove(item.id);
+  toast.info(t('toast.removed'), { action: { label: t('undo'), fn: () => queue.restore([item]) } });
+}
+
+/** One queue item. It follows only its own item, so a progress event redraws only its row. */
+export const QueueRow = memo(function QueueRow({ id }: { id: string }) {
+  useLanguage();
+  const item = useQueueStore((s) => s.byId[id]);
+  if (!item) return null;
+
+  const { stage } = item;
+  const title = rowTitle(item);
+  const active = isActiveStage(stage);
+  const finished = isFinishedStage(stage);
+  return (
+    <li className={cx('queue-row', stage === 'error' && 'queue-row--error')} data-stage={stage}>
+      <Cover src={item.info?.thumbnail ?? ''} size={56} done={stage === 'done'} />
+      <div className="queue-row__body">
+        <p className="queue-row__title selectable">{title}</p>
+        <p className={cx('queue-row__status', stage === 'error' && 'queue-row__status--error selectable')}>
+          {statusText(item)}
+        </p>
+        {active && (
+          <ProgressBar
+            value={item.percent}
+            indeterminate={!(stage === 'downloading' && item.percent > 0)}
+            label={title}
+          />
+        )}
+      </div>
+      <div className="queue-row__actions">
+        {stage === 'done' && item.file && (
+          <IconButton label={t('act.reveal')} icon={<FolderOpen size={20} />} onClick={() => reveal(item.file!)} />
+        )}
+        {(stage === 'error' || stage === 'cancelled') && (
+          <IconButton label={t('act.retry')} icon={<RotateCcw size={20} />} onClick={() => queue.retry(id)} />
+        )}
+        {finished ? (
+          <IconButton label={t('act.remove')} icon={<Trash2 size={20} />} onClick={() => removeWithUndo(item)} />
+        ) : (
+          <IconButton label={t('act.cancel')} icon={<X size={20} />} tone="danger" onClick={() => queue.cancel(id)} />
+        )}
+      </div>
+    </li>
+  );
+});

@@ -1,0 +1,150 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { invoke } from '../../bridge';
+import { extractLinks, isPlaylistPage } from '../../lib/links';
+import type { PlaylistEntry, TrackInfo } from '../../wire';
+
+export type View = 'idle' | 'loading' | 'multi' | 'playlist' | 'preview' | 'search' | 'error';
+
+/** The fields of the tag editor. */
+export type TagField = 'title' | 'artist' | 'album' | 'year';
+
+export interface LookupState {
+  view: View;
+  /** The track of the preview card. */
+  preview: TrackInfo | null;
+  /** The user changed a tag of this preview. */
+  edited: boolean;
+  editorOpen: boolean;
+  /** The failure of the last lookup, as the backend gave it; shown through `tr`. */
+  failure: string;
+  /** Number of links in view "multi". */
+  linkCount: number;
+  results: PlaylistEntry[];
+}
+
+const kIdle: LookupState = {
+  view: 'idle',
+  preview: null,
+  edited: false,
+  editorOpen: false,
+  failure: '',
+  linkCount: 0,
+  results: [],
+};
+
+/** Time the text must rest before it is looked up. */
+export const kLookupDelayMs = 500;
+
+/** A search result as a track, without asking the backend: the channel stands for the artist. */
+export function trackFromEntry(entry: PlaylistEntry): TrackInfo {
+  return {
+    source: 'youtube',
+    url: entry.url,
+    title: entry.title,
+    artist: entry.channel,
+    album: '',
+    year: '',
+    thumbnail: entry.thumbnail,
+    duration: entry.duration,
+  };
+}
+
+/** The year field keeps its first four digits and nothing else. */
+export function yearDigits(value: string): string {
+  return value.replace(/\D/g, '').slice(0, 4);
+}
+
+function failureText(err: unknown): string {
+  return typeof err === 'string' ? err : err instanceof Error ? err.message : String(err);
+}
+
+/**
+ * What the download input's text stands for: after each change that has rested for a moment, one
+ * link is read with `fetch_info`, words are searched, several links are only counted and a playlist
+ * page is left to the picker. Only the latest lookup lands: every change, choice or reset raises
+ * the token, and an answer carrying an older token is dropped.
+ */
+export function useLookup(text: string, setText: (text: string) => void) {
+  const [state, setState] = useState<LookupState>(kIdle);
+  const lookupToken = useRef(0);
+  // Set when a search result is chosen: the text change that puts its link in the input is not a lookup.
+  const skipNextLookup = useRef(false);
+
+  useEffect(() => {
+    if (skipNextLookup.current) {
+      skipNextLookup.current = false;
+      return;
+    }
+    const token = ++lookupToken.current;
+    const current = () => token === lookupToken.current;
+    const links = extractLinks(text);
+    const trimmed = text.trim();
+
+    if (trimmed === '') {
+      setState(kIdle);
+      return;
+    }
+    if (links.length > 1) {
+      setState({ ...kIdle, view: 'multi', linkCount: links.length });
+      return;
+    }
+    setState({ ...kIdle, view: 'loading' });
+
+    const failed = (err: unknown) => {
+      if (current()) setState({ ...kIdle, view: 'error', failure: failureText(err) });
+    };
+    // A further change within the delay clears this timer; the change starts its own lookup.
+    const timer = setTimeout(() => {
+      const link = links[0];
+      if (link !== undefined) {
+        if (isPlaylistPage(link)) {
+          setState({ ...kIdle, view: 'playlist' });
+          return;
+        }
+        invoke('fetch_info', { url: link }).then((info) => {
+          if (current()) setState({ ...kIdle, view: 'preview', preview: info });
+        }, failed);
+      } else if (trimmed.length >= 2) {
+        invoke('search_tracks', { query: trimmed }).then((results) => {
+          if (current()) setState({ ...kIdle, view: 'search', results: Array.isArray(results) ? results : [] });
+        }, failed);
+      } else {
+        setState(kIdle);
+      }
+    }, kLookupDelayMs);
+    return () => clearTimeout(timer);
+  }, [text]);
+
+  /** Shows a search result as the preview and puts its link in the input, without a lookup. */
+  const chooseResult = useCallback(
+    (entry: PlaylistEntry) => {
+      if (entry.url !== text) skipNextLookup.current = true;
+      lookupToken.current++;
+      setText(entry.url);
+      setState({ ...kIdle, view: 'preview', preview: trackFromEntry(entry) });
+    },
+    [text, setText],
+  );
+
+  /** Empties the input and drops any lookup under way. */
+  const reset = useCallback(() => {
+    lookupToken.current++;
+    setText('');
+    setState(kIdle);
+  }, [setText]);
+
+  /** One tag of the preview replaced; the preview counts as edited from then on. */
+  const editTag = useCallback((field: TagField, value: string) => {
+    setState((s) =>
+      s.preview
+        ? { ...s, edited: true, preview: { ...s.preview, [field]: field === 'year' ? yearDigits(value) : value } }
+        : s,
+    );
+  }, []);
+
+  const toggleEditor = useCallback(() => setState((s) => ({ ...s, editorOpen: !s.editorOpen })), []);
+
+  return { ...state, chooseResult, reset, editTag, toggleEditor };
+}
+
+export type Lookup = ReturnType<typeof useLookup>;

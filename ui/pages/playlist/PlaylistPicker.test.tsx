@@ -1,0 +1,158 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import en from '../../i18n/en.json';
+import { useSettingsStore } from '../../stores/useSettingsStore';
+import type { Playlist, PlaylistEntry } from '../../wire';
+import { deferred, installFakeBackend, removeFakeBackend, type FakeBackend } from '../download/fakeBackend';
+import { PlaylistPicker } from './PlaylistPicker';
+
+let backend: FakeBackend;
+const onAdd = vi.fn<(entries: PlaylistEntry[]) => void>();
+const onClose = vi.fn<() => void>();
+
+const entry = (n: number, over: Partial<PlaylistEntry> = {}): PlaylistEntry => ({
+  id: `v${n}`,
+  url: `https://www.youtube.com/watch?v=v${n}`,
+  title: `Track ${n}`,
+  channel: `Channel ${n}`,
+  duration: 180 + n,
+  thumbnail: '',
+  ...over,
+});
+const playlistOf = (count: number, title = 'Road Mix'): Playlist => ({
+  title,
+  entries: Array.from({ length: count }, (_, i) => entry(i + 1)),
+});
+
+const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+const sheet = () => screen.getByRole('dialog');
+// Plain queries where a role query would weigh every one of 40 rows.
+const boxes = () => [...sheet().querySelectorAll<HTMLInputElement>('input[type="checkbox"]')];
+const ticks = () => boxes().map((b) => b.checked);
+const addButton = () => within(sheet()).getByText(/^Add \d+ to queue$/).closest('button')!;
+const pressButton = (name: string) => fireEvent.click(within(sheet()).getByRole('button', { name }));
+
+function picker(open: boolean, url = 'https://www.youtube.com/playlist?list=PL1') {
+  return <PlaylistPicker open={open} url={url} onClose={onClose} onAdd={onAdd} />;
+}
+
+async function openWith(playlist: Playlist) {
+  backend.fetch_playlist.mockResolvedValue(playlist);
+  const view = render(picker(true));
+  await wait(100);
+  return view;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  backend = installFakeBackend();
+  onAdd.mockReset();
+  onClose.mockReset();
+  useSettingsStore.setState(useSettingsStore.getInitialState(), true);
+  useSettingsStore.getState().set({ lang: 'en' });
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  removeFakeBackend();
+});
+
+describe('PlaylistPicker', () => {
+  it('starts with every track ticked and hands back the ticked ones in playlist order', async () => {
+    await openWith(playlistOf(40));
+    expect(backend.fetch_playlist.mock.calls).toEqual([[{ url: 'https://www.youtube.com/playlist?list=PL1' }]]);
+    expect(within(sheet()).getByText('40 of 40 selected')).toBeTruthy();
+    expect(addButton().textContent).toBe('Add 40 to queue');
+    expect(boxes()[1]!.closest('label')!.textContent).toBe('Track 2Channel 23:02');
+
+    pressButton(en['b.selectNone']);
+    expect(within(sheet()).getByText('0 of 40 selected')).toBeTruthy();
+    expect(addButton().disabled).toBe(true);
+
+    fireEvent.click(boxes()[6]!);
+    fireEvent.click(boxes()[2]!);
+    expect(addButton().textContent).toBe('Add 2 to queue');
+    expect(addButton().disabled).toBe(false);
+    fireEvent.click(addButton());
+    expect(onAdd.mock.calls).toEqual([[[entry(3), entry(7)]]]);
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('ticks and unticks entries with the same id together and adds both', async () => {
+    await openWith({ title: 'Dupes', entries: [entry(1), entry(2), entry(1, { title: 'Track 1 again' })] });
+
+    fireEvent.click(boxes()[0]!);
+    expect(ticks()).toEqual([false, true, false]);
+    expect(addButton().textContent).toBe('Add 1 to queue');
+
+    pressButton(en['b.selectAll']);
+    expect(ticks()).toEqual([true, true, true]);
+    fireEvent.click(boxes()[1]!);
+    fireEvent.click(addButton());
+    expect(onAdd.mock.calls).toEqual([[[entry(1), entry(1, { title: 'Track 1 again' })]]]);
+  });
+
+  it.each([
+    ['Mix of the Week', 'Mix of the Week'],
+    ['', en['pl.title']],
+  ])('heads a playlist titled %j with %j', async (title, heading) => {
+    await openWith(playlistOf(2, title));
+    expect(screen.getByRole('dialog', { name: heading })).toBeTruthy();
+  });
+
+  it('shows the loading state, then a failure that leaves only cancelling', async () => {
+    const answer = deferred<Playlist>();
+    backend.fetch_playlist.mockReturnValue(answer.promise);
+    render(picker(true));
+    await wait(100);
+    expect(screen.getByRole('dialog', { name: en['pl.title'] })).toBeTruthy();
+    expect(within(sheet()).getByText(en['pl.loading'])).toBeTruthy();
+    expect(addButton().disabled).toBe(true);
+
+    await act(async () => answer.reject('@url_invalid'));
+    expect(within(sheet()).getByText(en['e.url_invalid'])).toBeTruthy();
+    expect(boxes()).toEqual([]);
+    expect(addButton().disabled).toBe(true);
+
+    pressButton(en['b.cancel']);
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(onAdd).not.toHaveBeenCalled();
+  });
+
+  it('drops the answer of a load made stale by closing and reopening', async () => {
+    const answers = [deferred<Playlist>(), deferred<Playlist>()];
+    backend.fetch_playlist.mockReturnValueOnce(answers[0]!.promise).mockReturnValueOnce(answers[1]!.promise);
+    const { rerender } = render(picker(true));
+    await wait(100);
+    rerender(picker(false));
+    await wait(400);
+    rerender(picker(true));
+    await wait(100);
+    expect(backend.fetch_playlist).toHaveBeenCalledTimes(2);
+
+    await act(async () => answers[0]!.resolve(playlistOf(3, 'Old')));
+    expect(within(sheet()).getByText(en['pl.loading'])).toBeTruthy();
+
+    await act(async () => answers[1]!.resolve(playlistOf(2, 'New')));
+    expect(screen.getByRole('dialog', { name: 'New' })).toBeTruthy();
+    expect(ticks()).toEqual([true, true]);
+  });
+
+  it('loads again when the link changes while open, dropping the first answer', async () => {
+    const first = deferred<Playlist>();
+    backend.fetch_playlist.mockReturnValueOnce(first.promise).mockResolvedValueOnce(playlistOf(1, 'Second'));
+    const { rerender } = render(picker(true, 'https://www.youtube.com/playlist?list=A'));
+    await wait(100);
+    rerender(picker(true, 'https://www.youtube.com/playlist?list=B'));
+    await wait(0);
+    await act(async () => first.resolve(playlistOf(5, 'First')));
+
+    expect(backend.fetch_playlist.mock.calls.map(([args]) => args.url)).toEqual([
+      'https://www.youtube.com/playlist?list=A',
+      'https://www.youtube.com/playlist?list=B',
+    ]);
+    expect(screen.getByRole('dialog', { name: 'Second' })).toBeTruthy();
+    expect(boxes()).toHaveLength(1);
+  });
+});

@@ -1,0 +1,150 @@
+import { useEffect, useRef, useState } from 'react';
+import { Check, ListMusic, ListPlus, X } from 'lucide-react';
+import { invoke } from '../../bridge';
+import { LoadingIndicator } from '../../feedback/LoadingIndicator';
+import { SideSheet } from '../../feedback/SideSheet';
+import { t, tr } from '../../i18n/t';
+import { useLanguage } from '../../i18n/useLanguage';
+import { Button } from '../../kit/Button';
+import { cx } from '../../kit/cx';
+import { durationText } from '../../lib/links';
+import type { Playlist, PlaylistEntry } from '../../wire';
+import './PlaylistPicker.css';
+
+export interface PlaylistPickerProps {
+  open: boolean;
+  /** The playlist's link. */
+  url: string;
+  onClose: () => void;
+  /** The chosen entries, in playlist order. */
+  onAdd: (entries: PlaylistEntry[]) => void;
+}
+
+/**
+ * A side sheet listing a playlist's tracks, all ticked at first, from which the user picks what
+ * goes into the queue. Entries are chosen by id, so two entries with the same id go together.
+ */
+export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProps) {
+  useLanguage();
+  const [playlist, setPlaylist] = useState<Playlist | null>(null);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [chosen, setChosen] = useState<ReadonlySet<string>>(() => new Set());
+  // Raised by every load and by every close or new link: an answer for an older value is dropped.
+  const loadCount = useRef(0);
+
+  useEffect(() => {
+    if (!open) return;
+    const load = ++loadCount.current;
+    setPlaylist(null);
+    setFailure(null);
+    setChosen(new Set());
+    invoke('fetch_playlist', { url }).then(
+      (result) => {
+        if (load !== loadCount.current) return;
+        const entries = Array.isArray(result?.entries) ? result.entries : [];
+        setPlaylist({ title: result?.title ?? '', entries });
+        setChosen(new Set(entries.map((e) => e.id)));
+      },
+      (err: unknown) => {
+        if (load === loadCount.current) setFailure(tr(err));
+      },
+    );
+    return () => {
+      loadCount.current++;
+    };
+  }, [open, url]);
+
+  const entries = playlist?.entries ?? [];
+  const picked = entries.filter((e) => chosen.has(e.id));
+
+  const toggle = (id: string) =>
+    setChosen((old) => {
+      const next = new Set(old);
+      if (!next.delete(id)) next.add(id);
+      return next;
+    });
+
+  const add = () => {
+    if (picked.length === 0) return;
+    onAdd(picked);
+    onClose();
+  };
+
+  return (
+    <SideSheet
+      open={open}
+      onClose={onClose}
+      icon={<ListMusic size={28} />}
+      title={playlist?.title || t('pl.title')}
+      subtitle={playlist ? t('pl.selected', { n: picked.length, m: entries.length }) : undefined}
+      footer={
+        <>
+          <Button variant="errorTonal" icon={<X size={18} />} onClick={onClose}>
+            {t('b.cancel')}
+          </Button>
+          <Button icon={<ListPlus size={18} />} disabled={picked.length === 0} onClick={add}>
+            {t('pl.add', { n: picked.length })}
+          </Button>
+        </>
+      }
+    >
+      {failure !== null ? (
+        <p className="picker__error selectable" role="alert">
+          {failure}
+        </p>
+      ) : playlist === null ? (
+        <div className="picker__loading">
+          <LoadingIndicator size={48} />
+          <p>{t('pl.loading')}</p>
+        </div>
+      ) : (
+        <>
+          <div className="picker__selection">
+            <Button variant="text" size="sm" onClick={() => setChosen(new Set(entries.map((e) => e.id)))}>
+              {t('b.selectAll')}
+            </Button>
+            <Button variant="text" size="sm" onClick={() => setChosen(new Set())}>
+              {t('b.selectNone')}
+            </Button>
+          </div>
+          <ul className="picker__list">
+            {entries.map((entry, i) => (
+              <PickerRow key={`${entry.id}-${i}`} entry={entry} ticked={chosen.has(entry.id)} onToggle={toggle} />
+            ))}
+          </ul>
+        </>
+      )}
+    </SideSheet>
+  );
+}
+
+function PickerRow({
+  entry,
+  ticked,
+  onToggle,
+}: {
+  entry: PlaylistEntry;
+  ticked: boolean;
+  onToggle: (id: string) => void;
+}) {
+  return (
+    <li>
+      <label className={cx('picker__row', 'interactive', ticked && 'picker__row--on')}>
+        <input
+          className="picker__input"
+          type="checkbox"
+          checked={ticked}
+          onChange={() => onToggle(entry.id)}
+        />
+        <span className="picker__box" aria-hidden="true">
+          {ticked && <Check size={16} strokeWidth={3} />}
+        </span>
+        <span className="picker__text">
+          <span className="picker__title">{entry.title}</span>
+          <span className="picker__channel">{entry.channel}</span>
+        </span>
+        <span className="picker__duration">{durationText(entry.duration)}</span>
+      </label>
+    </li>
+  );
+}
