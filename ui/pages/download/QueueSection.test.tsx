@@ -3,10 +3,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastStack } from '../../feedback/ToastStack';
 import { useToastStore } from '../../feedback/useToastStore';
 import en from '../../i18n/en.json';
-import { useQueueStore, type QueueItem } from '../../stores/useQueueStore';
+import { queue, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
 import { useSettingsStore } from '../../stores/useSettingsStore';
+import { Cover } from './Cover';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from './fakeBackend';
 import { QueueSection } from './QueueSection';
+
+// Every row draws one cover: its calls tell which rows were drawn again.
+vi.mock('./Cover', async (importOriginal) => {
+  const real = await importOriginal<typeof import('./Cover')>();
+  return { Cover: vi.fn(real.Cover) };
+});
 
 let backend: FakeBackend;
 
@@ -170,6 +177,32 @@ describe('queue row', () => {
     await wait(0);
     expect(backend.reveal_file.mock.calls).toEqual([[{ path: '/m/a.mp3' }]]);
     expect(toastTexts()).toEqual([en['e.save_file'].replace('{d}', 'gone')]);
+  });
+});
+
+describe('redrawing', () => {
+  it('redraws only the rows whose item a progress event changed', () => {
+    const list = Array.from({ length: 40 }, (_, i) =>
+      item(`i${i}`, {
+        stage: i < 4 ? 'downloading' : 'queued',
+        jobId: i < 4 ? `job-i${i}` : null,
+        info: { source: 'youtube', url: '', title: `T${i}`, artist: '', album: '', year: '', thumbnail: `cover-${i}`, duration: 0 },
+      }),
+    );
+    setQueue(...list);
+    useQueueStore.setState({ jobs: { 'job-i0': 'i0', 'job-i1': 'i1', 'job-i2': 'i2', 'job-i3': 'i3' } });
+    renderQueue();
+    vi.mocked(Cover).mockClear();
+
+    act(() => {
+      for (let p = 1; p <= 5; p++) {
+        queue.onEvent({ id: 'job-i1', stage: 'downloading', percent: p, speed: '1MiB/s', eta: '00:10', message: '' });
+        queue.onEvent({ id: 'job-i3', stage: 'downloading', percent: p * 2, speed: '2MiB/s', eta: '00:05', message: '' });
+      }
+    });
+
+    expect(new Set(vi.mocked(Cover).mock.calls.map(([props]) => props.src))).toEqual(new Set(['cover-1', 'cover-3']));
+    expect(rows()[3]!.querySelector('.queue-row__status')!.textContent).toBe('10% · 2MiB/s · 00:05 left');
   });
 });
 
