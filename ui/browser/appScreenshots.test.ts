@@ -1,0 +1,140 @@
+import { readFileSync } from 'node:fs';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { DownloadReq, Playlist, TrackInfo } from '../wire';
+import { FakeHost } from './fakeHost';
+import { openApp } from './openApp';
+import { artifactPath, launchBrowser } from './openShowcase';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(() => browser?.close());
+
+type Lang = 'en' | 'vi';
+const dictionaries: Record<Lang, Record<string, string>> = {
+  en: JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')),
+  vi: JSON.parse(readFileSync(new URL('../i18n/vi.json', import.meta.url), 'utf8')),
+};
+
+/** A square cover drawn in one hue, as a page-local picture address. */
+const cover = (hue: number) =>
+  'data:image/svg+xml,' +
+  encodeURIComponent(
+    `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><defs><linearGradient id="g" x2="1" y2="1">` +
+      `<stop offset="0" stop-color="hsl(${hue} 70% 60%)"/><stop offset="1" stop-color="hsl(${hue + 40} 60% 30%)"/>` +
+      `</linearGradient></defs><rect width="4" height="4" fill="url(#g)"/></svg>`,
+  );
+
+const SONG: TrackInfo = {
+  source: 'youtube',
+  url: 'https://www.youtube.com/watch?v=hoa&list=RDhoa',
+  title: 'Hoa Nở Không Màu',
+  artist: 'Hoài Lâm',
+  album: 'Những Bài Hát Hay Nhất',
+  year: '2020',
+  thumbnail: cover(150),
+  duration: 307,
+};
+
+const PLAYLIST: Playlist = {
+  title: 'Nhạc Chill Cuối Tuần',
+  entries: ['Waiting For You', 'Em Của Ngày Hôm Qua', 'Chạy Ngay Đi', 'See Tình', 'Lạc Trôi', 'Có Chắc Yêu Là Đây'].map(
+    (title, i) => ({
+      id: `e${i}`,
+      url: `https://www.youtube.com/watch?v=e${i}`,
+      title,
+      channel: ['MONO', 'Sơn Tùng M-TP', 'Sơn Tùng M-TP', 'Hoàng Thùy Linh', 'Sơn Tùng M-TP', 'Sơn Tùng M-TP'][i]!,
+      duration: 180 + i * 37,
+      thumbnail: cover(i * 55),
+    }),
+  ),
+};
+const PLAYLIST_LINK = 'https://www.youtube.com/playlist?list=PLchill';
+
+interface Shot {
+  page: Page;
+  host: FakeHost;
+  tr: Record<string, string>;
+}
+
+const input = ({ page, tr }: Shot) => page.getByRole('textbox', { name: tr['dl.hint'] });
+const button = ({ page, tr }: Shot, key: string, n?: number) =>
+  page.getByRole('button', { name: tr[key]!.replace('{n}', String(n)), exact: true });
+
+async function openPicker(shot: Shot) {
+  await input(shot).fill(PLAYLIST_LINK);
+  await button(shot, 'dl.playlist').click();
+  await shot.page.getByRole('dialog').getByText(PLAYLIST.entries[0]!.title).waitFor();
+}
+
+/** Five playlist tracks: one saved, one failed, one downloading, one converting, one waiting. */
+async function runQueue(shot: Shot) {
+  const { page, host } = shot;
+  await openPicker(shot);
+  await page.getByRole('dialog').getByRole('checkbox', { name: new RegExp(PLAYLIST.entries[5]!.title) }).uncheck();
+  await button(shot, 'pl.add', 5).click();
+  await host.waitForCalls('start_download', 2);
+  const job = (n: number) => (host.callsOf('start_download')[n]!.args as { req: DownloadReq }).req.id;
+  await host.progress(job(0), { stage: 'done', percent: 100, file: '/home/u/Music/MONO - Waiting For You.mp3' });
+  await host.progress(job(1), { stage: 'error', message: '@http_403' });
+  await host.waitForCalls('start_download', 4);
+  await host.progress(job(2), { percent: 42.3, speed: '1.52MiB/s', eta: '00:07', message: '@m_downloading' });
+  await host.progress(job(3), { stage: 'converting', percent: 100 });
+  await page.waitForFunction(() => document.title === '47% · Tunelift');
+}
+
+const views: Record<string, { viewport?: { width: number; height: number }; arrange: (shot: Shot) => Promise<void> }> = {
+  empty: { arrange: async () => {} },
+  preview: {
+    arrange: async (shot) => {
+      await input(shot).fill(SONG.url);
+      const card = shot.page.getByRole('article', { name: SONG.title });
+      await card.getByRole('button', { name: shot.tr['dl.editTags'] }).click();
+      await shot.page.getByRole('textbox', { name: shot.tr['tag.album'] }).fill('Live Session');
+    },
+  },
+  queue: { arrange: runQueue },
+  picker: {
+    arrange: async (shot) => {
+      await openPicker(shot);
+      await shot.page.getByRole('dialog').getByRole('checkbox', { name: new RegExp(PLAYLIST.entries[1]!.title) }).uncheck();
+    },
+  },
+  narrow: { viewport: { width: 560, height: 900 }, arrange: runQueue },
+};
+
+const cases = Object.keys(views).flatMap((view) =>
+  (['light', 'dark'] as const).flatMap((mode) => (['en', 'vi'] as const).map((lang) => ({ view, mode, lang }))),
+);
+
+// Pictures for review; what is asserted is that the page speaks the chosen language throughout.
+describe('the application window', () => {
+  it.each(cases)('draws the $view view in $mode, $lang', async ({ view, mode, lang }) => {
+    const { viewport = { width: 1000, height: 900 }, arrange } = views[view]!;
+    const { page, host, errors } = await openApp(browser, {
+      viewport,
+      reducedMotion: 'reduce',
+      settings: { mode, lang, parallel: 2 },
+      script: (h) => h.answer('fetch_info', SONG).answer('fetch_playlist', PLAYLIST),
+    });
+    const tr = dictionaries[lang];
+    await page.getByRole('heading', { name: tr['dl.title'], exact: true }).waitFor();
+    await arrange({ page, host, tr });
+    // The pointer rests on the title bar's empty middle, so no control shows its hover state.
+    await page.mouse.move(150, 20);
+    await page.evaluate(async () => {
+      await document.fonts.ready;
+      await Promise.all(Array.from(document.images).map((img) => img.decode().catch(() => {})));
+      for (let i = 0; i < 2; i++) await new Promise(requestAnimationFrame);
+    });
+    await page.screenshot({ path: artifactPath(`app-${view}-${mode}-${lang}.png`) });
+
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);
+    const text = await page.evaluate(() => document.body.innerText);
+    const keysShown = Object.keys(tr).filter((key) => text.includes(key));
+    expect(keysShown).toEqual([]);
+    expect(errors).toEqual([]);
+  }, 60_000);
+});
