@@ -13,6 +13,20 @@ import urllib.request
 
 
 
+# The first shown element matching a selector whose accessible name is the given text: its
+# aria-label, the element aria-labelledby names, its label, or its own text.
+_BY_NAME = """
+const [selector, name] = arguments;
+const nameOf = (el) => {
+  const by = el.getAttribute('aria-labelledby');
+  const text = el.getAttribute('aria-label') || (by && document.getElementById(by)?.textContent)
+    || el.labels?.[0]?.textContent || el.textContent || '';
+  return text.trim();
+};
+return [...document.querySelectorAll(selector)].find((el) => el.getClientRects().length > 0 && nameOf(el) === name) || null;
+"""
+
+
 class WebDriverError(RuntimeError):
     pass
 
@@ -85,6 +99,22 @@ class Session:
 
     def click(self, css):
         self.call('POST', f'/element/{self.find(css)}/click', {})
+
+    def element(self, script, *args):
+        """The reference of the element a script returns, or None when it returns none."""
+        ref = self.execute(script, *args)
+        return next(iter(ref.values())) if ref else None
+
+    def by_name(self, selector, name):
+        """The reference of the shown element matching `selector` named `name`, as a user sees it; or None."""
+        return self.element(_BY_NAME, selector, name)
+
+    def click_element(self, ref):
+        self.call('POST', f'/element/{ref}/click', {})
+
+    def type_into(self, ref, text):
+        """Types `text` into the element key by key, as the keyboard would."""
+        self.call('POST', f'/element/{ref}/value', {'text': text})
 
     def screenshot(self, path):
         png = base64.b64decode(self.call('GET', '/screenshot'))

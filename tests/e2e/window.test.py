@@ -28,8 +28,16 @@ class WindowTest(unittest.TestCase):
     def row(self, tool):
         return self.s.text(f'#tool-{tool} .tool-state')
 
+    def open_settings(self):
+        """Clicks the navigation rail's Settings item, where the tool rows are."""
+        item = self.s.wait_for(lambda: self.s.by_name('nav button, nav a', 'Settings'))
+        self.assertIsNotNone(item, 'no Settings item in the navigation rail')
+        self.s.click_element(item)
+        self.assertTrue(self.s.wait_for(lambda: self.s.execute('return document.getElementById("tool-ytdlp") !== null')))
+
     def test_1_page_shows_the_tool_status_from_check_tools(self):
         self.assertEqual(self.s.url(), 'tunelift://app/index.html')
+        self.open_settings()
         self.assertEqual(self.s.wait_for(lambda: 'version' in self.row('ytdlp') and self.row('ytdlp')),
                          'Installed · version 2099.01.01')
         self.assertEqual(self.row('ffmpeg'), 'Installed · version 9.9-fake')
@@ -48,6 +56,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.s.execute('return document.visibilityState'), 'visible')
 
     def test_3_a_click_runs_a_command_and_shows_its_new_answer(self):
+        self.open_settings()
         self.s.wait_for(lambda: 'version' in self.row('ytdlp'))
         self.box.fake_tool('yt-dlp', '[ "$1" = --version ] && echo 2100.02.02')
         self.s.click('#recheck')

@@ -1,0 +1,164 @@
+"""A link pasted into the real window becomes a tagged MP3, with Debian's own yt-dlp and ffmpeg
+fetching a tone from a page served on this machine."""
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+import unittest
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.dirname(__file__))
+from support import ARTIFACTS, BINARY, Sandbox  # noqa: E402
+from webdriver import Session  # noqa: E402
+
+TITLE = 'Test Tone'
+
+
+class TonePage(BaseHTTPRequestHandler):
+    """A page yt-dlp's generic extractor reads (its title and an og:video address) and the tone it
+    names, sent slowly enough that yt-dlp reports progress for a few seconds."""
+
+    tone = b''
+    chunk, pause = 4096, 0.15
+
+    def do_GET(self):
+        origin = f'http://127.0.0.1:{self.server.server_port}'
+        if self.path == '/tone.html':
+            body = (f'<!doctype html><html><head><meta charset="utf-8"><title>{TITLE}</title>'
+                    f'<meta property="og:title" content="{TITLE}">'
+                    f'<meta property="og:video" content="{origin}/tone.m4a"></head><body></body></html>').encode()
+            self.send(200, 'text/html; charset=utf-8', body)
+        elif self.path == '/tone.m4a':
+            self.send_response(200)
+            self.send_header('Content-Type', 'audio/mp4')
+            self.send_header('Content-Length', str(len(self.tone)))
+            self.end_headers()
+            try:
+                for start in range(0, len(self.tone), self.chunk):
+                    self.wfile.write(self.tone[start:start + self.chunk])
+                    self.wfile.flush()
+                    time.sleep(self.pause)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # a reader that only wanted the headers
+        else:
+            self.send(404, 'text/plain', b'not here')
+
+    def send(self, status, kind, body):
+        self.send_response(status)
+        self.send_header('Content-Type', kind)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def make_tone(path):
+    # Five seconds of a 440 Hz sine as AAC: about 80 KB, so about three seconds at the pace above.
+    subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=440:duration=5',
+                    '-c:a', 'aac', '-b:a', '128k', path], check=True)
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def tags_of(path):
+    out = subprocess.run(['/usr/bin/ffprobe', '-v', 'error', '-show_format', '-of', 'json', path],
+                         check=True, capture_output=True, text=True).stdout
+    fmt = json.loads(out)['format']
+    return fmt['format_name'], {k.lower(): v for k, v in fmt.get('tags', {}).items()}
+
+
+class DownloadTest(unittest.TestCase):
+    """One window for the whole journey; the tests run in name order, as a user would go."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Sandbox()
+        # The default save folder is the user's Downloads folder when it exists.
+        cls.out_dir = os.path.join(cls.box.env['HOME'], 'Downloads')
+        os.makedirs(cls.out_dir)
+        os.makedirs(cls.box.tools)
+        for tool in ('yt-dlp', 'ffmpeg', 'ffprobe'):
+            os.symlink(f'/usr/bin/{tool}', os.path.join(cls.box.tools, tool))
+
+        TonePage.tone = make_tone(os.path.join(cls.box.root, 'tone.m4a'))
+        cls.server = ThreadingHTTPServer(('127.0.0.1', 0), TonePage)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.link = f'http://127.0.0.1:{cls.server.server_port}/tone.html'
+
+        cls.s = Session(BINARY, env=cls.box.env, log_path=os.path.join(cls.box.root, 'driver.log'))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.close()
+        cls.server.shutdown()
+        cls.server.server_close()
+        cls.box.remove()
+
+    def page_text(self):
+        return self.s.execute('return document.body.innerText')
+
+    def queue_row(self):
+        """The text of the queue's first row, as shown."""
+        return self.s.execute('const row = document.querySelector(\'section[aria-label="Queue"] li\');'
+                              'return row ? row.innerText : ""')
+
+    def shoot(self, name):
+        # After two animation frames the picture matches the page's DOM.
+        self.s.execute_async('const done = arguments[0];'
+                             'requestAnimationFrame(() => requestAnimationFrame(() => done(null)));')
+        self.s.screenshot(os.path.join(ARTIFACTS, name))
+
+    def test_1_a_pasted_link_shows_the_page_title_in_the_preview(self):
+        field = self.s.wait_for(lambda: self.s.by_name('input', 'Paste a link or type a song name'))
+        self.assertIsNotNone(field, 'no download input')
+        self.s.type_into(field, self.link)
+        # The lookup runs the real yt-dlp on the page; its answer fills the preview card.
+        self.assertTrue(self.s.wait_for(lambda: self.s.by_name('button', 'Edit tags'), timeout=30), self.page_text())
+        self.assertIn(TITLE, self.page_text())
+        self.shoot('download-preview.png')
+
+    def test_2_download_mp3_saves_a_tagged_file_and_the_title_shows_the_percent(self):
+        # Every title the window takes while the job runs, however briefly.
+        self.s.execute('window.__titles = [];'
+                       'new MutationObserver(() => window.__titles.push(document.title))'
+                       '.observe(document.querySelector("title"), {childList: true, characterData: true, subtree: true});'
+                       'return null')
+        self.s.click_element(self.s.by_name('button', 'Download MP3'))
+
+        shot_running = False
+        deadline = time.monotonic() + 90
+        while not re.search(r'Saved .+\.mp3', self.queue_row()):
+            self.assertLess(time.monotonic(), deadline, self.queue_row())
+            self.assertNotIn('Retry', self.s.execute('return [...document.querySelectorAll("li button")]'
+                                                     '.map((b) => b.getAttribute("aria-label")).join()'),
+                             self.queue_row())
+            if not shot_running and re.search(r'\d+%', self.s.execute('return document.title')):
+                self.shoot('download-running.png')
+                shot_running = True
+            time.sleep(0.2)
+        self.shoot('download-done.png')
+
+        files = glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
+        self.assertEqual(len(files), 1, os.listdir(self.out_dir))
+        name = os.path.basename(files[0])
+        self.assertIn(f'Saved {name}', self.queue_row())
+        kind, tags = tags_of(files[0])
+        self.assertEqual(kind, 'mp3')
+        self.assertEqual(tags.get('title'), TITLE)
+
+        titles = self.s.execute('return window.__titles')
+        running = [t for t in titles if re.fullmatch(r'\d+% · Tunelift', t)]
+        self.assertTrue(running, titles)
+        self.assertEqual(titles[-1], 'Tunelift')
+        # Nothing is left behind in the work folder.
+        self.assertEqual(os.listdir(self.box.work) if os.path.isdir(self.box.work) else [], [])
+
+
+if __name__ == '__main__':
+    unittest.main()
