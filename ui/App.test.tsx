@@ -93,6 +93,7 @@ beforeEach(() => {
   vi.spyOn(window, 'requestAnimationFrame').mockImplementation((cb) => frames.push(cb));
   vi.spyOn(window, 'cancelAnimationFrame').mockImplementation(() => {});
   document.title = '';
+  delete document.documentElement.dataset.shown;
 });
 
 afterEach(() => {
@@ -287,7 +288,7 @@ describe('start-up', () => {
     { case: 'no save folder', outDir: '', answer: '/home/u/Downloads', sent: ['default_output_dir', 'check_tools'], stored: '/home/u/Downloads' },
     { case: 'no save folder and a refused question', outDir: '', answer: null, sent: ['default_output_dir', 'check_tools'], stored: '' },
     { case: 'a save folder', outDir: '/media/music', answer: '/home/u/Downloads', sent: ['check_tools'], stored: '/media/music' },
-  ])('with $case, asks for the folder first, then checks the tools', async ({ outDir, answer, sent, stored }) => {
+  ])('with $case, shows the window, then asks for the folder, then checks the tools', async ({ outDir, answer, sent, stored }) => {
     useSettingsStore.getState().set({ outDir });
     const folder = deferred<string>();
     const host = fakeHost({
@@ -298,11 +299,18 @@ describe('start-up', () => {
 
     render(<App />);
     await settle();
-    expect(host.sent(...watched)).toEqual(sent.slice(0, 1));
+    // Nothing competes with the first paint.
+    expect(host.sent(...watched)).toEqual([]);
+    expect(document.documentElement.hasAttribute('data-shown')).toBe(false);
+    nextFrame();
+    nextFrame();
+    await settle();
+    expect(document.documentElement.hasAttribute('data-shown')).toBe(true);
+    expect(host.sent(...watched)).toEqual(['show_main', ...sent.slice(0, 1)]);
 
     await act(async () => (answer === null ? folder.reject(new Error('no folder')) : folder.resolve(answer)));
     await settle();
-    expect(host.sent(...watched)).toEqual(sent);
+    expect(host.sent(...watched)).toEqual(['show_main', ...sent]);
     expect(useSettingsStore.getState().s.outDir).toBe(stored);
     expect(useToolStore.getState().status).toEqual({ ytdlp: '2025.01.15', ffmpeg: '7.1', deno: null });
   });
@@ -438,6 +446,8 @@ describe('pages', () => {
   it('keeps the download page while others are shown and makes the others anew', async () => {
     fakeHost({ check_tools: () => ({ ytdlp: '2025.01.15', ffmpeg: '7.1', deno: null }) });
     render(<App />);
+    nextFrame();
+    nextFrame();
     await settle();
     const downloadPage = document.querySelector('.dl-page')!.parentElement!;
 

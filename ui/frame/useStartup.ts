@@ -37,9 +37,11 @@ function askVersion(): void {
 
 /**
  * The root's start-up: the backend's event streams for the root's life, the hidden window shown
- * once the first frame is painted, and, at the same time, the save folder and the tool check.
+ * once the first frame is painted, and after it the save folder and the tool check.
  */
 export function useStartup(): void {
+  useEffect(askVersion, []);
+
   useEffect(() => {
     const offs = [
       listen('download-progress', (p) => queue.onEvent(p)),
@@ -48,26 +50,25 @@ export function useStartup(): void {
     return () => offs.forEach((off) => off());
   }, []);
 
-  // Two frames: the first is painted before the second begins, so the window appears drawn.
+  // Two frames: the first is painted before the second begins, so the window appears drawn. Motion
+  // starts with the window shown (see tokens.css). Then,
+  // once per root (development mode runs effects twice), the save folder and the tool check: the
+  // check starts three tools, which would otherwise compete with the first paint for the processor.
+  const started = useRef(false);
   useEffect(() => {
     let inner = 0;
     const outer = requestAnimationFrame(() => {
       inner = requestAnimationFrame(() => {
+        document.documentElement.dataset.shown = '';
         invoke('show_main').catch(() => {});
+        if (started.current) return;
+        started.current = true;
+        void prepare();
       });
     });
     return () => {
       cancelAnimationFrame(outer);
       cancelAnimationFrame(inner);
     };
-  }, []);
-
-  // Once per root, even when development mode runs effects twice.
-  const started = useRef(false);
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    askVersion();
-    void prepare();
   }, []);
 }
