@@ -1,6 +1,7 @@
 import { create } from 'zustand';
-import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { persist } from 'zustand/middleware';
 import type { Quality, Source } from '../wire';
+import { guardedStorage } from './guardedStorage';
 
 /** One saved file. Field names are also the stored keys. */
 export interface HistoryEntry {
@@ -35,37 +36,7 @@ export const kHistoryCap = 500;
 
 type Stored = { items: HistoryEntry[] };
 
-/**
- * Local storage, read as a whole: a value that is not JSON or has another version is not used
- * (and left as it is until the next change overwrites it); one that cannot be read or written
- * leaves the list in memory.
- */
-const storage: PersistStorage<Stored> = {
-  getItem: (name) => {
-    try {
-      const text = localStorage.getItem(name);
-      if (text === null) return null;
-      const value = JSON.parse(text) as StorageValue<Stored>;
-      return value && value.version === VERSION && value.state && Array.isArray(value.state.items) ? value : null;
-    } catch {
-      return null;
-    }
-  },
-  setItem: (name, value) => {
-    try {
-      localStorage.setItem(name, JSON.stringify(value));
-    } catch {
-      /* kept in memory only */
-    }
-  },
-  removeItem: (name) => {
-    try {
-      localStorage.removeItem(name);
-    } catch {
-      /* nothing to remove */
-    }
-  },
-};
+const storage = guardedStorage<Stored>(VERSION, (state) => Array.isArray(state.items));
 
 export const useHistoryStore = create<HistoryState>()(
   persist(

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
-import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { persist } from 'zustand/middleware';
+import { guardedStorage } from './guardedStorage';
 
 /** Every user choice of the interface. Field names are also the stored keys. */
 export interface Settings {
@@ -57,37 +58,7 @@ interface SettingsState {
 
 type Stored = { s: SettingsState['s'] };
 
-/**
- * Local storage, read as a whole: a value that is not JSON or has another version is not used
- * (and left as it is until the next change overwrites it); one that cannot be read or written
- * leaves the record in memory.
- */
-const storage: PersistStorage<Stored> = {
-  getItem: (name) => {
-    try {
-      const text = localStorage.getItem(name);
-      if (text === null) return null;
-      const value = JSON.parse(text) as StorageValue<Stored>;
-      return value && value.version === VERSION && value.state && typeof value.state.s === 'object' ? value : null;
-    } catch {
-      return null;
-    }
-  },
-  setItem: (name, value) => {
-    try {
-      localStorage.setItem(name, JSON.stringify(value));
-    } catch {
-      /* kept in memory only */
-    }
-  },
-  removeItem: (name) => {
-    try {
-      localStorage.removeItem(name);
-    } catch {
-      /* nothing to remove */
-    }
-  },
-};
+const storage = guardedStorage<Stored>(VERSION, (state) => typeof state.s === 'object' && state.s !== null);
 
 export const useSettingsStore = create<SettingsState>()(
   persist(
