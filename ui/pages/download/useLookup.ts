@@ -104,7 +104,8 @@ export function useLookup(text: string, setText: (text: string) => void) {
         invoke('fetch_info', { url: link }).then((info) => {
           if (current()) setState({ ...kIdle, view: 'preview', preview: info });
         }, failed);
-      } else if (trimmed.length >= 2) {
+      } else if ([...trimmed].length >= 2) {
+        // Characters, not UTF-16 units: one emoji alone is one character.
         invoke('search_tracks', { query: trimmed }).then((results) => {
           if (current()) setState({ ...kIdle, view: 'search', results: Array.isArray(results) ? results : [] });
         }, failed);
