@@ -28,6 +28,13 @@ Result<std::string> Args::text(std::string_view key) const
     return std::string(v->as_string());
 }
 
+Result<std::string> Args::path(std::string_view key) const
+{
+    auto p = text(key);
+    if (p && p->find('\0') != std::string::npos) return invalid(key, "a path must not contain a NUL character");
+    return p;
+}
+
 Failure Args::missing(std::string_view key) const
 {
     return fail("command " + command_ + " missing required key " + std::string(key));

@@ -17,6 +17,9 @@ public:
     static Result<Args> parse(std::string_view command, std::string_view json_text);
 
     [[nodiscard]] Result<std::string> text(std::string_view key) const;
+    // A text naming a file or folder. A NUL character is refused: the file system would end the path
+    // there, so "/x/a.txt\0.mp3" would act on "/x/a.txt".
+    [[nodiscard]] Result<std::string> path(std::string_view key) const;
     [[nodiscard]] const boost::json::object& object() const { return object_; }
     [[nodiscard]] const std::string& command() const { return command_; }
 

@@ -33,7 +33,7 @@ Result<value> show_main(CommandContext& ctx, const Args& args)
 // A desktop action on the "path" argument.
 Result<value> path_action(CommandContext& ctx, const Args& args, Result<void> (MainWindow::*action)(const std::string&))
 {
-    auto path = args.text("path");
+    auto path = args.path("path");
     if (!path) return path.error();
     if (ctx.window == nullptr) return needs_window(args);
     if (auto r = (ctx.window->*action)(*path); !r) return r.error();
@@ -52,7 +52,7 @@ Result<value> open_folder_command(CommandContext& ctx, const Args& args)
 
 Result<value> delete_file_command(CommandContext&, const Args& args)
 {
-    auto path = args.text("path");
+    auto path = args.path("path");
     if (!path) return path.error();
     if (auto r = delete_file(*path); !r) return r.error();
     return value(nullptr);

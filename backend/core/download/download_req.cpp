@@ -20,6 +20,13 @@ public:
         out = std::string(v->get_string());
         return {};
     }
+    // A folder path: a NUL character is refused, since the file system would end the path there.
+    Result<void> path(std::string_view key, std::string& out, bool required)
+    {
+        if (auto r = text(key, out, required); !r) return r;
+        if (out.find('\0') != std::string::npos) return fail("`" + std::string(key) + "` must not contain a NUL character");
+        return {};
+    }
     Result<void> flag(std::string_view key, bool& out, bool required)
     {
         const auto* v = o_.if_contains(key);
@@ -46,7 +53,7 @@ Result<DownloadReq> download_req_from_json(const boost::json::value& v)
     if (object == nullptr) return fail("expected an object, found " + std::string(json_kind(v)));
     Fields f(*object);
     DownloadReq r;
-    for (auto step : {f.text("id", r.id, true), f.text("url", r.url, true), f.text("out_dir", r.out_dir, true),
+    for (auto step : {f.text("id", r.id, true), f.text("url", r.url, true), f.path("out_dir", r.out_dir, true),
                       f.text("quality", r.quality, true), f.flag("crop_thumb", r.crop_thumb, true),
                       f.flag("edited", r.edited, false), f.text("name_tpl", r.name_tpl, false),
                       f.flag("artist_folder", r.artist_folder, false), f.text("dup", r.dup, false),

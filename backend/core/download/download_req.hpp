@@ -26,8 +26,9 @@ struct DownloadReq {
 };
 
 // Strict decoding: id, url, out_dir, quality and crop_thumb are required; the others default to
-// false, empty or null; only info may be null; a wrong type anywhere is refused; unknown keys are
-// ignored. The failure is the reason alone ("missing key `crop_thumb`"); the caller names "req".
+// false, empty or null; only info may be null; a wrong type anywhere, and an out_dir holding a NUL
+// character, are refused; unknown keys are ignored. The failure is the reason alone ("missing key
+// `crop_thumb`"); the caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
 
 }  // namespace tunelift

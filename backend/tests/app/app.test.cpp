@@ -3,6 +3,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 
 namespace tunelift {
@@ -17,10 +19,19 @@ public:
 class RecordingWindow final : public MainWindow {
 public:
     void show_and_focus() override { ++shown; }
-    Result<void> reveal_file(const std::string&) override { return {}; }
-    Result<void> open_folder(const std::string&) override { return {}; }
+    Result<void> reveal_file(const std::string& path) override
+    {
+        paths.push_back(path);
+        return {};
+    }
+    Result<void> open_folder(const std::string& path) override
+    {
+        paths.push_back(path);
+        return {};
+    }
     Result<std::string> read_clipboard() override { return std::string(); }
     int shown = 0;
+    std::vector<std::string> paths;  // given to reveal_file and open_folder
 };
 
 class AppTest : public Sandbox {
@@ -87,6 +98,49 @@ TEST_F(AppTest, ShowMainReachesTheWindowAndFailsWithoutOne)
     const auto r = call(headless, "show_main", "{}");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "command show_main needs the main window, and there is none");
+}
+
+// The file system ends a path at a NUL: "victim.txt\0.mp3" would pass the mp3 check and delete
+// victim.txt, and an out_dir holding one would never find a free name for the file.
+TEST_F(AppTest, RefusesANulCharacterInEveryPathArgument)
+{
+    const auto victim = root / "victim.txt";
+    std::ofstream(victim) << "keep";
+    const std::string nul(1, '\0');
+    const boost::json::object path_args{{"path", victim.string() + nul + ".mp3"}};
+    const boost::json::object req_args{{"req", boost::json::object{{"id", "nul"},
+                                                                   {"url", "https://example.com/a"},
+                                                                   {"out_dir", (root / "out").string() + nul + "x"},
+                                                                   {"quality", "best"},
+                                                                   {"crop_thumb", false}}}};
+    struct NulPathCase {
+        const char* name;
+        const boost::json::object& args;
+        const char* failure;
+    };
+    const NulPathCase cases[] = {
+        {.name = "delete_file", .args = path_args,
+         .failure = "invalid args `path` for command `delete_file`: a path must not contain a NUL character"},
+        {.name = "reveal_file", .args = path_args,
+         .failure = "invalid args `path` for command `reveal_file`: a path must not contain a NUL character"},
+        {.name = "open_folder", .args = path_args,
+         .failure = "invalid args `path` for command `open_folder`: a path must not contain a NUL character"},
+        {.name = "start_download", .args = req_args,
+         .failure = "invalid args `req` for command `start_download`: `out_dir` must not contain a NUL character"},
+    };
+    RecordingWindow window;
+    App app(AppConfig{.folders = folders, .events = events, .window = &window});
+    for (const auto& c : cases) {
+        const auto r = call(app, c.name, boost::json::serialize(c.args));
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().text, c.failure);
+    }
+    EXPECT_TRUE(std::filesystem::exists(victim));
+    EXPECT_TRUE(window.paths.empty());
+
+    // The same path without the NUL goes through.
+    EXPECT_TRUE(call(app, "reveal_file", boost::json::serialize(boost::json::object{{"path", victim.string()}})));
+    EXPECT_EQ(window.paths, std::vector<std::string>{victim.string()});
 }
 
 }  // namespace
