@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMinCoverBytes = 500;
+// A cover picture longer than this is refused rather than read into memory.
+constexpr std::uint64_t kMaxCoverBytes = 8 * 1024 * 1024;
 
 // Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
 ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, const TrackInfo& tags,
@@ -39,7 +41,7 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
 
 HttpRequest cover_request(std::string address)
 {
-    return HttpRequest{.url = std::move(address), .user_agent = std::string(kDesktopBrowserAgent)};
+    return HttpRequest{.url = std::move(address), .user_agent = std::string(kDesktopBrowserAgent), .max_body = kMaxCoverBytes};
 }
 
 void emit_tagging(const JobContext& job)

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::string_view kCrawlerAgent = "facebookexternalhit/1.1 (+http://www.facebook.com/externalhit_uatext.php)";
 constexpr std::string_view kMiddleDot = "\xC2\xB7";
+// A page (or oEmbed answer) longer than this is refused rather than read into memory.
+constexpr std::uint64_t kMaxPageBytes = 8 * 1024 * 1024;
 
 const re2::RE2& link_pattern()
 {
@@ -66,12 +68,16 @@ HttpRequest page_request(std::string url, std::string_view agent, const Deadline
     return HttpRequest{.url = std::move(url),
                        .user_agent = std::string(agent),
                        .headers = {{"Accept-Language", "en-US,en;q=0.9"}},
-                       .timeout = deadline.left()};
+                       .timeout = deadline.left(),
+                       .max_body = kMaxPageBytes};
 }
 
 HttpRequest short_link_request(std::string url, const Deadline& deadline)
 {
-    return HttpRequest{.url = std::move(url), .user_agent = std::string(kDesktopBrowserAgent), .timeout = deadline.left()};
+    return HttpRequest{.url = std::move(url),
+                       .user_agent = std::string(kDesktopBrowserAgent),
+                       .timeout = deadline.left(),
+                       .max_body = kMaxPageBytes};
 }
 
 // One page or oEmbed request: the body of a 2xx answer, "HTTP {status} {phrase}" otherwise, or the

@@ -43,9 +43,21 @@ void init_curl_once()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t append_body(char* data, std::size_t size, std::size_t n, void* body)
+// Where http_get's body goes: memory, up to the request's cap.
+struct BodySink {
+    std::string* body = nullptr;
+    std::uint64_t max = 0;
+    bool too_large = false;
+};
+
+std::size_t append_body(char* data, std::size_t size, std::size_t n, void* user)
 {
-    static_cast<std::string*>(body)->append(data, size * n);
+    auto* sink = static_cast<BodySink*>(user);
+    if (sink->body->size() + size * n > sink->max) {
+        sink->too_large = true;
+        return 0;  // a short count aborts the transfer
+    }
+    sink->body->append(data, size * n);
     return size * n;
 }
 
@@ -97,6 +109,8 @@ void set_common_options(CURL* curl, const HttpRequest& req, curl_slist* headers,
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_stop);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, req.low_speed_bytes);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(req.low_speed_time.count()));
 }
 
 std::string failure_text(CURLcode rc, const char* error)
@@ -105,8 +119,7 @@ std::string failure_text(CURLcode rc, const char* error)
 }
 
 Result<void> perform_download(const HttpRequest& req, const std::filesystem::path& target,
-                              const DownloadProgressFn& on_progress, std::chrono::seconds stall_limit,
-                              const std::atomic<bool>& stop)
+                              const DownloadProgressFn& on_progress, const std::atomic<bool>& stop)
 {
     init_curl_once();
     std::error_code ec;
@@ -125,9 +138,6 @@ Result<void> perform_download(const HttpRequest& req, const std::filesystem::pat
     set_common_options(curl, req, headers, error, stop);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_file);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    // No overall limit, but a transfer that receives nothing for a while has stalled.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall_limit.count()));
 
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
@@ -156,12 +166,18 @@ Result<HttpResponse> perform(const HttpRequest& req, const std::atomic<bool>& st
     set_common_options(curl, req, headers, error, stop);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.count()));
+    // The cap: libcurl refuses an announced length over it before any body arrives, and the sink
+    // stops a body without one (or one growing as it is decompressed) once it passes it.
+    BodySink sink{.body = &response.body, .max = req.max_body};
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.max_body));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
     const CURLcode rc = curl_easy_perform(curl);
     Result<HttpResponse> result = fail("");
-    if (rc != CURLE_OK) {
+    if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
+        result = fail(body_too_large_text(req.max_body));
+    } else if (rc != CURLE_OK) {
         result = fail(failure_text(rc, error));
     } else {
         char* final_url = nullptr;
@@ -184,13 +200,18 @@ boost::asio::awaitable<Result<HttpResponse>> http_get(HttpRequest request)
 }
 
 boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem::path target,
-                                                   DownloadProgressFn on_progress, std::chrono::seconds stall_limit)
+                                                   DownloadProgressFn on_progress)
 {
     // A plain function, not a coroutine (see run_blocking).
-    return run_blocking([request = std::move(request), target = std::move(target), on_progress = std::move(on_progress),
-                         stall_limit](const std::atomic<bool>& stop) {
-        return perform_download(request, target, on_progress, stall_limit, stop);
+    return run_blocking([request = std::move(request), target = std::move(target),
+                         on_progress = std::move(on_progress)](const std::atomic<bool>& stop) {
+        return perform_download(request, target, on_progress, stop);
     });
+}
+
+std::string body_too_large_text(std::uint64_t max_body)
+{
+    return "Response body larger than " + std::to_string(max_body) + " bytes";
 }
 
 std::string http_status_text(long status)

@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view kUserAgent = "tunelift";
 constexpr std::chrono::seconds kSumsLimit{20};
+// A checksum file longer than this is refused rather than read into memory.
+constexpr std::uint64_t kMaxSumsBytes = 1024 * 1024;
 constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec;
 
@@ -50,9 +52,10 @@ InstallingTools& installing()
     return tools;
 }
 
-HttpRequest release_request(std::string url, std::chrono::milliseconds timeout = std::chrono::milliseconds(0))
+HttpRequest release_request(std::string url, std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
+                            std::uint64_t max_body = kDefaultMaxBody)
 {
-    return HttpRequest{.url = std::move(url), .user_agent = std::string(kUserAgent), .timeout = timeout};
+    return HttpRequest{.url = std::move(url), .user_agent = std::string(kUserAgent), .timeout = timeout, .max_body = max_body};
 }
 
 // Streams the file; one event per change of the whole percent (none without a content length).
@@ -88,7 +91,7 @@ asio::awaitable<Result<void>> extract_on_worker(fs::path archive, fs::path dest,
 // Checks the download against the release's published sum; an unverifiable or wrong file is deleted.
 asio::awaitable<Result<void>> verify_sha256(fs::path file, std::string sums_url, std::string name)
 {
-    auto sums = co_await http_get(release_request(std::move(sums_url), kSumsLimit));
+    auto sums = co_await http_get(release_request(std::move(sums_url), kSumsLimit, kMaxSumsBytes));
     std::optional<std::string> expected;
     if (sums && (sums->status < 400 || sums->status > 599)) expected = expected_digest(decode_utf8_lossy(sums->body), name);
     std::error_code ec;

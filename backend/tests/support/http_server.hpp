@@ -1,9 +1,11 @@
 #pragma once
 // Test support: an HTTP server on 127.0.0.1 (an ephemeral port) answering from a handler, on a
 // thread of its own. It records every request it saw.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,11 @@ struct HttpReply {
     bool never_answer = false;  // keep the connection open and say nothing
     bool no_length = false;     // send the body chunked, announcing no length
     int delay_ms = 0;           // wait before answering
+    // Streamed answers, for clients that must give up on a body: the body is sent in pieces after
+    // the header, chunked with `no_length`, otherwise with `content_length` or the body's own size.
+    std::optional<std::uint64_t> content_length;  // announce this length instead of the body's own
+    bool endless = false;  // after the body, filler bytes until the client hangs up (stops at 64 MiB)
+    int drip_ms = 0;       // send the body one byte at a time, this long apart
 };
 
 class LoopbackHttpServer {

@@ -1,0 +1,70 @@
+#include "net/http_client.hpp"
+#include "support/http_server.hpp"
+#include "support/sandbox.hpp"
+
+namespace tunelift {
+namespace {
+using test::HttpReply;
+using test::SeenRequest;
+
+constexpr std::uint64_t kCap = 256 * 1024;
+
+struct BodyCase {
+    std::string name;
+    HttpReply reply;
+    std::string failure;  // how the failure text starts; empty: the whole body arrives
+};
+
+// Bodies a client must refuse to hold, or give up on, without ending the process; and the largest
+// one it must still take.
+TEST(HttpGetBodies, CappedSlowAndWhole)
+{
+    const std::string too_large = body_too_large_text(kCap);
+    const BodyCase cases[] = {
+        {.name = "endless body without a length", .reply = {.no_length = true, .endless = true}, .failure = too_large},
+        {.name = "huge announced length",
+         .reply = {.content_length = std::uint64_t{10} << 30, .endless = true},
+         .failure = too_large},
+        {.name = "one byte over, announced", .reply = {.body = std::string(kCap + 1, 'b')}, .failure = too_large},
+        {.name = "one byte over, chunked", .reply = {.body = std::string(kCap + 1, 'b'), .no_length = true}, .failure = too_large},
+        {.name = "a drip below the low-speed limit",
+         .reply = {.body = std::string(60, 'd'), .drip_ms = 200},
+         .failure = "Operation too slow"},
+        {.name = "the cap exactly, announced", .reply = {.body = std::string(kCap, 'a')}},
+        {.name = "the cap exactly, chunked", .reply = {.body = std::string(kCap, 'a'), .no_length = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LoopbackHttpServer server([&](const SeenRequest&) { return c.reply; });
+        const auto r = test::run_sync([&] {
+            return http_get(HttpRequest{.url = server.origin() + "/body",
+                                        .timeout = std::chrono::seconds(30),
+                                        .max_body = kCap,
+                                        .low_speed_time = std::chrono::seconds(1)});
+        });
+        if (!r) {
+            EXPECT_FALSE(c.failure.empty()) << r.error().text;
+            EXPECT_TRUE(r.error().text.starts_with(c.failure)) << r.error().text;
+        } else {
+            EXPECT_TRUE(c.failure.empty()) << "a whole body of " << r->body.size() << " bytes";
+            if (c.failure.empty()) EXPECT_TRUE(r->status == 200 && r->body == c.reply.body);
+        }
+    }
+}
+
+// A download has no overall time limit, so the low-speed limit is all that ends a drip.
+using HttpDownloadTest = test::Sandbox;
+
+TEST_F(HttpDownloadTest, ADripBelowTheLowSpeedLimitFails)
+{
+    test::LoopbackHttpServer server([](const SeenRequest&) { return HttpReply{.body = std::string(60, 'd'), .drip_ms = 200}; });
+    const auto r = test::run_sync([&] {
+        return http_download(HttpRequest{.url = server.origin() + "/file", .low_speed_time = std::chrono::seconds(1)},
+                             root / "file", [](std::uint64_t, std::uint64_t) {});
+    });
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().text.starts_with("Operation too slow")) << r.error().text;
+}
+
+}  // namespace
+}  // namespace tunelift
