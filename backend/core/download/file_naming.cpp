@@ -11,7 +11,27 @@ namespace tunelift {
 namespace {
 
 constexpr std::size_t kMaxNameChars = 120;
+// A Linux name holds 255 bytes. The stem leaves room for " (n)" and ".mp3", for yt-dlp's working
+// names beside it ("<stem>.webm.part-Frag12.part", "<stem>.temp.mp3") and for the ".<name>.part"
+// copy that placement makes across file systems.
+constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::string_view kForbidden = "<>:\"/\\|?*%";
+
+// Forbidden characters, controls and white space: each becomes a space.
+bool is_blank(char32_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) ||
+           (c < 0x80 && kForbidden.find(static_cast<char>(c)) != std::string_view::npos) || is_unicode_space(c);
+}
+
+// Characters that are not shown but change how the rest of a name reads: bidirectional marks,
+// embeddings, overrides and isolates, zero-width characters and the byte order mark. With them,
+// "\u202Egnp.exe.mp3" shows as "3pm.exe.png". They are dropped.
+bool is_hidden_mark(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
+}
 
 bool is_reserved_device_name(std::string_view name)
 {
@@ -68,30 +88,33 @@ std::string default_rule(std::string title, std::string artist, bool spotify)
 
 std::string sanitize_file_name(std::string_view text)
 {
-    // Forbidden and control characters become spaces; white space runs become one space.
-    std::string collapsed;
-    bool pending_space = false;
+    std::string name;
     std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size() && chars < kMaxNameChars;) {
-        char32_t c = next_code_point(text, i);
-        const bool blank = c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) ||
-                           (c < 0x80 && kForbidden.find(static_cast<char>(c)) != std::string_view::npos) ||
-                           is_unicode_space(c);
-        if (blank) {
-            pending_space = !collapsed.empty();
+    bool pending_space = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = next_code_point(text, i);
+        if (is_hidden_mark(c)) continue;
+        if (is_blank(c)) {
+            pending_space = !name.empty();
             continue;
         }
-        if (pending_space) {
-            collapsed += ' ';
-            pending_space = false;
-            if (++chars == kMaxNameChars) break;
-        }
-        append_utf8(collapsed, c);
-        ++chars;
+        if (name.empty() && c == '.') continue;  // a leading dot hides the file
+
+        // Blanks between two kept characters become one space.
+        std::string piece;
+        if (pending_space) piece = " ";
+        if (name.empty() && c == '-') piece = "_";  // never read as an option
+        const std::size_t piece_chars = piece.size() + 1;
+        append_utf8(piece, c);
+        // The cut falls between whole characters, within both limits.
+        if (chars + piece_chars > kMaxNameChars || name.size() + piece.size() > kMaxNameBytes) break;
+        name += piece;
+        chars += piece_chars;
+        pending_space = false;
     }
-    while (!collapsed.empty() && (collapsed.back() == '.' || collapsed.back() == ' ')) collapsed.pop_back();
-    if (is_reserved_device_name(collapsed)) collapsed.insert(0, "_");
-    return collapsed;
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    if (is_reserved_device_name(name)) name.insert(0, "_");
+    return name;
 }
 
 std::string build_file_name(const TrackInfo& track, bool spotify, std::string_view name_template)

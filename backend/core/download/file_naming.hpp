@@ -9,9 +9,11 @@
 namespace tunelift {
 
 // Forbidden characters ("<>:\"/\\|?*" and "%", which starts a field in yt-dlp's output
-// template), C0 and C1 controls become spaces; white space runs collapse to one space; at most 120
-// characters; trailing dots and spaces go; a reserved device name (CON, PRN, AUX, NUL, COM0-9,
-// LPT0-9) gets a "_" in front. May be empty.
+// template), C0 and C1 controls become spaces; bidirectional marks and overrides, zero-width
+// characters and the byte order mark are dropped; white space runs collapse to one space; leading
+// dots go; at most 120 characters and 200 bytes, cut between characters; trailing dots and spaces
+// go; a name starting with "-" or a reserved device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9) gets
+// a "_" in front. May be empty.
 [[nodiscard]] std::string sanitize_file_name(std::string_view text);
 
 // The file name stem, never empty ("audio" when nothing usable is left). Templates: "title",

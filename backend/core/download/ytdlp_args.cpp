@@ -41,7 +41,9 @@ std::string output_template(const std::filesystem::path& job_dir, const std::opt
 {
     std::string folder;
     for (char c : job_dir.string()) folder += c == '%' ? std::string("%%") : std::string(1, c);
-    return folder + "/" + (stem ? *stem + ".%(ext)s" : std::string("%(title).100s.%(ext)s"));
+    // Without a stem, yt-dlp's title at most 100 bytes long ("B" counts bytes and drops a character
+    // the cut would split): a name holds 255 bytes, and 100 CJK characters are 300.
+    return folder + "/" + (stem ? *stem + ".%(ext)s" : std::string("%(title).100B.%(ext)s"));
 }
 
 std::string percent_encode(std::string_view text)

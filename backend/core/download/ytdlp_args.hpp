@@ -22,7 +22,7 @@ struct Candidate {
 [[nodiscard]] std::string audio_quality_value(std::string_view quality);
 
 // The job folder's path with "%" doubled, "/", then `stem` + ".%(ext)s", or yt-dlp's own title
-// field ("%(title).100s.%(ext)s") without a stem.
+// field cut to 100 bytes ("%(title).100B.%(ext)s") without a stem.
 [[nodiscard]] std::string output_template(const std::filesystem::path& job_dir, const std::optional<std::string>& stem);
 
 // Byte-wise percent-encoding: unreserved ASCII kept, every other byte as %XX (upper case).

@@ -33,6 +33,9 @@ const NameCase kNames[] = {
     {.title = "Song [FT Bee]", .artist = "", .spotify = true, .stem = "Song ft. Bee"},
     {.title = "A - Song", .artist = "A", .spotify = true, .stem = "A - A - Song"},
     {.title = "Song (feat. B)", .artist = "A, B", .spotify = false, .stem = "A, B - Song (feat. B)"},
+    {.title = "\u202Egnp.exe", .artist = "", .stem = "gnp.exe"},
+    {.title = "\u200B\uFEFF\u2066", .artist = "", .stem = "audio"},
+    {.title = "-x", .artist = "", .tpl = "title", .stem = "_-x"},
 };
 
 TEST(BuildFileName, Cases)
@@ -41,6 +44,13 @@ TEST(BuildFileName, Cases)
         const TrackInfo t{.title = c.title, .artist = c.artist, .album = c.album};
         EXPECT_EQ(build_file_name(t, c.spotify, c.tpl), c.stem) << c.title << " / " << c.artist << " / " << c.tpl;
     }
+}
+
+std::string repeat(std::string_view piece, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
 }
 
 TEST(SanitizeFileName, Cases)
@@ -57,12 +67,25 @@ TEST(SanitizeFileName, Cases)
         {"  \xC3\x89t\xC3\xA9  \xE6\x97\xA5\xE6\x9C\xAC  ", "\xC3\x89t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
         {std::string(119, 'a') + " b", std::string(119, 'a')},  // cut at 120, then the space goes
         {"", ""},
+        // A Linux name holds 255 bytes: at most 200 here, cut between characters.
+        {repeat("\xE6\x97\xA5", 150), repeat("\xE6\x97\xA5", 66)},  // 198 bytes, 66 characters
+        {repeat("\xF0\x9F\x8E\xB5", 60), repeat("\xF0\x9F\x8E\xB5", 50)},  // 200 bytes
+        {"a" + repeat("\xC3\xA9", 130), "a" + repeat("\xC3\xA9", 99)},  // a 201st byte would split a character
+        // Hidden files and option-like names.
+        {".hidden", "hidden"},
+        {". . .x", "x"},
+        {"...", ""},
+        {"-rf", "_-rf"},
+        {".-x", "_-x"},
+        {"a -b", "a -b"},
+        {"-" + std::string(130, 'x'), "_-" + std::string(118, 'x')},
+        // Bidirectional overrides, marks and isolates, zero-width characters and the BOM are dropped.
+        {"\u202Egnp.exe.mp3", "gnp.exe.mp3"},
+        {"\uFEFFa\u200Bb\u200Cc\u200Dd\u2060e", "abcde"},
+        {"\u202Ax\u202B\u202C\u202D \u2066y\u2067\u2068\u2069 \u200Ez\u200F\u061C", "x y z"},
+        {"\u202E.\u202Dcon", "_con"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(sanitize_file_name(in), out) << in;
-    // 120 characters, not bytes.
-    std::string wide;
-    for (int i = 0; i < 130; ++i) wide += "\xC3\xA9";
-    EXPECT_EQ(sanitize_file_name(wide).size(), 240u);
 }
 
 }  // namespace

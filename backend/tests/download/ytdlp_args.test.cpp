@@ -84,7 +84,8 @@ TEST(YtdlpArgs, AttemptArgumentsInOrderWithTheTargetAfterDoubleDash)
 TEST(YtdlpArgs, OutputTemplateDoublesPercentInTheFolderOnly)
 {
     EXPECT_EQ(output_template("/w/100%/job-1", std::string("A - B")), "/w/100%%/job-1/A - B.%(ext)s");
-    EXPECT_EQ(output_template("/w/job-1", std::nullopt), "/w/job-1/%(title).100s.%(ext)s");
+    // yt-dlp's title is cut in bytes ("B"), not characters: 100 CJK characters would be 300 bytes.
+    EXPECT_EQ(output_template("/w/job-1", std::nullopt), "/w/job-1/%(title).100B.%(ext)s");
 }
 
 }  // namespace

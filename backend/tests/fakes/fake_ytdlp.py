@@ -33,7 +33,7 @@ if '-o' not in args:
 template = args[args.index('-o') + 1]
 folder, name = template.rsplit('/', 1)
 folder = folder.replace('%%', '%')
-stem = name.replace('.%(ext)s', '').replace('%(title).100s', 'Fake title')
+stem = name.replace('.%(ext)s', '').replace('%(title).100B', 'Fake title')
 
 for line in run.get('progress', []):
     print(line, flush=True)
