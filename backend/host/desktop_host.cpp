@@ -162,17 +162,15 @@ int run_desktop_host(int argc, char** argv)
 {
     HostState state;
     state.options.devtools = g_strcmp0(g_getenv("TUNELIFT_DEVTOOLS"), "1") == 0;
-    GtkApplication* gapp = gtk_application_new(std::string(kAppId).c_str(), G_APPLICATION_DEFAULT_FLAGS);
-    g_application_add_main_option(G_APPLICATION(gapp), "automation", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
-                                  "Let WebDriver drive the window (runs as a separate instance)", nullptr);
-    g_signal_connect(gapp, "handle-local-options", G_CALLBACK(+[](GApplication* g, GVariantDict* options, HostState* s) -> int {
-                         if (g_variant_dict_contains(options, "automation")) {
-                             s->options.automation = true;
-                             g_application_set_flags(g, GApplicationFlags(g_application_get_flags(g) | G_APPLICATION_NON_UNIQUE));
-                         }
-                         return -1;  // go on starting
-                     }),
-                     &state);
+    // Apart from --automation, arguments mean nothing to the window: a launch with a link, a file or
+    // an unknown option starts (or brings forward) the window like a bare one. GApplication sees
+    // none of them, so it neither refuses files it cannot open nor options it does not know.
+    for (int i = 1; i < argc; ++i) {
+        if (g_strcmp0(argv[i], "--automation") == 0) state.options.automation = true;
+    }
+    // A WebDriver-driven window runs beside any other (several sessions may run at once).
+    const GApplicationFlags flags = state.options.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+    GtkApplication* gapp = gtk_application_new(std::string(kAppId).c_str(), flags);
     g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &state);
     g_signal_connect(gapp, "activate", G_CALLBACK(on_activate), &state);
     // An orderly end on SIGTERM and SIGINT, so that WebKit's helper processes are reaped.
@@ -182,7 +180,7 @@ int run_desktop_host(int argc, char** argv)
             return G_SOURCE_REMOVE;
         }, gapp);
     }
-    const int rc = g_application_run(G_APPLICATION(gapp), argc, argv);
+    const int rc = g_application_run(G_APPLICATION(gapp), 1, argv);
     state.host.reset();
     g_object_unref(gapp);
     return rc;

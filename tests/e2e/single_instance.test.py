@@ -1,4 +1,5 @@
-"""A second, normal launch while the first runs: it hands over and exits; the first window shows."""
+"""A second, normal launch while the first runs, with or without arguments: it hands over and exits; the first
+window shows."""
 import os
 import subprocess
 import sys
@@ -44,14 +45,20 @@ class SingleInstanceTest(unittest.TestCase):
         # Left-overs that a window's start would wipe must survive the second launch.
         leftover = os.path.join(self.second_box.work, 'job')
         os.makedirs(leftover)
-        second = subprocess.run([BINARY], env=self.second_box.env, capture_output=True, text=True, timeout=30)
-        self.assertEqual(second.returncode, 0, second.stderr)
-        self.assertNotIn('T startup', second.stdout)
-        self.assertTrue(os.path.isdir(leftover))
-        self.assertFalse(os.path.exists(os.path.join(self.second_box.data, 'org.tunelift.Tunelift', 'webview')))
-        # The first instance was asked to bring its window forward.
-        self.assertTrue(wait_until(lambda: 'activated' in read_marks(self.first_out), 10), read_marks(self.first_out))
-        self.assertIsNone(self.first.poll())
+        # Arguments change nothing: a link, a file or an option nobody knows is ignored.
+        for args in ([], ['https://www.youtube.com/watch?v=abc'], ['--no-such-option', 'song.mp3']):
+            with self.subTest(args=args):
+                activated = read_marks(self.first_out).count('activated')
+                second = subprocess.run([BINARY, *args], env=self.second_box.env, capture_output=True, text=True,
+                                        timeout=30)
+                self.assertEqual(second.returncode, 0, second.stderr)
+                self.assertNotIn('T startup', second.stdout)
+                self.assertTrue(os.path.isdir(leftover))
+                self.assertFalse(os.path.exists(os.path.join(self.second_box.data, 'org.tunelift.Tunelift', 'webview')))
+                # The first instance was asked to bring its window forward.
+                self.assertTrue(wait_until(lambda: read_marks(self.first_out).count('activated') > activated, 10),
+                                read_marks(self.first_out))
+                self.assertIsNone(self.first.poll())
 
 
 if __name__ == '__main__':
