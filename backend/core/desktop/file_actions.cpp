@@ -24,6 +24,7 @@ Result<void> delete_file(const std::string& path)
 std::string default_output_dir()
 {
     const fs::path folder = default_output_folder();
+    if (folder.empty()) return {};
     std::error_code ec;
     fs::create_directories(folder, ec);
     return decode_utf8_lossy(folder.string());

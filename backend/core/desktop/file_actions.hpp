@@ -11,8 +11,9 @@ namespace tunelift {
 // and the system's text when the system refuses (a folder is never deleted).
 [[nodiscard]] Result<void> delete_file(const std::string& path);
 
-// The default save folder (Downloads, else Music, else the temporary folder), created if it is
-// missing (failures ignored), as text.
+// The default save folder (Downloads, else Music, else ~/Downloads; see default_output_folder),
+// created if it is missing (failures ignored), as text. Empty when there is no home folder: the
+// user then picks a folder.
 [[nodiscard]] std::string default_output_dir();
 
 }  // namespace tunelift

@@ -113,6 +113,21 @@ asio::awaitable<void> remove_job_folder(fs::path dir)
     }
 }
 
+// The folder the MP3 goes to: the request's, or the default save folder when it names none. A
+// relative folder or one starting with "~" is refused: no shell expands "~", and a relative path
+// would land in whatever folder the process happens to run in.
+Result<fs::path> output_folder(const DownloadReq& req)
+{
+    if (trim(req.out_dir).empty()) {
+        fs::path folder = default_output_folder();
+        if (folder.empty()) return fail("@mkdir_out|no home folder");
+        return folder;
+    }
+    fs::path folder(req.out_dir);
+    if (!folder.is_absolute()) return fail("@out_dir_relative|" + req.out_dir);
+    return folder;
+}
+
 // The job from its folders to its final event. Every path ends with the registry removal and
 // exactly one final event, which is the job's last.
 asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
@@ -123,10 +138,12 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
     std::optional<fs::path> final_path;
     bool keep_folder = false;
     try {
-        const fs::path out_dir = trim(req.out_dir).empty() ? default_output_folder() : fs::path(req.out_dir);
+        const auto chosen = output_folder(req);
+        const fs::path out_dir = chosen ? *chosen : fs::path();
         std::error_code ec;
-        fs::create_directories(out_dir, ec);
-        if (ec) {
+        if (!chosen) {
+            outcome = Failed{chosen.error().text};
+        } else if (fs::create_directories(out_dir, ec); ec) {
             outcome = Failed{"@mkdir_out|" + ec.message()};
         } else if (fs::create_directories(job_dir, ec); ec) {
             outcome = Failed{"@mkdir_tmp|" + ec.message()};

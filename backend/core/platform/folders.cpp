@@ -64,7 +64,7 @@ std::optional<fs::path> user_dir(std::string_view key, std::string_view fallback
         while (std::getline(in, line)) {
             if (!line.starts_with(prefix) || line.size() < prefix.size() + 1 || line.back() != '"') continue;
             std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
-            if (value.starts_with("$HOME")) {
+            if (value == "$HOME" || value.starts_with("$HOME/")) {
                 if (!home) return std::nullopt;
                 return fs::path(home->string() + value.substr(5));
             }
@@ -83,7 +83,8 @@ fs::path default_output_folder()
 {
     if (auto d = user_dir("XDG_DOWNLOAD_DIR", "Downloads")) return *d;
     if (auto m = user_dir("XDG_MUSIC_DIR", "Music")) return *m;
-    return temp_folder();
+    if (auto home = env_path("HOME")) return *home / "Downloads";
+    return {};
 }
 
 fs::path legacy_sibling(const fs::path& own)

@@ -21,8 +21,10 @@ struct Folders {
 [[nodiscard]] std::filesystem::path legacy_sibling(const std::filesystem::path& own);
 
 // The folder to save into when none is chosen: the XDG Downloads folder, else the Music folder,
-// else the temporary folder. A user folder is the one named in $XDG_CONFIG_HOME/user-dirs.dirs, or
-// ~/Downloads (~/Music) when that file names none and the folder exists. Creates nothing.
+// else ~/Downloads even when it does not exist yet. A user folder is the one named in
+// $XDG_CONFIG_HOME/user-dirs.dirs (as "$HOME/…" or an absolute path), or ~/Downloads (~/Music) when
+// that file names none and the folder exists. Never the temporary folder, where saved files would
+// vanish at the next reboot: empty when there is no usable home folder. Creates nothing.
 [[nodiscard]] std::filesystem::path default_output_folder();
 
 // The system temporary folder ($TMPDIR, else /tmp).

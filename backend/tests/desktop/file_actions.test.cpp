@@ -35,17 +35,37 @@ TEST_F(FileActionsTest, DeletesOnlyMp3FilesWithTheSystemsTextOnRefusal)
     EXPECT_TRUE(fs::exists(root / "x.mp3.bak") && fs::exists(root / "dir.mp3"));
 }
 
-TEST_F(FileActionsTest, DefaultOutputDirFollowsUserDirsAndIsCreated)
+TEST_F(FileActionsTest, DefaultOutputDirFollowsUserDirsElseHomeDownloadsAndIsCreated)
 {
-    fs::create_directories(root / "config");
-    std::ofstream(root / "config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
-    const auto dir = default_output_dir();
-    EXPECT_EQ(dir, (root / "home" / "Téléchargements").string());
-    EXPECT_TRUE(fs::is_directory(dir));
+    const fs::path home = root / "home";
+    struct Case {
+        std::string user_dirs;  // the content of user-dirs.dirs; empty: no such file
+        std::string existing;   // a folder of the home folder made beforehand
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {.user_dirs = "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n",
+         .expected = home / "Téléchargements"},
+        {.user_dirs = "XDG_DOWNLOAD_DIR=\"" + (root / "saved").string() + "\"\n", .expected = root / "saved"},
+        {.existing = "Music", .expected = home / "Music"},  // no Downloads: Music
+        // A fresh home with neither folder: Downloads, made now, not the temporary folder.
+        {.expected = home / "Downloads"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(home);
+        fs::remove(root / "config" / "user-dirs.dirs");
+        fs::create_directories(root / "config");
+        if (!c.user_dirs.empty()) std::ofstream(root / "config" / "user-dirs.dirs") << c.user_dirs;
+        if (!c.existing.empty()) fs::create_directories(home / c.existing);
+        const auto dir = default_output_dir();
+        EXPECT_EQ(dir, c.expected.string()) << c.user_dirs;
+        EXPECT_TRUE(fs::is_directory(dir)) << dir;
+    }
 
-    fs::remove(root / "config" / "user-dirs.dirs");
-    fs::create_directories(root / "home" / "Music");
-    EXPECT_EQ(default_output_dir(), (root / "home" / "Music").string());  // no Downloads: Music
+    // Without a home folder there is no sensible default: the user chooses one.
+    set_env("TMPDIR", root.string());
+    set_env("HOME", "");
+    EXPECT_EQ(default_output_dir(), "");
 }
 
 }  // namespace

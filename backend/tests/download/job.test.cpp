@@ -131,6 +131,18 @@ TEST_F(DownloadJobTest, AnOutputFolderThatCannotBeMadeEndsInOneError)
     EXPECT_TRUE(events[0].at("file").is_null());
 }
 
+TEST_F(DownloadJobTest, ARelativeOrTildeOutputFolderEndsInOneErrorBeforeAnyRun)
+{
+    int n = 0;
+    for (const std::string dir : {"~/Music", "~", "Music", "./out"}) {
+        const auto events = download("jrel" + std::to_string(++n), "https://www.youtube.com/watch?v=abc",
+                                     R"({"out_dir":")" + dir + R"("})");
+        EXPECT_EQ(stages(events), (std::vector<std::string>{"error @out_dir_relative|" + dir})) << dir;
+    }
+    EXPECT_TRUE(runs().empty());
+    EXPECT_FALSE(fs::exists("~") || fs::exists("Music") || fs::exists("out"));
+}
+
 TEST_F(DownloadJobTest, CancellingKillsTheWholeProcessGroupAndEndsOnce)
 {
     plan(R"([{"hang":true}])");
