@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tunelift {
 namespace fs = std::filesystem;
@@ -36,17 +38,35 @@ Folders resolve_folders()
 {
     Folders f;
     const std::string id(kAppId);
+    const fs::path fallback = temp_folder() / ("tunelift-" + std::to_string(::geteuid()));
     if (auto data = xdg_base("XDG_DATA_HOME", ".local/share")) {
         f.local_data = *data / id;
         f.tools = f.local_data / "bin";
         f.work = f.local_data / "tmp";
     } else {
-        f.tools = temp_folder() / "bin";
-        f.work = temp_folder() / "tmp";
+        f.fallback = fallback;
+        f.tools = fallback / "bin";
+        f.work = fallback / "tmp";
     }
-    if (auto config = xdg_base("XDG_CONFIG_HOME", ".config")) f.config = *config / id;
-    else f.config = temp_folder() / id;
+    if (auto config = xdg_base("XDG_CONFIG_HOME", ".config")) {
+        f.config = *config / id;
+    } else {
+        f.fallback = fallback;
+        f.config = fallback / "config";
+    }
     return f;
+}
+
+Result<void> prepare_folders(const Folders& folders)
+{
+    if (folders.fallback.empty()) return {};
+    const std::string path = folders.fallback.string();
+    // A folder made here is ours; its mode is not left to the umask.
+    if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
+        return fail("@unsafe_fallback_folder|" + path);
+    return {};
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 // The per-user folders the backend owns, resolved the way the desktop expects (XDG on Linux).
+#include "util/result.hpp"
+
 #include <filesystem>
 #include <optional>
 
@@ -10,12 +12,23 @@ struct Folders {
     std::filesystem::path tools;       // "bin": yt-dlp, ffmpeg, ffprobe, deno
     std::filesystem::path work;        // "tmp": one scratch folder per download job
     std::filesystem::path config;      // "window.json"
+    // Set when a base folder is unresolvable: the private folder in the temporary folder that then
+    // holds the tools and work folders ("bin", "tmp") or the config folder ("config").
+    std::filesystem::path fallback;
 };
 
 // Reads the environment: $XDG_DATA_HOME (default ~/.local/share) and $XDG_CONFIG_HOME (default
-// ~/.config), each joined with the application identifier. Without a usable home folder the tools
-// and work folders fall back to the temporary folder. Creates nothing.
+// ~/.config), each joined with the application identifier. Without a usable home folder the
+// folders fall back to "tunelift-<uid>" in the temporary folder, never to the shared temporary
+// folder itself. Creates nothing: see prepare_folders.
 [[nodiscard]] Folders resolve_folders();
+
+// Makes a fallback folder safe to use before anything runs from it. The temporary folder is shared
+// with every local user, who could make "tunelift-<uid>" first and plant a yt-dlp in its "bin";
+// so the folder is created with mode 0700 when missing, and refused with
+// "@unsafe_fallback_folder|<path>" when it is not a folder (a link is not) owned by this user with
+// mode 0700. Succeeds at once when `folders` has no fallback.
+[[nodiscard]] Result<void> prepare_folders(const Folders& folders);
 
 // The folder of the same base as `own` named by the legacy identifier.
 [[nodiscard]] std::filesystem::path legacy_sibling(const std::filesystem::path& own);
