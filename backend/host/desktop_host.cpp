@@ -7,6 +7,7 @@
 #include "host/main_thread.hpp"
 #include "host/main_window.hpp"
 #include "host/startup_trace.hpp"
+#include "platform/folders.hpp"
 #include "util/app_info.hpp"
 
 #include <glib-unix.h>
@@ -36,6 +37,7 @@ public:
 
 // Everything the primary instance owns, created at its start-up.
 struct Host {
+    std::unique_ptr<WorkFolderHold> work_hold;  // released last, when nothing runs any more
     BridgeEvents events;
     std::unique_ptr<WinPrefsStore> prefs;
     std::unique_ptr<GtkMainWindow> window;
@@ -64,11 +66,12 @@ fs::path cache_base()
     return fs::path(g_get_home_dir()) / ".cache";
 }
 
-// Keeps local storage (settings, history) across starts, under the local data folder.
+// Keeps local storage (settings, history) across starts, under the local data folder. A window
+// driven by WebDriver starts from empty storage each time and never touches the user's.
 WebKitWebContext* make_web_context(const Folders& folders, bool automation)
 {
     WebKitWebsiteDataManager* data = nullptr;
-    if (folders.local_data.empty()) {
+    if (folders.local_data.empty() || automation) {
         data = webkit_website_data_manager_new_ephemeral();
     } else {
         const auto store = (folders.local_data / "webview").string();
@@ -127,7 +130,11 @@ void on_startup(GApplication* gapp, HostState* state)
                      }),
                      host->bridge.get());
 
-    run_startup_step(folders);
+    // Only a window that finds no other one on these folders clears the work folder: a second
+    // window (driven by WebDriver, or in another session) must not remove a running one's jobs.
+    host->work_hold = std::make_unique<WorkFolderHold>(folders);
+    if (host->work_hold->alone()) run_startup_step(folders);
+    host->work_hold->share();
     // After the migration, which may have brought window.json from the legacy folder.
     host->prefs->load();
     host->window->apply_prefs(host->prefs->get());
@@ -168,9 +175,12 @@ int run_desktop_host(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (g_strcmp0(argv[i], "--automation") == 0) state.options.automation = true;
     }
-    // A WebDriver-driven window runs beside any other (several sessions may run at once).
+    // A WebDriver-driven window is an application of its own: it neither takes nor meets the
+    // user's window's single-instance guard, runs beside any other (several sessions may run at
+    // once), and its notifications are not the user's application's.
+    const std::string app_id = std::string(kAppId) + (state.options.automation ? ".Automation" : "");
     const GApplicationFlags flags = state.options.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
-    GtkApplication* gapp = gtk_application_new(std::string(kAppId).c_str(), flags);
+    GtkApplication* gapp = gtk_application_new(app_id.c_str(), flags);
     g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &state);
     g_signal_connect(gapp, "activate", G_CALLBACK(on_activate), &state);
     // An orderly end on SIGTERM and SIGINT, so that WebKit's helper processes are reaped.

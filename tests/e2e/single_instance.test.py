@@ -1,5 +1,5 @@
 """A second, normal launch while the first runs, with or without arguments: it hands over and exits; the first
-window shows."""
+window shows. A window driven by WebDriver runs beside it without touching its jobs."""
 import os
 import subprocess
 import sys
@@ -59,6 +59,28 @@ class SingleInstanceTest(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: read_marks(self.first_out).count('activated') > activated, 10),
                                 read_marks(self.first_out))
                 self.assertIsNone(self.first.poll())
+
+    def test_a_webdriver_window_beside_a_running_one_leaves_its_jobs_alone(self):
+        self.assertTrue(wait_until(lambda: 'shown' in read_marks(self.first_out)), read_marks(self.first_out))
+        job = os.path.join(self.first_box.work, 'job-running')
+        os.makedirs(job)
+        out = os.path.join(self.first_box.root, 'automation.out')
+        with open(out, 'w') as out_file:
+            automation = subprocess.Popen([BINARY, '--automation'], env=self.first_box.env, stdout=out_file,
+                                          stderr=subprocess.DEVNULL)
+        try:
+            # It starts a window of its own (it neither hands over nor is handed to), past the point
+            # where a window clears the work folder, and the running window's job folder is still there.
+            self.assertTrue(wait_until(lambda: 'window_created' in read_marks(out)), read_marks(out))
+            self.assertTrue(os.path.isdir(job))
+            self.assertNotIn('activated', read_marks(self.first_out))
+            self.assertIsNone(automation.poll())
+        finally:
+            automation.terminate()
+            try:
+                automation.wait(15)
+            except subprocess.TimeoutExpired:
+                automation.kill()
 
 
 if __name__ == '__main__':

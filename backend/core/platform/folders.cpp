@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +107,30 @@ fs::path default_output_folder()
     if (auto m = user_dir("XDG_MUSIC_DIR", "Music")) return *m;
     if (auto home = env_path("HOME")) return *home / "Downloads";
     return {};
+}
+
+WorkFolderHold::WorkFolderHold(const Folders& folders)
+{
+    std::error_code ec;
+    fs::create_directories(folders.work.parent_path(), ec);
+    const std::string lock = folders.work.string() + ".lock";
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    alone_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    // Waits while another window is in its own start-up step, which holds the lock alone.
+    if (!alone_) ::flock(fd_, LOCK_SH);
+}
+
+void WorkFolderHold::share()
+{
+    // flock converts by releasing first: a window starting in between finds the folder unused and
+    // clears it, which is harmless while this window has no job yet.
+    if (fd_ >= 0 && alone_) ::flock(fd_, LOCK_SH);
+}
+
+WorkFolderHold::~WorkFolderHold()
+{
+    if (fd_ >= 0) ::close(fd_);
 }
 
 fs::path legacy_sibling(const fs::path& own)

@@ -30,6 +30,29 @@ struct Folders {
 // mode 0700. Succeeds at once when `folders` has no fallback.
 [[nodiscard]] Result<void> prepare_folders(const Folders& folders);
 
+// A window's hold on the work folder, kept for the window's whole life, so that a window clears the
+// work folder at its start only when no other window uses it: neither a running one (whose jobs
+// have their folders there) nor one driven by WebDriver, in any session. A lock (flock) on
+// "tmp.lock" beside the work folder, which it creates with its parent when missing. Not for
+// threads: one hold per window.
+class WorkFolderHold {
+public:
+    explicit WorkFolderHold(const Folders& folders);
+    ~WorkFolderHold();
+    WorkFolderHold(const WorkFolderHold&) = delete;
+    WorkFolderHold& operator=(const WorkFolderHold&) = delete;
+
+    // True when no other window held the work folder: this one may clear it, and keeps others
+    // out until share(). False too when the lock cannot be taken at all: nothing is cleared then.
+    [[nodiscard]] bool alone() const { return alone_; }
+    // Lets other windows hold it too (after the start-up step).
+    void share();
+
+private:
+    int fd_ = -1;
+    bool alone_ = false;
+};
+
 // The folder of the same base as `own` named by the legacy identifier.
 [[nodiscard]] std::filesystem::path legacy_sibling(const std::filesystem::path& own);
 

@@ -85,5 +85,25 @@ TEST_F(FallbackFoldersTest, AFallbackFolderThatIsNotOursAloneIsRefused)
     fs::remove_all(own);
 }
 
+using WorkFolderHoldTest = test::Sandbox;
+
+TEST_F(WorkFolderHoldTest, OnlyAWindowThatFindsNoOtherMayClearTheWorkFolder)
+{
+    auto first = std::make_unique<WorkFolderHold>(folders);
+    EXPECT_TRUE(first->alone());
+    EXPECT_TRUE(fs::exists(folders.work.string() + ".lock"));
+    EXPECT_FALSE(fs::exists(folders.work));  // the lock is beside the work folder, not in it
+    first->share();
+
+    // A second window while the first runs, then a third after the first has ended.
+    auto second = std::make_unique<WorkFolderHold>(folders);
+    EXPECT_FALSE(second->alone());
+    second->share();
+    first.reset();
+    EXPECT_FALSE(WorkFolderHold(folders).alone());
+    second.reset();
+    EXPECT_TRUE(WorkFolderHold(folders).alone());
+}
+
 }  // namespace
 }  // namespace tunelift
