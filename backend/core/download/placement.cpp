@@ -33,8 +33,11 @@ Result<void> move_into_place(const fs::path& from, const fs::path& to)
 
 Result<Placed> place_file(const PlacementRequest& request)
 {
+    // yt-dlp names a file from the page's title by its own rules, which keep invisible and
+    // direction-changing characters: the name is cleaned as ours are.
     const std::string stem = request.produced.has_extension() ? request.produced.stem().string() : std::string();
-    const std::string name = stem.empty() ? "audio" : stem;
+    const std::string clean = sanitize_file_name(stem);
+    const std::string name = clean.empty() ? "audio" : clean;
 
     fs::path folder = request.output_dir;
     if (request.artist_folder) {

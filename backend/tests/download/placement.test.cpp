@@ -55,6 +55,17 @@ TEST_F(PlacementTest, ArtistFolderFromTheFirstNameAndNoneForAnUnusableOne)
     EXPECT_EQ(flat->file, out() / "S.mp3");
 }
 
+TEST_F(PlacementTest, ANameFromTheToolIsCleanedAsOursAre)
+{
+    // U+202E would show "\u202Egnp.exe.mp3" as "3pm.exe.png"; a leading dot would hide the file.
+    const auto placed = place_file({.produced = produce("\u202Egnp.exe.mp3"), .output_dir = out(), .dup = "rename"});
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->file.filename().string(), "gnp.exe.mp3");
+    const auto hidden = place_file({.produced = produce(".hidden.mp3"), .output_dir = out(), .dup = "rename"});
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->file.filename().string(), "hidden.mp3");
+}
+
 TEST_F(PlacementTest, FailuresKeepTheProducedFile)
 {
     std::ofstream(out() / "A") << "a file where the artist folder would go";
