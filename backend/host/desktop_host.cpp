@@ -66,12 +66,12 @@ fs::path cache_base()
     return fs::path(g_get_home_dir()) / ".cache";
 }
 
-// Keeps local storage (settings, history) across starts, under the local data folder. A window
-// driven by WebDriver starts from empty storage each time and never touches the user's.
+// Keeps local storage (settings, history) across starts, under the local data folder, also for a
+// window driven by WebDriver: tests give it folders of its own, and a restart must find its data.
 WebKitWebContext* make_web_context(const Folders& folders, bool automation)
 {
     WebKitWebsiteDataManager* data = nullptr;
-    if (folders.local_data.empty() || automation) {
+    if (folders.local_data.empty()) {
         data = webkit_website_data_manager_new_ephemeral();
     } else {
         const auto store = (folders.local_data / "webview").string();
