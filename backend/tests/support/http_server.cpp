@@ -53,7 +53,7 @@ struct LoopbackHttpServer::Impl {
             co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         }
         if (reply.content_length || reply.endless || reply.drip_ms > 0) {
-            co_await stream(socket, std::move(reply));
+            co_await stream(socket, reply);
             co_return;
         }
         http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
@@ -68,7 +68,9 @@ struct LoopbackHttpServer::Impl {
     // The header, then the body piece by piece (a byte at a time when dripping), then filler when
     // endless; it stops when the client hangs up. The 64 MiB bound keeps a client without a cap from
     // exhausting the test's memory: it ends with a wrong answer instead.
-    asio::awaitable<void> stream(tcp::socket& socket, HttpReply reply)
+    // `reply` by reference: it lives in the caller's frame across the await (GCC 12 under
+    // AddressSanitizer lost the fields of an aggregate moved into a coroutine's by-value parameter).
+    asio::awaitable<void> stream(tcp::socket& socket, const HttpReply& reply)
     {
         constexpr std::uint64_t kEndlessBound = 64 * 1024 * 1024;
         boost::system::error_code ec;
