@@ -8,6 +8,7 @@
  */
 
 import type { CommandArgs, CommandName, CommandResult, Events } from './wire';
+import { failureText } from './lib/failureText';
 
 /** Failure text of every call made outside the desktop host. */
 export const NO_DESKHOST = '@no_deskhost';
@@ -25,11 +26,6 @@ declare global {
 
 function handler(): HostHandler | undefined {
   return window.webkit?.messageHandlers?.tunelift;
-}
-
-function failureText(err: unknown): string {
-  if (err instanceof Error) return err.message;
-  return typeof err === 'string' ? err : String(err);
 }
 
 export function isDeskHost(): boolean {

@@ -1,6 +1,7 @@
 import en from './en.json';
 import vi from './vi.json';
 import { useSettingsStore } from '../stores/useSettingsStore';
+import { failureText } from '../lib/failureText';
 
 export type Dict = Record<string, string>;
 export type Language = 'en' | 'vi';
@@ -41,25 +42,13 @@ export function t(key: string, vars?: Record<string, unknown>): string {
   });
 }
 
-/** Any rejection as text: a missing one is empty, an Error gives its message. */
-function messageText(message: unknown): string {
-  if (message === null || message === undefined) return '';
-  if (typeof message === 'string') return message;
-  if (message instanceof Error) return message.message;
-  try {
-    return String(message);
-  } catch {
-    return '';
-  }
-}
-
 /**
  * Display text for a message from the backend, or for any rejection value. "@code|detail" is the text of "e.code" with the
  * detail inserted literally for "{d}"; an unknown code shows its detail, or the code; anything
  * without a leading "@" is shown as it is.
  */
 export function tr(message: unknown): string {
-  const s = messageText(message);
+  const s = failureText(message);
   if (!s.startsWith('@')) return s;
   const bar = s.indexOf('|');
   const code = bar < 0 ? s.slice(1) : s.slice(1, bar);

@@ -7,6 +7,7 @@ import { fileTitle, linkKind } from '../lib/links';
 import type { ActiveStage, DownloadProgress, DownloadReq, FinishedStage, Quality, TrackInfo } from '../wire';
 import { useHistoryStore } from './useHistoryStore';
 import { useSettingsStore } from './useSettingsStore';
+import { failureText } from '../lib/failureText';
 
 export type Stage = 'queued' | ActiveStage | FinishedStage;
 
@@ -63,13 +64,6 @@ function patch(id: string, change: Partial<QueueItem>): void {
   const { byId } = get();
   const item = byId[id];
   if (item) set({ byId: { ...byId, [id]: { ...item, ...change } } });
-}
-
-/** A rejection as the text the item shows. */
-function failureText(err: unknown): string {
-  if (typeof err === 'string') return err;
-  if (err instanceof Error) return err.message;
-  return String(err);
 }
 
 function requestFor(item: QueueItem, jobId: string): DownloadReq {

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { invoke } from '../../bridge';
 import { extractLinks, isPlaylistPage } from '../../lib/links';
 import type { PlaylistEntry, TrackInfo } from '../../wire';
+import { failureText } from '../../lib/failureText';
 
 export type View = 'idle' | 'loading' | 'multi' | 'playlist' | 'preview' | 'search' | 'error';
 
@@ -52,10 +53,6 @@ export function trackFromEntry(entry: PlaylistEntry): TrackInfo {
 /** The year field keeps its first four digits and nothing else. */
 export function yearDigits(value: string): string {
   return value.replace(/\D/g, '').slice(0, 4);
-}
-
-function failureText(err: unknown): string {
-  return typeof err === 'string' ? err : err instanceof Error ? err.message : String(err);
 }
 
 /**
