@@ -1,7 +1,5 @@
 import { useEffect } from 'react';
-import { selectActiveCount, selectOverallPercent, useQueueStore } from '../stores/useQueueStore';
-
-type QueueState = ReturnType<typeof useQueueStore.getState>;
+import { selectActiveCount, selectOverallPercent, useQueueStore, type QueueState } from '../stores/useQueueStore';
 
 export const kAppName = 'Tunelift';
 
