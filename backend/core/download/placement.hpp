@@ -10,7 +10,7 @@ namespace tunelift {
 
 struct PlacementRequest {
     std::filesystem::path produced;    // the MP3 in the job folder
-    std::filesystem::path output_dir;  // exists already
+    std::filesystem::path output_dir;  // made when missing
     bool artist_folder = false;
     std::string artist;  // the track's artist text; its first name names the sub-folder
     std::string dup;     // "skip", "overwrite"; anything else renames
@@ -21,9 +21,12 @@ struct Placed {
     bool skipped = false;        // "skip" found the name taken: `file` is the old file, untouched
 };
 
-// Fails with "@mkdir_out|{error}" when the artist folder cannot be made, or "@save_file|{error}"
-// when the file can be neither renamed nor copied into place. A copy is written under a temporary
-// name in the target folder and renamed over the target, so the target name never holds half a file.
+// Makes the target folder (again, when it vanished) and moves the file in. Under "rename" the final
+// name is claimed with a rename that refuses to replace, so jobs of this or another process that
+// finish together each keep a name of their own; "overwrite" replaces in one step. Across file
+// systems the file is first copied under a hidden temporary name beside the target, so the target
+// name never holds half a file. Fails with "@mkdir_out|{error}" when the folder cannot be made, or
+// "@save_file|{error}" when the file cannot be moved or copied into place; the produced file then stays.
 [[nodiscard]] Result<Placed> place_file(const PlacementRequest& request);
 
 }  // namespace tunelift

@@ -2,6 +2,11 @@
 #include "support/sandbox.hpp"
 
 #include <fstream>
+#include <set>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tunelift {
 namespace {
@@ -34,6 +39,59 @@ TEST_F(PlacementTest, RenamePolicyTakesTheFirstFreeNumber)
     EXPECT_FALSE(fs::exists(root / "job" / "A - B.mp3"));
 }
 
+// Jobs that finish together may ask for one name at the same moment: each must end under a name of
+// its own, none replacing another. Across devices the file is copied before the name is claimed.
+TEST_F(PlacementTest, ConcurrentPlacementsOfOneNameEachKeepTheirFile)
+{
+    constexpr int kJobs = 24;
+    struct Where {
+        const char* name;
+        fs::path jobs;
+    };
+    const fs::path shm = "/dev/shm";
+    struct stat a{}, b{};
+    const bool other_device = ::stat(shm.c_str(), &a) == 0 && ::stat(root.c_str(), &b) == 0 && a.st_dev != b.st_dev &&
+                              ::access(shm.c_str(), W_OK) == 0;
+    std::vector<Where> places{{"same file system", root / "jobs"}};
+    if (other_device) places.push_back({"across file systems", shm / ("tunelift-placement-" + root.filename().string())});
+    struct RemoveOnExit {
+        fs::path dir;
+        ~RemoveOnExit() { std::error_code ec; fs::remove_all(dir, ec); }
+    } shm_jobs{other_device ? places.back().jobs : fs::path()};
+
+    for (std::size_t p = 0; p < places.size(); ++p) {
+        const auto& where = places[p];
+        const fs::path output = root / ("out-" + std::to_string(p));
+        fs::create_directories(output);
+        std::ofstream(output / "A - B.mp3") << "earlier";
+        std::vector<fs::path> produced;
+        for (int i = 0; i < kJobs; ++i) {
+            fs::create_directories(where.jobs / std::to_string(i));
+            produced.push_back(where.jobs / std::to_string(i) / "A - B.mp3");
+            std::ofstream(produced.back()) << "job " << i;
+        }
+        std::vector<Result<Placed>> placed(kJobs, fail("not run"));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kJobs; ++i) {
+            threads.emplace_back([&, i] { placed[i] = place_file({.produced = produced[i], .output_dir = output, .dup = "rename"}); });
+        }
+        for (auto& t : threads) t.join();
+
+        std::set<fs::path> names;
+        std::set<std::string> contents;
+        for (int i = 0; i < kJobs; ++i) {
+            ASSERT_TRUE(placed[i]) << where.name << ": " << placed[i].error().text;
+            names.insert(placed[i]->file);
+            contents.insert(read(placed[i]->file));
+        }
+        EXPECT_EQ(names.size(), std::size_t{kJobs}) << where.name << ": two jobs reported one name";
+        EXPECT_EQ(contents.size(), std::size_t{kJobs}) << where.name << ": a file was lost";
+        EXPECT_EQ(read(output / "A - B.mp3"), "earlier") << where.name;
+        // Only the earlier file and the 24 new ones: no partial copy left beside them.
+        EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), kJobs + 1) << where.name;
+    }
+}
+
 TEST_F(PlacementTest, SkipLeavesTheOldFileAndOverwriteReplacesIt)
 {
     std::ofstream(out() / "T.mp3") << "old";
@@ -45,6 +103,14 @@ TEST_F(PlacementTest, SkipLeavesTheOldFileAndOverwriteReplacesIt)
     EXPECT_FALSE(replaced->skipped);
     EXPECT_EQ(read(out() / "T.mp3"), "newer");
     EXPECT_EQ(std::distance(fs::directory_iterator(out()), fs::directory_iterator()), 1);
+}
+
+TEST_F(PlacementTest, AnOutputFolderRemovedDuringTheDownloadIsMadeAgain)
+{
+    const auto placed = place_file({.produced = produce("S.mp3"), .output_dir = root / "gone" / "out", .dup = "rename"});
+    ASSERT_TRUE(placed) << placed.error().text;
+    EXPECT_EQ(placed->file, root / "gone" / "out" / "S.mp3");
+    EXPECT_EQ(read(placed->file), "new");
 }
 
 TEST_F(PlacementTest, ArtistFolderFromTheFirstNameAndNoneForAnUnusableOne)
