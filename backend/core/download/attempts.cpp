@@ -9,6 +9,8 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 
+#include <charconv>
+
 namespace tunelift {
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
@@ -17,6 +19,10 @@ using namespace asio::experimental::awaitable_operators;
 namespace {
 
 constexpr std::string_view kLeftOverAudio[] = {"m4a", "opus", "webm", "ogg", "wav", "aac", "mp4"};
+// yt-dlp's exit code when it stopped on purpose after --max-downloads: the download itself succeeded.
+constexpr int kStoppedAfterMaxDownloads = 101;
+// Reading an MP3's header takes moments; a probe still running after this is not trusted.
+constexpr std::chrono::seconds kProbeLimit{30};
 
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts)
 {
@@ -77,8 +83,9 @@ asio::awaitable<ExitStatus> run_to_end(const JobContext& job, ChildProcess& chil
 
 struct RunEnd {
     enum { finished, cancelled, failed } how;
-    std::string errors;  // standard error, for finished runs
-    std::string failure; // for failed runs
+    std::string errors;   // standard error, for finished runs
+    std::string failure;  // for failed runs
+    ExitStatus status;    // for finished runs
 };
 
 // One yt-dlp run, raced against the cancel signal.
@@ -105,7 +112,86 @@ asio::awaitable<RunEnd> run_once(const JobContext& job, const ArgList& args)
         co_await child.wait();
         co_return RunEnd{RunEnd::cancelled};
     }
-    co_return RunEnd{RunEnd::finished, std::move(errors)};
+    co_return RunEnd{RunEnd::finished, std::move(errors), {}, std::get<0>(ended)};
+}
+
+bool run_succeeded(const ExitStatus& status)
+{
+    return status.code == 0 || status.code == kStoppedAfterMaxDownloads;
+}
+
+double seconds_of(std::string_view text)
+{
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() ? value : 0;
+}
+
+// ffprobe's "format_name=mp3" and "duration=3.03" lines.
+bool ffprobe_says_mp3(std::string_view out)
+{
+    bool mp3 = false;
+    double duration = 0;
+    for (std::size_t start = 0; start < out.size();) {
+        const auto end = std::min(out.find('\n', start), out.size());
+        const auto line = trim(out.substr(start, end - start));
+        if (line == "format_name=mp3") mp3 = true;
+        if (line.starts_with("duration=")) duration = seconds_of(line.substr(9));
+        start = end + 1;
+    }
+    return mp3 && duration > 0;
+}
+
+// ffmpeg's description of its input: "Input #0, mp3, from ..." and "Duration: 00:03:12.05, ...".
+bool ffmpeg_says_mp3(std::string_view err)
+{
+    if (err.find("Input #0, mp3,") == std::string_view::npos) return false;
+    const auto at = err.find("Duration: ");
+    if (at == std::string_view::npos) return false;
+    const auto d = err.substr(at + 10, 11);  // HH:MM:SS.xx
+    if (d.size() < 11 || d[2] != ':' || d[5] != ':') return false;
+    return seconds_of(d.substr(0, 2)) * 3600 + seconds_of(d.substr(3, 2)) * 60 + seconds_of(d.substr(6)) > 0;
+}
+
+// ffprobe where it is installed (the tools folder holds it beside ffmpeg), else ffmpeg itself.
+ToolCommand probe_command(const fs::path& tools_dir, const fs::path& mp3)
+{
+    auto cmd = tool_command(tools_dir, "ffprobe");
+    if (!cmd.program.empty()) {
+        cmd.args = {"-v", "error", "-show_entries", "format=format_name,duration", "-of", "default=noprint_wrappers=1",
+                    mp3.string()};
+        return cmd;
+    }
+    cmd = tool_command(tools_dir, "ffmpeg");
+    cmd.args = {"-hide_banner", "-nostdin", "-i", mp3.string()};
+    return cmd;
+}
+
+enum class Mp3Check { good, damaged, unchecked };
+
+// Whether the file is an MP3 that has a duration. yt-dlp leaves a half-written file under the final
+// name when its conversion fails; a file that no tool can read is not a download. Without ffprobe
+// and ffmpeg nothing can be checked (and yt-dlp converted nothing): the file is taken as it is.
+asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
+{
+    const auto cmd = probe_command(tools_dir, mp3);
+    if (cmd.program.empty()) co_return Mp3Check::unchecked;
+    const bool ffprobe = cmd.name == "ffprobe";
+    const auto ran = co_await run_tool(cmd, kProbeLimit);
+    if (!ran) co_return Mp3Check::damaged;  // it was found, so this is a time-out or a start failure
+    if (ffprobe) co_return ran->status.success() && ffprobe_says_mp3(ran->out) ? Mp3Check::good : Mp3Check::damaged;
+    co_return ffmpeg_says_mp3(ran->err) ? Mp3Check::good : Mp3Check::damaged;
+}
+
+// Every MP3 in the job folder, so that a later run of the same job cannot take one of them for its own.
+void remove_mp3s(const fs::path& dir)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (extension_lower(it->path()) == "mp3") found.push_back(it->path());
+    }
+    for (const auto& p : found) fs::remove(p, ec);
 }
 
 }  // namespace
@@ -131,6 +217,7 @@ std::optional<fs::path> newest_mp3(const fs::path& dir)
 asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan plan)
 {
     std::string last_error;
+    bool damaged = false;  // a run left an MP3 that no tool could read
     for (const auto& candidate : plan.candidates) {
         const auto variants = client_variants(candidate.target);
         std::size_t variant = 0;
@@ -144,8 +231,18 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             if (end.how == RunEnd::cancelled) co_return Cancelled{};
             if (end.how == RunEnd::failed) co_return Failed{end.failure};
 
-            // Success is an MP3 in the job folder, whatever the exit status said.
-            if (auto mp3 = newest_mp3(job.job_dir)) co_return *mp3;
+            // Success is a run that succeeded and left a readable MP3. A failed run's MP3 may be cut
+            // short by a failed conversion, and an unreadable one is no audio: both are removed, for
+            // yt-dlp would take a file under its final name as done in a later run.
+            if (auto mp3 = newest_mp3(job.job_dir)) {
+                if (run_succeeded(end.status)) {
+                    auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
+                    if (checked.index() == 1) co_return Cancelled{};
+                    if (std::get<0>(checked) != Mp3Check::damaged) co_return Found{*mp3, embed};
+                    damaged = true;
+                }
+                remove_mp3s(job.job_dir);
+            }
 
             if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
             const auto lower = ascii_lower(end.errors);
@@ -161,7 +258,7 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
         }
     }
     if (!last_error.empty()) co_return Failed{last_error};
-    if (has_left_over_audio(job.job_dir)) co_return Failed{"@mp3_failed"};
+    if (damaged || has_left_over_audio(job.job_dir)) co_return Failed{"@mp3_failed"};
     co_return Failed{plan.spotify ? "@spotify_no_match" : "@ytdlp_no_output"};
 }
 

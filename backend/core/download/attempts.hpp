@@ -18,9 +18,17 @@ struct AttemptPlan {
     bool spotify = false;
 };
 
-using AttemptsResult = std::variant<std::filesystem::path, Cancelled, Failed>;
+// The MP3 an attempt left, and whether that run had the embedding arguments (its tags and cover).
+struct Found {
+    std::filesystem::path mp3;
+    bool embedded = true;
+};
+
+using AttemptsResult = std::variant<Found, Cancelled, Failed>;
 
 // Each run races the cancel signal; a cancelled run's whole process group is killed and reaped.
+// A run succeeds when yt-dlp exited normally and left an MP3 that ffprobe (or ffmpeg) reads as an
+// MP3 with a duration; an MP3 left by any other run is removed before the next one.
 boost::asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan plan);
 
 // The newest entry with an ".mp3" extension (any case) in `dir`; of equal times the one listed later.

@@ -89,12 +89,12 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     auto found = co_await run_attempts(job, p.plan);
     if (auto* c = std::get_if<Cancelled>(&found)) co_return *c;
     if (auto* f = std::get_if<Failed>(&found)) co_return *f;
-    const auto mp3 = std::get<fs::path>(found);
+    const auto mp3 = std::get<Found>(found);
 
     // A cancellation given during the last run, after yt-dlp had finished, still counts.
     if (job.cancel.given()) co_return Cancelled{};
-    auto warning = co_await post_process(job, mp3, p.spotify, p.metadata, req);
-    co_return Done{mp3, std::move(warning), p.artist};
+    auto warning = co_await post_process(job, mp3.mp3, p.spotify, p.metadata, req);
+    co_return Done{mp3.mp3, std::move(warning), p.artist};
 }
 
 asio::awaitable<void> pause(std::chrono::milliseconds d)

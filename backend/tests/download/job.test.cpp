@@ -84,8 +84,10 @@ struct EndCase {
 const EndCase kEnds[] = {
     {"a sign-in demand does not climb the ladder", R"([{"stderr":"ERROR: [youtube] abc: Sign in to confirm you're not a bot","exit":1}])",
      "https://www.youtube.com/watch?v=abc", "", 1, "error @yt_signin"},
-    {"a failed exit that left an MP3 is a success", R"([{"write":["{stem}.mp3"],"stderr":"ERROR: something","exit":2}])",
-     "https://example.com/a", "", 1, "done"},
+    {"a failed exit's MP3 does not count", R"([{"write":["{stem}.mp3"],"stderr":"ERROR: something","exit":2}])",
+     "https://example.com/a", "", 1, "error something"},
+    {"a run stopped after --max-downloads succeeded", R"([{"write":["{stem}.mp3"],"exit":101}])", "https://example.com/a", "", 1,
+     "done"},
     {"only a left-over webm", R"([{"write":["{stem}.webm"]}])", "https://example.com/a", "", 1, "error @mp3_failed"},
     {"silent for another link", R"([{}])", "https://example.com/a", "", 1, "error @ytdlp_no_output"},
     {"silent for a Spotify track: three searches, no ladder", R"([{}])", "https://open.spotify.com/track/x",

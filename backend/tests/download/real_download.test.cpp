@@ -160,5 +160,59 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     EXPECT_EQ(picture(probe(std::string(without.back().at("file").as_string()))), nullptr);
 }
 
+// yt-dlp leaves a half-converted file under the final name when its ffmpeg fails, and yt-dlp's
+// later runs take a file under that name as done. Only a run that succeeded and left an MP3 that
+// ffprobe (or, without it, ffmpeg) reads as audio with a duration counts.
+TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
+{
+    {
+        std::ifstream in(root / "found.mp3", std::ios::binary);
+        std::string half(2000, '\0');
+        in.read(half.data(), static_cast<std::streamsize>(half.size()));
+        std::ofstream(root / "half.mp3", std::ios::binary) << half;
+    }
+    const std::string good = (root / "found.mp3").string(), half = (root / "half.mp3").string();
+    const std::string conversion_failed = R"("stderr":"ERROR: Postprocessing: audio conversion failed: Conversion failed!\n","exit":1)";
+    struct Case {
+        const char* name;
+        std::string plan;
+        bool ffprobe;  // else ffmpeg alone reads the file
+        std::size_t runs;
+        const char* final_event;
+    };
+    const Case cases[] = {
+        {"a good MP3", R"([{"copy":")" + good + R"("}])", true, 1, "done"},
+        {"a good MP3, read by ffmpeg alone", R"([{"copy":")" + good + R"("}])", false, 1, "done"},
+        {"stopped after --max-downloads", R"([{"copy":")" + good + R"(","exit":101}])", true, 1, "done"},
+        {"garbage from a run that exited normally", R"([{"write":["{stem}.mp3"]}])", true, 1, "error @mp3_failed"},
+        {"garbage, read by ffmpeg alone", R"([{"write":["{stem}.mp3"]}])", false, 1, "error @mp3_failed"},
+        // The retry without embedding says nothing and leaves nothing: the first run's file is not taken.
+        {"a failed conversion's half file", R"([{"copy":")" + half + R"(",)" + conversion_failed + "},{}]", true, 2,
+         "error Postprocessing: audio conversion failed: Conversion failed!"},
+        {"a failed run's whole file", R"([{"copy":")" + good + R"(",)" + conversion_failed + "},{}]", true, 2,
+         "error Postprocessing: audio conversion failed: Conversion failed!"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        if (c.ffprobe) {
+            set_path({bin_on_path, "/usr/bin", "/bin"});
+        } else {
+            set_path({bin_on_path});
+            fs::create_directories(folders.tools);
+            std::error_code ec;
+            fs::create_symlink("/usr/bin/ffmpeg", folders.tools / "ffmpeg", ec);
+        }
+        plan(c.plan);
+        const auto events = download("mp3check" + std::to_string(n++), "https://example.com/a");
+        const auto& last = events.back();
+        const std::string message(last.at("message").as_string());
+        EXPECT_EQ(std::string(last.at("stage").as_string()) + (message.empty() ? "" : " " + message), c.final_event) << c.name;
+        EXPECT_EQ(runs().size(), c.runs) << c.name;
+        if (last.at("stage").as_string() == "done") {
+            EXPECT_TRUE(read_file(std::string(last.at("file").as_string())) == read_file(good)) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tunelift
