@@ -18,6 +18,7 @@
 #include <boost/asio/this_coro.hpp>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace tunelift {
 namespace asio = boost::asio;
@@ -27,6 +28,9 @@ using namespace asio::experimental::awaitable_operators;
 namespace {
 
 constexpr int kRemovalTries = 6;
+// Beside the work folder in the local data folder: where a finished MP3 goes when neither the
+// chosen nor the default save folder takes it. Nothing clears it.
+constexpr std::string_view kRescueFolder = "rescued";
 constexpr std::chrono::milliseconds kRemovalPause{300};
 
 // The metadata a job works with, and how yt-dlp is to be run.
@@ -128,6 +132,24 @@ Result<fs::path> output_folder(const DownloadReq& req)
     return folder;
 }
 
+// Whether files can be made in the folder, checked before anything is downloaded into it.
+Result<void> check_writable(const fs::path& folder)
+{
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
+    return fail("@out_dir_unwritable|" + std::error_code(errno, std::generic_category()).message());
+}
+
+// A finished MP3 that cannot be placed where it was asked to must not stay in the job folder, which
+// the next start clears: it goes to the default save folder, else to a folder of our own.
+Result<fs::path> keep_elsewhere(const fs::path& produced, const fs::path& work_dir)
+{
+    for (const fs::path& folder : {default_output_folder(), work_dir.parent_path() / kRescueFolder}) {
+        if (folder.empty()) continue;
+        if (auto placed = place_file({.produced = produced, .output_dir = folder, .dup = "rename"})) return placed->file;
+    }
+    return fail("no folder takes the file");
+}
+
 // The job from its folders to its final event. Every path ends with the registry removal and
 // exactly one final event, which is the job's last.
 asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
@@ -145,6 +167,8 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
             outcome = Failed{chosen.error().text};
         } else if (fs::create_directories(out_dir, ec); ec) {
             outcome = Failed{"@mkdir_out|" + ec.message()};
+        } else if (auto writable = check_writable(out_dir); !writable) {
+            outcome = Failed{writable.error().text};
         } else if (fs::create_directories(job_dir, ec); ec) {
             outcome = Failed{"@mkdir_tmp|" + ec.message()};
         } else {
@@ -153,8 +177,12 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
                 auto placed = place_file({.produced = done->file, .output_dir = out_dir, .artist_folder = req.artist_folder,
                                           .artist = done->artist, .dup = req.dup});
                 if (!placed) {
-                    outcome = Failed{placed.error().text};
-                    keep_folder = true;  // the produced MP3 stays for the next start to clear
+                    if (auto kept = keep_elsewhere(done->file, env.work_dir)) {
+                        outcome = Failed{"@saved_elsewhere|" + kept->string()};
+                    } else {
+                        outcome = Failed{placed.error().text};
+                        keep_folder = true;  // the last place the MP3 can be found
+                    }
                 } else {
                     final_path = placed->file;
                     if (placed->skipped) done->message = "@w_skipped";

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace tunelift {
 namespace {
@@ -131,6 +132,57 @@ TEST_F(DownloadJobTest, AnOutputFolderThatCannotBeMadeEndsInOneError)
     EXPECT_TRUE(std::string(events[0].at("message").as_string()).starts_with("@mkdir_out|"));
     EXPECT_EQ(events[0].at("percent").as_int64(), 0);
     EXPECT_TRUE(events[0].at("file").is_null());
+}
+
+TEST_F(DownloadJobTest, AnOutputFolderThatCannotBeWrittenEndsInOneErrorBeforeAnyRun)
+{
+    fs::create_directories(out_dir);
+    if (!test::set_writable(out_dir, false)) GTEST_SKIP() << "a folder cannot be made read-only here";
+    struct Restore {
+        fs::path dir;
+        ~Restore() { test::set_writable(dir, true); }
+    } restore{out_dir};
+    const auto events = download("jro", "https://www.youtube.com/watch?v=abc");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::string(events[0].at("message").as_string()).starts_with("@out_dir_unwritable|")) << events[0].at("message");
+    EXPECT_TRUE(runs().empty());
+}
+
+// A finished download is never thrown away: an output folder deleted during the download is made
+// again; one that cannot be made any more sends the file to the default save folder, or to a folder
+// of the application's own, and the failure says where it is.
+TEST_F(DownloadJobTest, AFileThatCannotBeSavedWhereAskedIsKeptAndItsPlaceNamed)
+{
+    const fs::path downloads = root / "home" / "Downloads";
+    const fs::path kept = folders.local_data / "rescued";
+    struct Case {
+        const char* name;
+        const char* vandal;       // what happens to the output folder during the download
+        bool downloads_blocked;   // the default save folder cannot be made either
+        const char* stage;
+        fs::path file;            // where the MP3 ends
+    };
+    const Case cases[] = {
+        {"removed", "remove", false, "done", out_dir / "Band - Song.mp3"},
+        {"replaced by a file", "block", false, "error", downloads / "Band - Song.mp3"},
+        {"replaced by a file, no default folder", "block", true, "error", kept / "Band - Song.mp3"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        fs::remove_all(out_dir);
+        fs::remove_all(downloads);
+        fs::remove_all(kept);
+        fs::create_directories(downloads.parent_path());
+        if (c.downloads_blocked) std::ofstream(downloads) << "in the way";
+        plan(R"([{"write":["{stem}.mp3"],")" + std::string(c.vandal) + R"(":[")" + out_dir.string() + R"("]}])");
+        const auto events = download("jsave" + std::to_string(n++), "https://www.youtube.com/watch?v=abc");
+        const auto& last = events.back();
+        EXPECT_EQ(last.at("stage").as_string(), c.stage) << c.name;
+        if (std::string_view(c.stage) == "done") EXPECT_EQ(std::string(last.at("file").as_string()), c.file.string()) << c.name;
+        else EXPECT_EQ(std::string(last.at("message").as_string()), "@saved_elsewhere|" + c.file.string()) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(c.file)) << c.name;
+        EXPECT_TRUE(fs::is_empty(folders.work)) << c.name;
+    }
 }
 
 TEST_F(DownloadJobTest, ARelativeOrTildeOutputFolderEndsInOneErrorBeforeAnyRun)

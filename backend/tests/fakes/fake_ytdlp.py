@@ -6,6 +6,8 @@ line to FAKE_YTDLP_PLAN + ".log". A run may have:
          without a folder goes beside the "-o" template; "{stem}" is the template's stem)
   copy: a real file to copy as "{stem}.mp3"          exit: the exit code (default 0)
   sleep: seconds to wait after the progress lines
+  remove: paths to delete (a folder with everything in it) after writing, as a user might
+  block: paths to replace by a plain file after writing, so that no folder can be made there
   hang: true to sleep until killed, after starting a grandchild that does the same and whose pid
         goes to FAKE_YTDLP_PLAN + ".pids"
 It stands in for what real yt-dlp does on demand that no real server can make it do (a 403, a hang).
@@ -44,6 +46,13 @@ for file_name in run.get('write', []):
     time.sleep(0.02)  # distinct modification times
 if 'copy' in run:
     shutil.copyfile(run['copy'], os.path.join(folder, stem + '.mp3'))
+for path in run.get('remove', []) + run.get('block', []):
+    shutil.rmtree(path, ignore_errors=True)
+    if os.path.lexists(path):
+        os.remove(path)
+for path in run.get('block', []):
+    with open(path, 'w') as f:
+        f.write('in the way')
 if run.get('stderr'):
     sys.stderr.write(run['stderr'])
     sys.stderr.flush()

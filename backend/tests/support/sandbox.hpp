@@ -55,6 +55,10 @@ auto run_sync(Make make)
     return result;
 }
 
+// Makes a folder unwritable (`writable` false) or writable again: its mode, and for root, who
+// ignores the mode, the immutable flag. False when that cannot be done here.
+bool set_writable(const std::filesystem::path& dir, bool writable);
+
 // True while a process with this id exists and is not a zombie.
 bool process_alive(int pid);
 
