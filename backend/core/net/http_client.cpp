@@ -1,15 +1,16 @@
 #include "net/http_client.hpp"
 
-#include "util/blocking_work.hpp"
+#include "net/curl_transfer.hpp"
 
 #include <curl/curl.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace tunelift {
+namespace asio = boost::asio;
+
 namespace {
 
 struct Reason {
@@ -37,64 +38,8 @@ constexpr Reason kReasons[] = {
     {508, "Loop Detected"}, {510, "Not Extended"}, {511, "Network Authentication Required"},
 };
 
-void init_curl_once()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// Where http_get's body goes: memory, up to the request's cap.
-struct BodySink {
-    std::string* body = nullptr;
-    std::uint64_t max = 0;
-    bool too_large = false;
-};
-
-std::size_t append_body(char* data, std::size_t size, std::size_t n, void* user)
-{
-    auto* sink = static_cast<BodySink*>(user);
-    if (sink->body->size() + size * n > sink->max) {
-        sink->too_large = true;
-        return 0;  // a short count aborts the transfer
-    }
-    sink->body->append(data, size * n);
-    return size * n;
-}
-
-// libcurl calls this often during a transfer; a non-zero answer aborts it.
-int check_stop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
-// Where a download's body goes, chunk by chunk.
-struct FileSink {
-    std::FILE* file = nullptr;
-    CURL* curl = nullptr;
-    const DownloadProgressFn* on_progress = nullptr;
-    std::uint64_t received = 0;
-    bool write_failed = false;
-};
-
-std::size_t write_file(char* data, std::size_t size, std::size_t n, void* user)
-{
-    auto* sink = static_cast<FileSink*>(user);
-    long status = 0;
-    curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) return size * n;  // an error page is not the file
-    if (std::fwrite(data, 1, size * n, sink->file) != size * n) {
-        sink->write_failed = true;
-        return 0;  // aborts the transfer
-    }
-    sink->received += size * n;
-    curl_off_t total = -1;
-    curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-    if (*sink->on_progress) (*sink->on_progress)(sink->received, total > 0 ? static_cast<std::uint64_t>(total) : 0);
-    return size * n;
-}
-
 // The options every request shares.
-void set_common_options(CURL* curl, const HttpRequest& req, curl_slist* headers, char* error, const std::atomic<bool>& stop)
+void set_common_options(CURL* curl, const HttpRequest& req, curl_slist* headers, char* error)
 {
     curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, req.user_agent.c_str());
@@ -106,107 +51,164 @@ void set_common_options(CURL* curl, const HttpRequest& req, curl_slist* headers,
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_stop);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, req.low_speed_bytes);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(req.low_speed_time.count()));
 }
 
-std::string failure_text(CURLcode rc, const char* error)
-{
-    return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(rc));
-}
-
-Result<void> perform_download(const HttpRequest& req, const std::filesystem::path& target,
-                              const DownloadProgressFn& on_progress, const std::atomic<bool>& stop)
-{
-    init_curl_once();
-    std::error_code ec;
-    std::filesystem::create_directories(target.parent_path(), ec);
-    FileSink sink{.file = std::fopen(target.c_str(), "wb"), .on_progress = &on_progress};
-    if (sink.file == nullptr) return fail(std::strerror(errno));
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        std::fclose(sink.file);
-        return fail("could not create an HTTP client");
+// A request's easy handle with its header list and error text, which live as long as the handle.
+class Request : public CurlTransfer {
+public:
+    explicit Request(const HttpRequest& req) : url_(req.url)
+    {
+        for (const auto& [name, value] : req.headers) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+        set_common_options(easy(), req, headers_, error_);
     }
-    sink.curl = curl;
-    char error[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
-    for (const auto& [name, value] : req.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
-    set_common_options(curl, req, headers, error, stop);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_file);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    ~Request() override { curl_slist_free_all(headers_); }
 
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    const bool closed = std::fclose(sink.file) == 0;
-    Result<void> result;
-    if (sink.write_failed) result = fail(std::strerror(errno));
-    else if (rc != CURLE_OK) result = fail(failure_text(rc, error));
-    else if (status >= 400 && status <= 599) result = fail(http_status_text(status));
-    else if (!closed) result = fail(std::strerror(errno));
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return result;
-}
+    [[nodiscard]] std::string failure_text(CURLcode rc) const
+    {
+        return error_[0] != '\0' ? std::string(error_) : std::string(curl_easy_strerror(rc));
+    }
+    [[nodiscard]] long status() const
+    {
+        long status = 0;
+        curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+    [[nodiscard]] const std::string& url() const { return url_; }
 
-Result<HttpResponse> perform(const HttpRequest& req, const std::atomic<bool>& stop)
-{
-    init_curl_once();
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return fail("could not create an HTTP client");
-    HttpResponse response;
-    char error[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
-    for (const auto& [name, value] : req.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+private:
+    std::string url_;
+    curl_slist* headers_ = nullptr;
+    char error_[CURL_ERROR_SIZE] = {};
+};
 
-    set_common_options(curl, req, headers, error, stop);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.count()));
-    // The cap: libcurl refuses an announced length over it before any body arrives, and the sink
-    // stops a body without one (or one growing as it is decompressed) once it passes it.
-    BodySink sink{.body = &response.body, .max = req.max_body};
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.max_body));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+// http_get's request: the body goes to memory, up to the request's cap.
+class BodyRequest final : public Request {
+public:
+    explicit BodyRequest(const HttpRequest& req) : Request(req), max_(req.max_body)
+    {
+        curl_easy_setopt(easy(), CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy(), CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.count()));
+        // The cap: libcurl refuses an announced length over it before any body arrives, and the
+        // write callback stops a body without one (or one growing as it is decompressed) past it.
+        curl_easy_setopt(easy(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_));
+        curl_easy_setopt(easy(), CURLOPT_WRITEFUNCTION, append);
+        curl_easy_setopt(easy(), CURLOPT_WRITEDATA, this);
+    }
 
-    const CURLcode rc = curl_easy_perform(curl);
-    Result<HttpResponse> result = fail("");
-    if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
-        result = fail(body_too_large_text(req.max_body));
-    } else if (rc != CURLE_OK) {
-        result = fail(failure_text(rc, error));
-    } else {
+    Result<HttpResponse> outcome(CURLcode rc)
+    {
+        if (too_large_ || rc == CURLE_FILESIZE_EXCEEDED) return fail(body_too_large_text(max_));
+        if (rc != CURLE_OK) return fail(failure_text(rc));
+        HttpResponse response{.status = status(), .final_url = url(), .body = std::move(body_)};
         char* final_url = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url);
-        response.final_url = final_url ? final_url : req.url;
-        result = std::move(response);
+        curl_easy_getinfo(easy(), CURLINFO_EFFECTIVE_URL, &final_url);
+        if (final_url != nullptr) response.final_url = final_url;
+        return response;
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return result;
+
+private:
+    static std::size_t append(char* data, std::size_t size, std::size_t n, void* user)
+    {
+        auto* self = static_cast<BodyRequest*>(user);
+        if (self->body_.size() + size * n > self->max_) {
+            self->too_large_ = true;
+            return 0;  // a short count aborts the transfer
+        }
+        self->body_.append(data, size * n);
+        return size * n;
+    }
+
+    std::uint64_t max_;
+    std::string body_;
+    bool too_large_ = false;
+};
+
+// http_download's request: the body goes to a file, chunk by chunk.
+class FileRequest final : public Request {
+public:
+    FileRequest(const HttpRequest& req, std::FILE* file, DownloadProgressFn on_progress)
+        : Request(req), file_(file), on_progress_(std::move(on_progress))
+    {
+        curl_easy_setopt(easy(), CURLOPT_WRITEFUNCTION, write);
+        curl_easy_setopt(easy(), CURLOPT_WRITEDATA, this);
+    }
+    ~FileRequest() override
+    {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+
+    Result<void> outcome(CURLcode rc)
+    {
+        const long code = status();
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (write_failed_) return fail(std::strerror(write_errno_));
+        if (rc != CURLE_OK) return fail(failure_text(rc));
+        if (code >= 400 && code <= 599) return fail(http_status_text(code));
+        if (!closed) return fail(std::strerror(errno));
+        return {};
+    }
+
+private:
+    static std::size_t write(char* data, std::size_t size, std::size_t n, void* user)
+    {
+        auto* self = static_cast<FileRequest*>(user);
+        if (self->status() >= 400) return size * n;  // an error page is not the file
+        if (std::fwrite(data, 1, size * n, self->file_) != size * n) {
+            self->write_failed_ = true;
+            self->write_errno_ = errno;
+            return 0;  // aborts the transfer
+        }
+        self->received_ += size * n;
+        curl_off_t total = -1;
+        curl_easy_getinfo(self->easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        if (self->on_progress_) self->on_progress_(self->received_, total > 0 ? static_cast<std::uint64_t>(total) : 0);
+        return size * n;
+    }
+
+    std::FILE* file_;
+    DownloadProgressFn on_progress_;
+    std::uint64_t received_ = 0;
+    bool write_failed_ = false;
+    int write_errno_ = 0;
+};
+
+asio::awaitable<Result<HttpResponse>> run_get(std::shared_ptr<BodyRequest> request)
+{
+    const CURLcode rc = co_await perform(request);
+    co_return request->outcome(rc);
+}
+
+asio::awaitable<Result<void>> run_download(std::shared_ptr<FileRequest> request)
+{
+    const CURLcode rc = co_await perform(request);
+    co_return request->outcome(rc);
+}
+
+asio::awaitable<Result<void>> failed(std::string text)
+{
+    co_return fail(std::move(text));
 }
 
 }  // namespace
 
-boost::asio::awaitable<Result<HttpResponse>> http_get(HttpRequest request)
+// Plain functions building the transfer, then its coroutine: the request never becomes a
+// coroutine parameter (g++ 12 has lost fields of aggregates moved into one).
+asio::awaitable<Result<HttpResponse>> http_get(HttpRequest request)
 {
-    // A plain function, not a coroutine (see run_blocking).
-    return run_blocking([request = std::move(request)](const std::atomic<bool>& stop) { return perform(request, stop); });
+    return run_get(std::make_shared<BodyRequest>(request));
 }
 
-boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem::path target,
-                                                   DownloadProgressFn on_progress)
+asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem::path target,
+                                            DownloadProgressFn on_progress)
 {
-    // A plain function, not a coroutine (see run_blocking).
-    return run_blocking([request = std::move(request), target = std::move(target),
-                         on_progress = std::move(on_progress)](const std::atomic<bool>& stop) {
-        return perform_download(request, target, on_progress, stop);
-    });
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    if (file == nullptr) return failed(std::strerror(errno));
+    return run_download(std::make_shared<FileRequest>(request, file, std::move(on_progress)));
 }
 
 std::string body_too_large_text(std::uint64_t max_body)

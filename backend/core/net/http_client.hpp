@@ -1,6 +1,6 @@
 #pragma once
-// HTTP GET with libcurl, run on a worker thread and stoppable: a cancelled caller abandons the
-// transfer within moments.
+// HTTP GET with libcurl, driven by the awaiting coroutine's executor (see curl_transfer.hpp):
+// cancelling the caller stops the transfer at once, and no thread waits on it.
 #include "util/result.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -45,7 +45,7 @@ struct HttpResponse {
 };
 
 // Streams the body of a GET into `target` (created or truncated), never holding it in memory.
-// `on_progress(received, total)` runs on the transfer's worker thread after each written chunk;
+// `on_progress(received, total)` runs on the transfer's strand after each written chunk;
 // total is 0 when the server announces no length. No overall time limit (request.timeout and
 // request.max_body are ignored), but a transfer slower than the request's low-speed limit fails.
 // Statuses 400 to 599 fail with "HTTP {status} {phrase}"; the partly written file stays.
