@@ -5,23 +5,28 @@
 
 namespace tunelift::cli {
 
-CliSession::CliSession(bool print_lines, std::function<void(CliSession&)> on_interrupt)
+CliSession::CliSession(bool print_lines, std::function<void()> on_interrupt)
     : watch_(print_lines), on_interrupt_(std::move(on_interrupt))
 {
     signals_ = std::make_unique<SignalWatch>([this] {
-        if (on_interrupt_ && app_) on_interrupt_(*this);
+        if (!app_) return;
+        app_->cancel_all();
+        if (on_interrupt_) on_interrupt_();
     });
     Folders folders = resolve_folders();
+    hold_ = std::make_unique<WorkFolderHold>(folders);
+    hold_->share();
     jobs_dir_ = folders.work / ("cli-" + std::to_string(::getpid()));
     app_ = std::make_unique<App>(AppConfig{.folders = folders, .events = watch_, .jobs_dir = jobs_dir_});
 }
 
 CliSession::~CliSession()
 {
-    app_.reset();
     signals_.reset();
+    app_.reset();
     std::error_code ec;
     std::filesystem::remove_all(jobs_dir_, ec);
+    hold_.reset();
 }
 
 Result<std::string> CliSession::call(std::string_view name, std::string_view args_json)

@@ -1,9 +1,10 @@
 #pragma once
 // One run of a front-end command: the App, the event watch and Ctrl+C handling. Jobs keep their
 // folders in a work folder of this process ("tmp/cli-<pid>"), removed at the end, so that a window
-// starting meanwhile (which clears the work folder) cannot remove them.
+// starting meanwhile cannot remove them: it clears the work folder only when nothing holds it.
 #include "app/app.hpp"
 #include "cli/job_watch.hpp"
+#include "platform/folders.hpp"
 
 #include <memory>
 #include <string>
@@ -12,8 +13,9 @@ namespace tunelift::cli {
 
 class CliSession {
 public:
-    // `on_interrupt` runs on the signal thread when Ctrl+C or SIGTERM arrives.
-    CliSession(bool print_lines, std::function<void(CliSession&)> on_interrupt);
+    // When Ctrl+C, SIGTERM or SIGHUP arrives, every running command and job is cancelled (see
+    // App::cancel_all), then `on_interrupt` runs, on the signal thread.
+    CliSession(bool print_lines, std::function<void()> on_interrupt = {});
     ~CliSession();
 
     // Runs a command and waits for its answer (JSON text or failure text).
@@ -24,9 +26,10 @@ public:
 
 private:
     JobWatch watch_;
-    std::function<void(CliSession&)> on_interrupt_;
+    std::function<void()> on_interrupt_;
     std::unique_ptr<SignalWatch> signals_;
     std::filesystem::path jobs_dir_;
+    std::unique_ptr<WorkFolderHold> hold_;  // a window starting meanwhile leaves the work folder alone
     std::unique_ptr<App> app_;
 };
 

@@ -174,14 +174,8 @@ int run_get(int argc, char** argv)
     std::deque<Item> items;
     for (const auto& label : options->items) items.push_back(Item{.label = label});
 
-    std::mutex running_mutex;
-    std::vector<std::string> running;
     std::atomic<bool> stop{false};
-    CliSession session(false, [&](CliSession& s) {
-        stop = true;
-        std::lock_guard lock(running_mutex);
-        for (const auto& id : running) s.call("cancel_download", boost::json::serialize(boost::json::object{{"id", id}}));
-    });
+    CliSession session(false, [&] { stop = true; });
 
     View view(items);
     std::size_t next = 0, active = 0, counter = 0;
@@ -197,10 +191,6 @@ int run_get(int argc, char** argv)
                 continue;
             }
             item.id = "cli-" + std::to_string(++counter);
-            {
-                std::lock_guard lock(running_mutex);
-                running.push_back(item.id);
-            }
             if (const auto started = session.call("start_download", request_for(item, *options)); !started) {
                 item.failure = started.error().text;
                 failed = true;
@@ -217,8 +207,6 @@ int run_get(int argc, char** argv)
         }
         for (const auto& id : ended) {
             --active;
-            std::lock_guard lock(running_mutex);
-            std::erase(running, id);
             if (latest.at(id).stage != "done") failed = true;
         }
         view.draw();

@@ -34,14 +34,12 @@ int run_invoke(int argc, char** argv)
     const std::string name = argv[2];
     const std::string args = argc == 4 ? argv[3] : "{}";
     const auto job = started_job(name, args);
-    CliSession session(true, [job](CliSession& s) {
-        if (job) s.call("cancel_download", boost::json::serialize(boost::json::object{{"id", *job}}));
-    });
+    CliSession session(true);
 
     const auto result = session.call(name, args);
     if (!result) {
         session.watch().print_line(boost::json::serialize(boost::json::object{{"error", result.error().text}}));
-        return 1;
+        return session.interrupted() ? 130 : 1;
     }
     if (job) session.watch().wait_final(*job);
     session.watch().print_line("{\"result\":" + *result + "}");

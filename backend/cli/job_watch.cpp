@@ -95,6 +95,7 @@ SignalWatch::SignalWatch(std::function<void()> on_signal) : on_signal_(std::move
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
     thread_ = std::thread([this] {
         char byte = 0;
         while (::read(g_signal_pipe[0], &byte, 1) == 1 && byte == 's') {
@@ -109,6 +110,7 @@ SignalWatch::~SignalWatch()
     if (!thread_.joinable()) return;
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
     const char byte = 'q';
     [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &byte, 1);
     thread_.join();

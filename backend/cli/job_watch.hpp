@@ -40,7 +40,7 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// Catches SIGINT and SIGTERM for as long as it lives and calls `on_signal` (on a thread of its
+// Catches SIGINT, SIGTERM and SIGHUP (the terminal closing) for as long as it lives and calls `on_signal` (on a thread of its
 // own) for each, so that Ctrl+C cancels jobs instead of leaving their tools running. A handler, not
 // a blocked mask: libraries start threads of their own at load time, which no mask set here covers.
 class SignalWatch {

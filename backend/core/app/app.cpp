@@ -1,6 +1,12 @@
 #include "app/app.hpp"
 
+#include "util/blocking_work.hpp"
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -11,6 +17,8 @@ namespace tunelift {
 namespace asio = boost::asio;
 
 namespace {
+
+constexpr const char* kCancelledText = "cancelled";
 
 Result<std::string> encode(Result<boost::json::value> r)
 {
@@ -44,10 +52,36 @@ App::App(AppConfig config)
 {
 }
 
+// A background command in flight, and the signal that cancels it (emitted on its strand).
+struct App::RunningCommand {
+    explicit RunningCommand(asio::strand<asio::thread_pool::executor_type> s) : strand(std::move(s)) {}
+    asio::strand<asio::thread_pool::executor_type> strand;
+    asio::cancellation_signal signal;
+    std::atomic<bool> cancelled{false};
+};
+
 App::~App()
 {
     pool_.stop();
+    asio::use_service<BlockingWork>(pool_).stop_and_join();
     pool_.join();
+}
+
+void App::cancel_all()
+{
+    std::vector<std::shared_ptr<RunningCommand>> running;
+    {
+        std::lock_guard lock(running_mutex_);
+        cancelling_ = true;
+        for (const auto& [n, command] : running_) running.push_back(command);
+    }
+    for (auto& command : running) {
+        command->cancelled = true;
+        asio::post(command->strand, [command] { command->signal.emit(asio::cancellation_type::terminal); });
+    }
+    asio::co_spawn(pool_, [this]() -> asio::awaitable<void> {
+        for (auto& sender : co_await state_.jobs.take_all()) sender.fire();
+    }, asio::detached);
 }
 
 void App::call(std::string_view name, std::string_view args_json, Reply reply)
@@ -68,15 +102,29 @@ void App::call(std::string_view name, std::string_view args_json, Reply reply)
 
     // Each background command runs on a strand of its own: its coroutines never run in parallel
     // with each other, while different commands use every runtime thread.
+    auto running = std::make_shared<RunningCommand>(asio::make_strand(pool_));
+    std::uint64_t n = 0;
+    {
+        std::lock_guard lock(running_mutex_);
+        if (cancelling_) return reply(fail(kCancelledText));
+        n = ++last_call_;
+        running_.emplace(n, running);
+    }
     auto body = std::get<BackgroundCommand>(command->run);
-    asio::co_spawn(asio::make_strand(pool_), body(context_, std::move(*args)),
-                   [reply = std::move(reply), name = std::string(name)](std::exception_ptr e,
-                                                                        Result<boost::json::value> r) {
-                       if (!e) return reply(encode(std::move(r)));
-                       const auto what = describe(e);
-                       std::fprintf(stderr, "tunelift: command %s failed unexpectedly: %s\n", name.c_str(), what.c_str());
-                       reply(fail("internal error in " + name + ": " + what));
-                   });
+    auto done = [this, n, running, reply = std::move(reply), name = std::string(name)](std::exception_ptr e,
+                                                                                      Result<boost::json::value> r) {
+        {
+            std::lock_guard lock(running_mutex_);
+            running_.erase(n);
+        }
+        if (!e) return reply(encode(std::move(r)));
+        if (running->cancelled) return reply(fail(kCancelledText));
+        const auto what = describe(e);
+        std::fprintf(stderr, "tunelift: command %s failed unexpectedly: %s\n", name.c_str(), what.c_str());
+        reply(fail("internal error in " + name + ": " + what));
+    };
+    asio::co_spawn(running->strand, body(context_, std::move(*args)),
+                   asio::bind_cancellation_slot(running->signal.slot(), std::move(done)));
 }
 
 }  // namespace tunelift

@@ -7,6 +7,9 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -26,7 +29,9 @@ struct AppConfig {
 class App {
 public:
     explicit App(AppConfig config);
-    // Stops the runtime and joins its threads; running commands are abandoned.
+    // Stops the runtime, then stops and awaits the blocking calls in flight, then joins the runtime's
+    // threads; running commands and jobs are abandoned (their tools are killed, their transfers
+    // dropped) before anything they report to is destroyed.
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -40,16 +45,27 @@ public:
     // runtime thread. No exception escapes: a command that throws replies with an error text.
     void call(std::string_view name, std::string_view args_json, Reply reply);
 
+    // Cancels every running background command (each replies "cancelled", unless it had finished)
+    // and every download job (each ends with its "cancelled" event), and refuses background
+    // commands from now on with "cancelled". For a front end that is ending (Ctrl+C). Any thread.
+    void cancel_all();
+
     [[nodiscard]] const Folders& folders() const { return folders_; }
     [[nodiscard]] AppState& state() { return state_; }
     [[nodiscard]] boost::asio::any_io_executor executor() { return pool_.get_executor(); }
 
 private:
+    struct RunningCommand;
+
     boost::asio::thread_pool pool_;
     Folders folders_;
     AppState state_;
     JobEnv jobs_;
     CommandContext context_;
+    std::mutex running_mutex_;
+    std::map<std::uint64_t, std::shared_ptr<RunningCommand>> running_;  // background commands
+    std::uint64_t last_call_ = 0;
+    bool cancelling_ = false;
 };
 
 }  // namespace tunelift

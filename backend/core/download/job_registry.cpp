@@ -33,6 +33,15 @@ asio::awaitable<void> JobRegistry::remove_own(const std::string& id, const Cance
     }
 }
 
+asio::awaitable<std::vector<CancelSender>> JobRegistry::take_all()
+{
+    std::vector<CancelSender> senders;
+    auto lock = co_await mutex_.lock();
+    for (auto& [id, sender] : jobs_) senders.push_back(std::move(sender));
+    jobs_.clear();
+    co_return senders;
+}
+
 asio::awaitable<std::size_t> JobRegistry::size()
 {
     auto lock = co_await mutex_.lock();

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tunelift {
 
@@ -22,6 +23,8 @@ public:
     // Removes the entry of the job that owns `signal`, if the registry still holds it (not one that
     // a newer job under the same id put there); its sender is dropped without giving the signal.
     boost::asio::awaitable<void> remove_own(const std::string& id, const CancelSignal& signal);
+    // Removes every job and hands back their cancel senders.
+    boost::asio::awaitable<std::vector<CancelSender>> take_all();
     boost::asio::awaitable<std::size_t> size();
 
 private:

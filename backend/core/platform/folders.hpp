@@ -33,8 +33,9 @@ struct Folders {
 // A window's hold on the work folder, kept for the window's whole life, so that a window clears the
 // work folder at its start only when no other window uses it: neither a running one (whose jobs
 // have their folders there) nor one driven by WebDriver, in any session. A lock (flock) on
-// "tmp.lock" beside the work folder, which it creates with its parent when missing. Not for
-// threads: one hold per window.
+// "tmp.lock" beside the work folder, which it creates with its parent when missing. A command-line
+// run holds it too, shared at once, so that its jobs' folders are safe from a window starting. Not
+// for threads: one hold per window or run.
 class WorkFolderHold {
 public:
     explicit WorkFolderHold(const Folders& folders);

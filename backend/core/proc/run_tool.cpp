@@ -74,11 +74,15 @@ asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std:
     auto started = spawn_tool(co_await asio::this_coro::executor, cmd);
     if (!started) co_return started.error();
     ChildProcess child = std::move(*started);
+    // A cancelled run (its caller cancelled, or the runtime ending) takes the tool's process group
+    // with it.
+    child.set_kill_on_drop(true);
     if (!limit) co_return co_await collect(child);
 
     auto outcome = co_await (collect(child) || sleep_for(*limit));
     if (outcome.index() == 1) {
         // Left running as asked; the child's destructor arranges its reaping.
+        child.set_kill_on_drop(false);
         co_return fail(cmd.name + ": timed out after " + std::to_string(limit->count()) + " ms");
     }
     co_return std::move(std::get<0>(outcome));

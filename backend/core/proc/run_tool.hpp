@@ -19,7 +19,8 @@ struct ToolOutput {
 // Coroutine parameters are taken by value: a caller's temporaries end before the coroutine does.
 // Runs the tool to its end, collecting both streams concurrently while waiting for the exit.
 // Fails with "{name}: {system error}" when it cannot start, or with a time-out text when `limit`
-// passes first; a timed-out child is not terminated (it is reaped whenever it ends).
+// passes first; a timed-out child is not terminated (it is reaped whenever it ends). Cancelling
+// the awaiting coroutine kills the tool's process group.
 // A grandchild that keeps the pipes open after the tool exits is given a short grace, then the
 // pipes are closed and what was read is returned.
 boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd,

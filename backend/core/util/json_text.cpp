@@ -1,5 +1,7 @@
 #include "util/json_text.hpp"
 
+#include "util/text.hpp"
+
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
@@ -10,7 +12,9 @@ namespace tunelift {
 
 std::string json_string(std::string_view text)
 {
-    return boost::json::serialize(boost::json::value(text));
+    // Text from the file system (a folder named in another encoding) need not be UTF-8; the JSON
+    // text must be, or its reader refuses the whole record.
+    return boost::json::serialize(boost::json::value(decode_utf8_lossy(text)));
 }
 
 std::string json_number(float value)

@@ -5,7 +5,7 @@
 
 namespace tunelift {
 
-// A JSON string literal, escaped.
+// A JSON string literal, escaped; bytes that are not UTF-8 become U+FFFD.
 [[nodiscard]] std::string json_string(std::string_view text);
 
 // The shortest decimal that reads back to `value` as a 32-bit float ("42.3", "100", "0");
