@@ -97,8 +97,9 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
 
     // A cancellation given during the last run, after yt-dlp had finished, still counts.
     if (job.cancel.given()) co_return Cancelled{};
-    auto warning = co_await post_process(job, mp3.mp3, p.spotify, p.metadata, req);
-    co_return Done{mp3.mp3, std::move(warning), p.artist};
+    auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req);
+    if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
+    co_return Done{mp3.mp3, std::move(std::get<std::string>(processed)), p.artist};
 }
 
 asio::awaitable<void> pause(std::chrono::milliseconds d)

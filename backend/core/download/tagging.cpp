@@ -5,14 +5,19 @@
 #include "proc/run_tool.hpp"
 #include "util/text.hpp"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
 #include <fstream>
 
 namespace tunelift {
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
+using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
+// Copying the audio and writing tags takes seconds; an ffmpeg still running after this is stuck.
+constexpr std::chrono::seconds kTagLimit{120};
 constexpr std::size_t kMinCoverBytes = 500;
 // A cover picture longer than this is refused rather than read into memory.
 constexpr std::uint64_t kMaxCoverBytes = 8 * 1024 * 1024;
@@ -37,6 +42,25 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
     }
     cmd.args.push_back(out.string());
     return cmd;
+}
+
+// The page's thumbnail as a JPEG (an MP3 cannot hold every picture format, WebP for one), cropped
+// to a square when asked, as yt-dlp's own embedding does.
+ToolCommand cover_jpeg_command(const fs::path& tools_dir, const fs::path& picture, bool square, const fs::path& out)
+{
+    auto cmd = tool_command(tools_dir, "ffmpeg");
+    cmd.args = {"-y", "-v", "error", "-i", picture.string()};
+    if (square) cmd.args.insert(cmd.args.end(), {"-vf", "crop='if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'"});
+    cmd.args.insert(cmd.args.end(), {"-frames:v", "1", "-c:v", "mjpeg", "-q:v", "2", out.string()});
+    return cmd;
+}
+
+// The converted picture, or the picture as it was when ffmpeg cannot convert it.
+asio::awaitable<fs::path> cover_as_jpeg(fs::path tools_dir, fs::path picture, bool square)
+{
+    const fs::path out = picture.parent_path() / "cover.front.jpg";
+    auto ran = co_await run_tool(cover_jpeg_command(tools_dir, picture, square, out), kTagLimit);
+    co_return ran && ran->status.success() ? out : picture;
 }
 
 HttpRequest cover_request(std::string address)
@@ -68,9 +92,12 @@ asio::awaitable<std::optional<fs::path>> download_cover(std::string address, fs:
 asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackInfo tags, std::optional<fs::path> cover)
 {
     const fs::path out = mp3.parent_path() / "tagged.tmp.mp3";
-    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, cover, out));
-    if (!ran) co_return ran.error();
+    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, cover, out), kTagLimit);
     std::error_code ec;
+    if (!ran) {
+        fs::remove(out, ec);
+        co_return ran.error();
+    }
     if (!ran->status.success()) {
         fs::remove(out, ec);
         co_return fail(std::string(trim(ran->err)));
@@ -80,27 +107,49 @@ asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackIn
     co_return Result<void>{};
 }
 
-asio::awaitable<std::string> post_process(const JobContext& job, fs::path mp3, bool spotify,
-                                          std::optional<TrackInfo> metadata, const DownloadReq& req)
+asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3, bool spotify, bool embedded,
+                                            std::optional<TrackInfo> metadata, const DownloadReq& req)
 {
+    // The tags to write, and whether a cover goes with them: a Spotify job gets its own tags and
+    // the Spotify cover; an edited track its edited tags; a download that had to run without
+    // embedding the tags known before it, with the thumbnail as its cover.
+    std::optional<TrackInfo> source;
+    bool with_cover = false;
+    if (spotify) {
+        source = metadata;
+        with_cover = true;
+    } else if (req.edited && req.info) {
+        source = req.info;
+        with_cover = !embedded;
+    } else if (!embedded) {
+        if (!metadata) co_return std::string("@w_tags");  // nothing is known to write
+        source = metadata;
+        with_cover = true;
+    }
+    if (!source) co_return std::string();
+
+    emit_tagging(job);
     std::string warning;
-    if (spotify && metadata) {
-        emit_tagging(job);
-        std::optional<fs::path> cover;
-        if (!metadata->thumbnail.empty()) {
-            cover = co_await download_cover(metadata->thumbnail, job.job_dir);
-            if (!cover) warning = "@w_cover_download";
-        }
-        if (cover) {
-            if (!co_await tag_file(job.tools_dir, mp3, *metadata, cover)) {
-                warning = (co_await tag_file(job.tools_dir, mp3, *metadata, std::nullopt)) ? "@w_cover_embed" : "@w_tags";
-            }
-        } else if (!co_await tag_file(job.tools_dir, mp3, *metadata, std::nullopt)) {
-            warning = "@w_tags";
-        }
-    } else if (!spotify && req.edited && req.info) {
-        emit_tagging(job);
-        if (!co_await tag_file(job.tools_dir, mp3, *req.info, std::nullopt)) warning = "@w_tags";
+    std::optional<fs::path> cover;
+    if (with_cover && !source->thumbnail.empty()) {
+        auto fetched = co_await (download_cover(source->thumbnail, job.job_dir) || job.cancel.wait());
+        if (fetched.index() == 1) co_return Cancelled{};
+        cover = std::get<0>(fetched);
+        if (!cover) warning = "@w_cover_download";
+    }
+    if (cover && !spotify) {
+        auto converted = co_await (cover_as_jpeg(job.tools_dir, *cover, req.crop_thumb) || job.cancel.wait());
+        if (converted.index() == 1) co_return Cancelled{};
+        cover = std::get<0>(converted);
+    }
+    // Each ffmpeg run races the cancel signal.
+    auto tagged = co_await (tag_file(job.tools_dir, mp3, *source, cover) || job.cancel.wait());
+    if (tagged.index() == 1) co_return Cancelled{};
+    if (!std::get<0>(tagged)) {
+        if (!cover) co_return std::string("@w_tags");
+        auto again = co_await (tag_file(job.tools_dir, mp3, *source, std::nullopt) || job.cancel.wait());
+        if (again.index() == 1) co_return Cancelled{};
+        warning = std::get<0>(again) ? "@w_cover_embed" : "@w_tags";
     }
     co_return warning;
 }

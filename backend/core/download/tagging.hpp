@@ -1,13 +1,16 @@
 #pragma once
-// Tags and front cover written with ffmpeg after the download, for Spotify jobs and edited tracks.
+// Tags and front cover written with ffmpeg after the download, for Spotify jobs, edited tracks and
+// downloads that had to run without yt-dlp's embedding.
 #include "download/download_req.hpp"
 #include "download/job_context.hpp"
+#include "download/job_outcome.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace tunelift {
 
@@ -18,14 +21,21 @@ boost::asio::awaitable<std::optional<std::filesystem::path>> download_cover(std:
 
 // Rewrites the MP3's tags (title always; artist, album and date when not empty) with ffmpeg into
 // "tagged.tmp.mp3" beside it, audio copied, optionally attaching `cover` as the front cover, then
-// renames it over the MP3. The failure text is for deciding the warning only.
+// renames it over the MP3. The failure text is for deciding the warning only. An ffmpeg that runs
+// longer than two minutes is given up (a failure).
 boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3,
                                               TrackInfo tags, std::optional<std::filesystem::path> cover);
 
-// What runs after a successful download: for a Spotify job, the tags and its cover; for an edited
-// track, the edited tags. Returns the warning code ("@w_cover_download", "@w_cover_embed",
-// "@w_tags") or empty. Never fails the job.
-boost::asio::awaitable<std::string> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify,
-                                                 std::optional<TrackInfo> metadata, const DownloadReq& req);
+// A warning code ("@w_cover_download", "@w_cover_embed", "@w_tags") or empty; or Cancelled.
+using PostProcessed = std::variant<std::string, Cancelled>;
+
+// What runs after a successful download: for a Spotify job, its tags and cover; for an edited
+// track, the edited tags; for a download whose successful run had no embedding (`embedded` false),
+// the tags known and the thumbnail as cover (as a JPEG, square when the request asks), which
+// yt-dlp did not write. The cover download and every ffmpeg run race the job's cancel signal.
+// Never fails the job.
+boost::asio::awaitable<PostProcessed> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify,
+                                                   bool embedded, std::optional<TrackInfo> metadata,
+                                                   const DownloadReq& req);
 
 }  // namespace tunelift

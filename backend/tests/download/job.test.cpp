@@ -62,15 +62,27 @@ TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
     EXPECT_TRUE(has(r[4], "youtube:player_client=mweb") && has(r[4], "--force-ipv4"));
 }
 
-TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbedding)
+// The run without embedding writes no tags: the job writes them itself (with ffmpeg, which this
+// sandbox lacks), and says so when it cannot.
+TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbeddingThenTagged)
 {
-    plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"write":["{stem}.mp3"]}])");
-    const auto events = download("jemb", "https://www.youtube.com/watch?v=abc");
-    EXPECT_EQ(stages(events), (std::vector<std::string>{"done"}));
-    const auto r = runs();
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_TRUE(has(r[0], "--embed-metadata"));
-    EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail") || has(r[1], "--ppa"));
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {R"({})", {"tagging @m_tagging", "done @w_tags"}},
+        {R"({"info":null})", {"done @w_tags"}},  // the lookup failed too: nothing is known to write
+    };
+    int n = 0;
+    for (const auto& [extra, expected] : cases) {
+        // Without metadata the lookup comes first and takes the plan's first entry.
+        const std::string lookup = std::string_view(extra) == "{}" ? "" : "{},";
+        plan("[" + lookup + R"({"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"write":["{stem}.mp3"]}])");
+        const auto events = download("jemb" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", extra);
+        EXPECT_EQ(stages(events), expected) << extra;
+        auto r = runs();
+        if (std::string_view(extra) != "{}") r.erase(r.begin());  // the metadata lookup
+        ASSERT_EQ(r.size(), 2u) << extra;
+        EXPECT_TRUE(has(r[0], "--embed-metadata"));
+        EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail") || has(r[1], "--ppa"));
+    }
 }
 
 struct EndCase {
@@ -212,6 +224,27 @@ TEST_F(DownloadJobTest, CancellingKillsTheWholeProcessGroupAndEndsOnce)
     // Cancelling again, or an id never seen, changes nothing.
     EXPECT_EQ(*call("cancel_download", R"({"id":"jcancel"})"), "null");
     EXPECT_EQ(*call("cancel_download", R"({"id":"never"})"), "null");
+}
+
+// A stuck ffmpeg must not hold a job: cancelling during tagging ends the job, and its ffmpeg.
+TEST_F(DownloadJobTest, CancellingDuringTaggingEndsTheJobAndItsFfmpeg)
+{
+    const auto pid_file = root / "ffmpeg.pid";
+    // A fake ffmpeg: it reads any file as a 3-second MP3, and hangs when asked to write tags.
+    write_fake_tool(folders.tools, "ffmpeg",
+                    "case \"$*\" in *tagged.tmp.mp3*) echo $$ > '" + pid_file.string() + "'; exec /bin/sleep 600;; esac\n"
+                    "printf 'Input #0, mp3, from x:\\n  Duration: 00:00:03.00, start: 0\\n' >&2\nexit 1");
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    ASSERT_TRUE(call("start_download", request("jtag", "https://www.youtube.com/watch?v=abc", R"({"edited":true})")));
+    int ffmpeg = 0;
+    for (int i = 0; i < 200 && !(std::ifstream(pid_file) >> ffmpeg); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(ffmpeg, 0) << "tagging never started";
+    EXPECT_EQ(*call("cancel_download", R"({"id":"jtag"})"), "null");
+    ASSERT_TRUE(events.wait_final("jtag", std::chrono::seconds(20)));
+    EXPECT_EQ(stages(events.of("jtag")), (std::vector<std::string>{"tagging @m_tagging", "cancelled"}));
+    for (int i = 0; i < 100 && test::process_alive(ffmpeg); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(test::process_alive(ffmpeg)) << "the cancelled job's ffmpeg still runs";
+    EXPECT_TRUE(fs::is_empty(folders.work));
 }
 
 TEST_F(DownloadJobTest, ClosingTheApplicationStopsTheToolsOfRunningJobs)

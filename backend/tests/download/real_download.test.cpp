@@ -160,6 +160,30 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     EXPECT_EQ(picture(probe(std::string(without.back().at("file").as_string()))), nullptr);
 }
 
+// A run that had to do without embedding leaves an MP3 without tags or picture: the job writes both.
+TEST_F(RealDownloadTest, AfterTheRunWithoutEmbeddingTheTagsAndCoverAreWritten)
+{
+    plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"copy":")" + (root / "found.mp3").string() +
+         R"("}])");
+    const auto events = download("noembed", "https://www.youtube.com/watch?v=abc",
+                                 R"({"info":{"source":"youtube","url":"u","title":"Plain","artist":"Singer","album":"LP",)"
+                                 R"("year":"2020","thumbnail":")" + server->origin() + R"(/wide.png","duration":3}})");
+    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+    EXPECT_EQ(events.back().at("message").as_string(), "");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
+    ASSERT_EQ(runs().size(), 2u);
+    EXPECT_FALSE(has_flag(runs()[1], "--embed-metadata"));
+    const auto probed = probe(std::string(events.back().at("file").as_string()));
+    EXPECT_EQ(tag(probed, "title"), "Plain");
+    EXPECT_EQ(tag(probed, "artist"), "Singer");
+    EXPECT_EQ(tag(probed, "album"), "LP");
+    const auto* cover = picture(probed);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
+    EXPECT_EQ(cover->at("width").as_int64(), cover->at("height").as_int64());  // the wide thumbnail, cropped square
+}
+
 // yt-dlp leaves a half-converted file under the final name when its ffmpeg fails, and yt-dlp's
 // later runs take a file under that name as done. Only a run that succeeded and left an MP3 that
 // ffprobe (or, without it, ffmpeg) reads as audio with a duration counts.
