@@ -152,7 +152,7 @@ TEST_F(DownloadJobTest, AnOutputFolderThatCannotBeWrittenEndsInOneErrorBeforeAny
     if (!test::set_writable(out_dir, false)) GTEST_SKIP() << "a folder cannot be made read-only here";
     struct Restore {
         fs::path dir;
-        ~Restore() { test::set_writable(dir, true); }
+        ~Restore() { EXPECT_TRUE(test::set_writable(dir, true)) << "the sandbox keeps a read-only folder"; }
     } restore{out_dir};
     const auto events = download("jro", "https://www.youtube.com/watch?v=abc");
     ASSERT_EQ(events.size(), 1u);

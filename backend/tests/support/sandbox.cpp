@@ -63,20 +63,26 @@ fs::path Sandbox::write_fake_tool(const fs::path& dir, const std::string& name, 
 
 bool set_writable(const fs::path& dir, bool writable)
 {
-    std::error_code ec;
-    fs::permissions(dir, writable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec, ec);
-    if (ec) return false;
-    if (::geteuid() != 0) return true;
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = writable ? flags & ~FS_IMMUTABLE_FL : flags | FS_IMMUTABLE_FL;
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    // An immutable folder's mode cannot change: the flag goes first, and comes last.
+    const auto set_mode = [&] {
+        std::error_code ec;
+        fs::permissions(dir, writable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec, ec);
+        return !ec;
+    };
+    if (!writable && !set_mode()) return false;
+    if (::geteuid() == 0) {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = writable ? flags & ~FS_IMMUTABLE_FL : flags | FS_IMMUTABLE_FL;
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        if (!ok) return false;
     }
-    ::close(fd);
-    return ok;
+    return !writable || set_mode();
 }
 
 bool process_alive(int pid)
