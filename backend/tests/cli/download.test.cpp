@@ -2,6 +2,7 @@
 #include "proc/line_reader.hpp"
 #include "support/cli_runner.hpp"
 #include "support/job_harness.hpp"
+#include "platform/folders.hpp"
 
 #include <boost/asio/this_coro.hpp>
 
@@ -74,6 +75,64 @@ TEST_F(CliDownloadTest, GetReportsEachJobInEnglishAndFailsWhenOneDid)
     EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=b: failed: YouTube asks you to sign in or verify."),
               std::string::npos) << out.out;
     EXPECT_EQ(run({"get"}).status.code, 2);
+}
+
+// Ctrl+C, SIGTERM and the terminal closing (SIGHUP) end a run whose lookup hangs: the search for
+// words before a download, or a fetch_info; the hung yt-dlp and what it started go too. While the
+// run lasts, a window starting on the same folders leaves its work folder alone.
+TEST_F(CliDownloadTest, EachEndingSignalStopsAHangingLookupAndItsTool)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int signal;
+    };
+    const Case cases[] = {
+        {{"get", "some words", "--out", out_dir.string()}, SIGINT},
+        {{"get", "some words", "--out", out_dir.string()}, SIGTERM},
+        {{"get", "some words", "--out", out_dir.string()}, SIGHUP},
+        {{"invoke", "fetch_info", R"({"url":"https://www.youtube.com/watch?v=a"})"}, SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " with signal " + std::to_string(c.signal));
+        plan(R"([{"hang":true}])");
+        fs::remove(root / "plan.json.pids");
+        const auto ended = test::run_sync([&]() -> asio::awaitable<std::optional<ExitStatus>> {
+            auto child = spawn_tool(co_await asio::this_coro::executor, tunelift(c.args));
+            EXPECT_TRUE(child);
+            if (!child) co_return std::nullopt;
+            child->set_kill_on_drop(true);
+            EXPECT_NE(wait_for_hanging_run().first, 0);
+            EXPECT_FALSE(WorkFolderHold(folders).alone());
+            ::kill(child->pid(), c.signal);
+            LineReader reader(child->stdout_pipe());
+            while (co_await reader.next_line()) {
+            }
+            co_return co_await child->wait();
+        });
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(ended->code, 130);
+        const auto [tool, grandchild] = wait_for_hanging_run();
+        EXPECT_FALSE(test::process_alive(tool));
+        EXPECT_FALSE(test::process_alive(grandchild));
+        EXPECT_TRUE(no_cli_folders());
+    }
+}
+
+// A Downloads folder named in another encoding than UTF-8 (Latin-1 here): the MP3 lands in it as
+// named on disk, and the final event still arrives, with the name shown lossily.
+TEST_F(CliDownloadTest, ADownloadsFolderThatIsNotUtf8StillGetsItsFileAndTheRunItsEnd)
+{
+    const std::string latin1 = "T\xe9" "l\xe9" "chargements";
+    fs::create_directories(root / "config");
+    std::ofstream(root / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/" << latin1 << "\"\n";
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    auto req = request("latin", "https://www.youtube.com/watch?v=a", R"({"out_dir":""})");
+    const auto out = run({"invoke", "start_download", req});
+    EXPECT_EQ(out.status.code, 0) << out.err;
+    EXPECT_TRUE(out.out.ends_with("{\"result\":null}\n")) << out.out;
+    const std::string shown = "/T\xEF\xBF\xBD" "l\xEF\xBF\xBD" "chargements/Band - Song.mp3\"";  // U+FFFD for each Latin-1 byte
+    EXPECT_NE(out.out.find(shown), std::string::npos) << out.out;
+    EXPECT_TRUE(fs::exists(root / "home" / latin1 / "Band - Song.mp3"));
 }
 
 }  // namespace

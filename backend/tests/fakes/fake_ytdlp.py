@@ -1,4 +1,4 @@
-"""A fake yt-dlp for the download tests. Metadata lookups (-J) fail. Downloads follow a plan: a JSON list of runs in the file named by
+"""A fake yt-dlp for the download tests. Metadata lookups (-J) fail (or hang, see below). Downloads follow a plan: a JSON list of runs in the file named by
 FAKE_YTDLP_PLAN, taken in order (the last one repeats), and appends each run's arguments as one JSON
 line to FAKE_YTDLP_PLAN + ".log". A run may have:
   progress: lines to print on standard output      stderr: text for standard error
@@ -9,7 +9,7 @@ line to FAKE_YTDLP_PLAN + ".log". A run may have:
   remove: paths to delete (a folder with everything in it) after writing, as a user might
   block: paths to replace by a plain file after writing, so that no folder can be made there
   hang: true to sleep until killed, after starting a grandchild that does the same and whose pid
-        goes to FAKE_YTDLP_PLAN + ".pids"
+        goes to FAKE_YTDLP_PLAN + ".pids" (a lookup given this run hangs the same way)
 It stands in for what real yt-dlp does on demand that no real server can make it do (a 403, a hang).
 """
 import json
@@ -28,8 +28,19 @@ with open(plan_path + '.log') as log:
 plan = json.load(open(plan_path))
 run = plan[min(run_index, len(plan) - 1)]
 
+
+
+def hang():
+    child = subprocess.Popen(['/bin/sleep', '600'])
+    with open(plan_path + '.pids', 'a') as pids:
+        pids.write(f'{os.getpid()} {child.pid}\n')
+    time.sleep(600)
+
+
 if '-o' not in args:
-    # A metadata lookup (-J): this fake has no answer for it.
+    # A metadata lookup (-J): this fake has no answer for it, or hangs when the run says so.
+    if run.get('hang'):
+        hang()
     sys.stderr.write('ERROR: [fake] no metadata here\n')
     sys.exit(1)
 template = args[args.index('-o') + 1]
@@ -57,8 +68,5 @@ if run.get('stderr'):
     sys.stderr.write(run['stderr'])
     sys.stderr.flush()
 if run.get('hang'):
-    child = subprocess.Popen(['/bin/sleep', '600'])
-    with open(plan_path + '.pids', 'a') as pids:
-        pids.write(f'{os.getpid()} {child.pid}\n')
-    time.sleep(600)
+    hang()
 sys.exit(run.get('exit', 0))
