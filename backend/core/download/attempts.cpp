@@ -177,7 +177,7 @@ asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
     const auto cmd = probe_command(tools_dir, mp3);
     if (cmd.program.empty()) co_return Mp3Check::unchecked;
     const bool ffprobe = cmd.name == "ffprobe";
-    const auto ran = co_await run_tool(cmd, kProbeLimit);
+    const auto ran = co_await run_tool(cmd, kProbeLimit, OnTimeOut::kill);
     if (!ran) co_return Mp3Check::damaged;  // it was found, so this is a time-out or a start failure
     if (ffprobe) co_return ran->status.success() && ffprobe_says_mp3(ran->out) ? Mp3Check::good : Mp3Check::damaged;
     co_return ffmpeg_says_mp3(ran->err) ? Mp3Check::good : Mp3Check::damaged;

@@ -59,7 +59,7 @@ ToolCommand cover_jpeg_command(const fs::path& tools_dir, const fs::path& pictur
 asio::awaitable<fs::path> cover_as_jpeg(fs::path tools_dir, fs::path picture, bool square)
 {
     const fs::path out = picture.parent_path() / "cover.front.jpg";
-    auto ran = co_await run_tool(cover_jpeg_command(tools_dir, picture, square, out), kTagLimit);
+    auto ran = co_await run_tool(cover_jpeg_command(tools_dir, picture, square, out), kTagLimit, OnTimeOut::kill);
     co_return ran && ran->status.success() ? out : picture;
 }
 
@@ -92,7 +92,7 @@ asio::awaitable<std::optional<fs::path>> download_cover(std::string address, fs:
 asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackInfo tags, std::optional<fs::path> cover)
 {
     const fs::path out = mp3.parent_path() / "tagged.tmp.mp3";
-    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, cover, out), kTagLimit);
+    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, cover, out), kTagLimit, OnTimeOut::kill);
     std::error_code ec;
     if (!ran) {
         fs::remove(out, ec);

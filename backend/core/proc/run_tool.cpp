@@ -69,7 +69,8 @@ Result<ChildProcess> spawn_tool(const asio::any_io_executor& ex, const ToolComma
     return child;
 }
 
-asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std::chrono::milliseconds> limit)
+asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std::chrono::milliseconds> limit,
+                                             OnTimeOut on_time_out)
 {
     auto started = spawn_tool(co_await asio::this_coro::executor, cmd);
     if (!started) co_return started.error();
@@ -81,8 +82,8 @@ asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std:
 
     auto outcome = co_await (collect(child) || sleep_for(*limit));
     if (outcome.index() == 1) {
-        // Left running as asked; the child's destructor arranges its reaping.
-        child.set_kill_on_drop(false);
+        // Killed, or left running; either way the child's destructor arranges its reaping.
+        child.set_kill_on_drop(on_time_out == OnTimeOut::kill);
         co_return fail(cmd.name + ": timed out after " + std::to_string(limit->count()) + " ms");
     }
     co_return std::move(std::get<0>(outcome));

@@ -16,15 +16,21 @@ struct ToolOutput {
     std::string err;  // standard error, likewise
 };
 
+// What becomes of a tool that outlives its run's time limit.
+enum class OnTimeOut {
+    leave_running,  // reaped whenever it ends (a version probe: a hung tool is only reported)
+    kill,           // its process group is killed (a job's work, which must not outlive the job)
+};
+
 // Coroutine parameters are taken by value: a caller's temporaries end before the coroutine does.
 // Runs the tool to its end, collecting both streams concurrently while waiting for the exit.
 // Fails with "{name}: {system error}" when it cannot start, or with a time-out text when `limit`
-// passes first; a timed-out child is not terminated (it is reaped whenever it ends). Cancelling
-// the awaiting coroutine kills the tool's process group.
+// passes first. Cancelling the awaiting coroutine kills the tool's process group.
 // A grandchild that keeps the pipes open after the tool exits is given a short grace, then the
 // pipes are closed and what was read is returned.
 boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd,
-                                                    std::optional<std::chrono::milliseconds> limit = {});
+                                                    std::optional<std::chrono::milliseconds> limit = {},
+                                                    OnTimeOut on_time_out = OnTimeOut::leave_running);
 
 // Starts the tool with both outputs piped, for callers that read them as lines (LineReader) and
 // may stop the whole process group. Fails like run_tool's start.

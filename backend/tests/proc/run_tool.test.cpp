@@ -1,8 +1,12 @@
 #include "proc/run_tool.hpp"
 #include "support/sandbox.hpp"
 
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace tunelift {
 namespace {
@@ -47,18 +51,43 @@ TEST_F(RunToolTest, ReportsASignalAsASignalNotAnExitCode)
     EXPECT_EQ(ran->status.describe(), "killed by signal 9");
 }
 
-TEST_F(RunToolTest, TimeOutLeavesTheChildRunning)
+// A probe's time-out only reports the hung tool; a job's kills it, as a cancelled run always does.
+TEST_F(RunToolTest, WhatATimeOutOrACancellationLeavesOfTheTool)
 {
-    const auto pid_file = root / "pid";
-    write_fake_tool(folders.tools, "yt-dlp", "echo $$ > '" + pid_file.string() + "'; exec /bin/sleep 30");
-    const auto ran = test::run_sync([&] { return run_tool(tool_command(folders.tools, "yt-dlp"), 300ms); });
-    ASSERT_FALSE(ran);
-    EXPECT_EQ(ran.error().text, "yt-dlp: timed out after 300 ms");
-    int pid = 0;
-    std::ifstream(pid_file) >> pid;
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(test::process_alive(pid));
-    ::kill(pid, SIGKILL);
+    struct Case {
+        const char* name;
+        OnTimeOut on_time_out;
+        bool cancelled;  // the caller gives up first (its own 100 ms race), before the 300 ms limit
+        bool alive_after;
+    };
+    const Case cases[] = {
+        {"time-out of a probe", OnTimeOut::leave_running, false, true},
+        {"time-out of a job's run", OnTimeOut::kill, false, false},
+        {"caller cancelled", OnTimeOut::leave_running, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pid_file = root / "pid";
+        fs::remove(pid_file);
+        write_fake_tool(folders.tools, "yt-dlp", "echo $$ > '" + pid_file.string() + "'; exec /bin/sleep 30");
+        const auto timed_out = test::run_sync([&]() -> boost::asio::awaitable<bool> {
+            using namespace boost::asio::experimental::awaitable_operators;
+            auto run = run_tool(tool_command(folders.tools, "yt-dlp"), 300ms, c.on_time_out);
+            if (!c.cancelled) {
+                const auto ran = co_await std::move(run);
+                co_return !ran && ran.error().text == "yt-dlp: timed out after 300 ms";
+            }
+            boost::asio::steady_timer t(co_await boost::asio::this_coro::executor, 100ms);
+            co_return (co_await (std::move(run) || t.async_wait(boost::asio::use_awaitable))).index() == 1;
+        });
+        EXPECT_TRUE(timed_out);
+        int pid = 0;
+        std::ifstream(pid_file) >> pid;
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 50 && test::process_alive(pid) != c.alive_after; ++i) std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(test::process_alive(pid), c.alive_after);
+        ::kill(pid, SIGKILL);
+    }
 }
 
 TEST_F(RunToolTest, GrandchildHoldingThePipesDoesNotStallTheRun)
