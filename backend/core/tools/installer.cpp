@@ -52,6 +52,84 @@ InstallingTools& installing()
     return tools;
 }
 
+// Removes a file or folder on every way out of the scope that owns it: success, failure, an
+// exception, or a cancelled coroutine whose frame is destroyed. Errors are ignored.
+class RemoveOnExit {
+public:
+    explicit RemoveOnExit(fs::path path) : path_(std::move(path)) {}
+    RemoveOnExit(const RemoveOnExit&) = delete;
+    RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+    ~RemoveOnExit()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+
+private:
+    fs::path path_;
+};
+
+// Only a plain file can be a program: links (symbolic or hard), folders and devices named like
+// one are skipped, never followed.
+bool is_plain_file(archive_entry* entry)
+{
+    return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
+           archive_entry_symlink(entry) == nullptr;
+}
+
+// Copies the current member's data into `target`, a new file, giving up beyond kMaxProgramBytes
+// whatever the member's header announced.
+Result<void> copy_member(archive* a, const fs::path& target, std::string_view name, const std::atomic<bool>* stop)
+{
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(std::string(std::strerror(errno)));
+    const void* buffer = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    int rc;
+    while ((rc = archive_read_data_block(a, &buffer, &size, &offset)) == ARCHIVE_OK) {
+        if (stop != nullptr && stop->load()) return fail("cancelled");
+        if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes)
+            return fail("@archive_too_large|" + std::string(name));
+        out.seekp(offset);  // a sparse member leaves holes between its blocks
+        out.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(size));
+    }
+    out.close();
+    // A bad CRC shows up as a warning after the data was written: only the end counts as success.
+    if (rc != ARCHIVE_EOF) return fail(archive_error_string(a) ? archive_error_string(a) : "archive error");
+    if (!out) return fail("write error");
+    return {};
+}
+
+// Moves each staged program from `staging` into `dest`, all or none: an old program is first
+// renamed aside into `staging`, and after a failure every move so far is undone in reverse, so the
+// old programs are back as they were.
+Result<void> swap_into(const fs::path& staging, const fs::path& dest, const std::vector<std::string_view>& wanted)
+{
+    std::vector<std::pair<fs::path, fs::path>> moved;  // from -> to
+    auto move = [&](const fs::path& from, const fs::path& to) {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (!ec) moved.emplace_back(from, to);
+        return ec;
+    };
+    for (auto w : wanted) {
+        const std::string name(w);
+        std::error_code ec;
+        const bool old_one = fs::symlink_status(dest / name, ec).type() != fs::file_type::not_found;
+        ec = old_one ? move(dest / name, staging / (name + ".old")) : std::error_code{};
+        if (!ec) ec = move(staging / name, dest / name);
+        if (ec) {
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                std::error_code ignored;
+                fs::rename(it->second, it->first, ignored);
+            }
+            return fail(ec.message());
+        }
+    }
+    return {};
+}
+
 HttpRequest release_request(std::string url, std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
                             std::uint64_t max_body = kDefaultMaxBody)
 {
@@ -83,8 +161,8 @@ asio::awaitable<Result<std::string>> hash_on_worker(fs::path file)
 
 asio::awaitable<Result<void>> extract_on_worker(fs::path archive, fs::path dest, std::vector<std::string_view> wanted)
 {
-    return run_blocking([archive = std::move(archive), dest = std::move(dest), wanted = std::move(wanted)](const std::atomic<bool>&) {
-        return extract_members(archive, dest, wanted);
+    return run_blocking([archive = std::move(archive), dest = std::move(dest), wanted = std::move(wanted)](const std::atomic<bool>& stop) {
+        return extract_members(archive, dest, wanted, &stop);
     });
 }
 
@@ -111,6 +189,9 @@ asio::awaitable<Result<void>> verify_sha256(fs::path file, std::string sums_url,
 asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& recipe, EventSink& events)
 {
     const fs::path download = tools_dir / recipe.download_file;
+    // The download, partial or whole, never outlives the installation: it is renamed into place
+    // or removed, whichever way the installation ends.
+    const RemoveOnExit download_left(download);
     const std::string origin = releases_origin();
 
     // Download: each address in turn, the first success wins.
@@ -138,10 +219,7 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
         if (ec) co_return fail(ec.message());
         co_return Result<void>{};
     }
-    auto extracted = co_await extract_on_worker(download, tools_dir, recipe.executables);
-    if (!extracted) co_return extracted.error();
-    fs::remove(download, ec);
-    co_return Result<void>{};
+    co_return co_await extract_on_worker(download, tools_dir, recipe.executables);
 }
 
 }  // namespace
@@ -189,8 +267,10 @@ Result<std::string> sha256_file(const fs::path& file)
     return hex;
 }
 
-Result<void> extract_members(const fs::path& archive_path, const fs::path& dest, const std::vector<std::string_view>& wanted)
+Result<void> extract_members(const fs::path& archive_path, const fs::path& dest, const std::vector<std::string_view>& wanted,
+                             const std::atomic<bool>* stop)
 {
+    if (wanted.empty()) return {};
     std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
     archive_read_support_format_zip(a.get());
     archive_read_support_format_tar(a.get());
@@ -199,60 +279,43 @@ Result<void> extract_members(const fs::path& archive_path, const fs::path& dest,
     auto error_text = [&] { return std::string(archive_error_string(a.get()) ? archive_error_string(a.get()) : "archive error"); };
     if (archive_read_open_filename(a.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) return fail(error_text());
 
-    // Members go to hidden temporary files first; they replace the old programs only once the
-    // whole archive has been read without error.
-    std::vector<std::pair<fs::path, fs::path>> staged;  // temporary -> final
-    auto discard = [&] {
-        std::error_code ec;
-        for (const auto& [tmp, final_path] : staged) fs::remove(tmp, ec);
-    };
+    // Members go to a hidden staging folder beside the programs (one file system, so the swap is
+    // renames). One left by an interrupted run is cleared first; this one goes on every way out.
+    const fs::path staging = dest / ("." + std::string(wanted.front()) + ".staging");
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    if (!fs::create_directory(staging, ec)) return fail(ec ? ec.message() : staging.string() + " exists");
+    const RemoveOnExit staging_left(staging);
+
+    std::vector<char> taken(wanted.size(), 0);
     archive_entry* entry = nullptr;
     int rc;
     while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
         std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
         std::replace(name.begin(), name.end(), '\\', '/');
+        while (name.ends_with('/')) name.pop_back();
         const std::string base = name.substr(name.rfind('/') + 1);
         auto match = std::ranges::find_if(wanted, [&](std::string_view w) { return ascii_lower(w) == ascii_lower(base); });
-        if (match == wanted.end() || archive_entry_filetype(entry) != AE_IFREG) continue;
+        if (match == wanted.end() || !is_plain_file(entry)) continue;
 
-        const fs::path final_path = dest / std::string(*match);
-        const fs::path tmp = dest / ("." + std::string(*match) + ".part");
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            discard();
-            return fail(std::string(std::strerror(errno)));
-        }
-        staged.emplace_back(tmp, final_path);
-        const void* buffer = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        int data_rc;
-        while ((data_rc = archive_read_data_block(a.get(), &buffer, &size, &offset)) == ARCHIVE_OK) {
-            out.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(size));
-        }
-        out.close();
-        // A bad CRC shows up as a warning after the data was written: only the end counts as success.
-        if (data_rc != ARCHIVE_EOF || !out) {
-            const auto text = data_rc != ARCHIVE_EOF ? error_text() : std::string("write error");
-            discard();
-            return fail(text);
-        }
+        const std::string program(*match);
+        auto& seen = taken[static_cast<std::size_t>(match - wanted.begin())];
+        if (seen) return fail("@archive_unusable|" + program);  // two of one name: neither is trusted
+        seen = 1;
+        if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxProgramBytes)
+            return fail("@archive_too_large|" + program);
+        if (auto copied = copy_member(a.get(), staging / program, program, stop); !copied) return copied;
     }
-    if (rc != ARCHIVE_EOF) {
-        const auto text = error_text();
-        discard();
-        return fail(text);
+    if (rc != ARCHIVE_EOF) return fail(error_text());
+
+    // Every wanted program must be there, and not empty, before any old one is touched.
+    for (auto w : wanted) {
+        const fs::path staged = staging / std::string(w);
+        if (fs::file_size(staged, ec) == 0 || ec) return fail("@archive_unusable|" + std::string(w));
+        fs::permissions(staged, kExecutable, ec);
+        if (ec) return fail(ec.message());
     }
-    for (const auto& [tmp, final_path] : staged) {
-        std::error_code ec;
-        fs::permissions(tmp, kExecutable, ec);
-        fs::rename(tmp, final_path, ec);
-        if (ec) {
-            discard();
-            return fail(ec.message());
-        }
-    }
-    return {};
+    return swap_into(staging, dest, wanted);
 }
 
 asio::awaitable<Result<void>> install_tool(fs::path tools_dir, std::string key, EventSink& events)

@@ -1,12 +1,15 @@
 #pragma once
 // Installing yt-dlp, ffmpeg (with ffprobe) and deno into the tools folder from their releases:
 // streamed download with "tool-progress" events, SHA-256 against the release's published sums
-// (never installed unverified), extraction, and an atomic swap of each executable.
+// (never installed unverified), extraction, and an all-or-nothing swap of the executables. The
+// downloaded file never outlives its installation.
 #include "util/event_sink.hpp"
 #include "util/result.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +18,8 @@
 namespace tunelift {
 
 inline constexpr std::string_view kToolProgressEvent = "tool-progress";
+// The largest program taken from an archive; a bigger member fails the installation.
+inline constexpr std::uint64_t kMaxProgramBytes = 512ull * 1024 * 1024;
 
 // Installs the tool of `key` ("ytdlp", "ffmpeg", "deno"). A second installation of the same tool
 // while one runs is refused with "@install_busy|{name}".
@@ -28,9 +33,14 @@ boost::asio::awaitable<Result<void>> install_tool(std::filesystem::path tools_di
 [[nodiscard]] Result<std::string> sha256_file(const std::filesystem::path& file);
 
 // Takes the members whose base name matches one of `wanted` (ASCII case ignored, folders ignored)
-// from a ZIP or tar.xz archive into `dest`, each under its wanted name and executable, replacing
-// any old one only after the whole archive was read without error (blocking).
+// from a ZIP or tar.xz archive into `dest`, each under its wanted name and executable (blocking).
+// Only plain files count: a link or folder of a wanted name is skipped. All or nothing: every
+// wanted program must occur exactly once, not empty and at most kMaxProgramBytes, or the
+// installation fails with "@archive_unusable|{name}" or "@archive_too_large|{name}"; the old
+// programs are replaced only when all new ones are in, and stay as they were after any failure.
+// A raised `stop` ends the extraction with a failure.
 [[nodiscard]] Result<void> extract_members(const std::filesystem::path& archive, const std::filesystem::path& dest,
-                                           const std::vector<std::string_view>& wanted);
+                                           const std::vector<std::string_view>& wanted,
+                                           const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tunelift

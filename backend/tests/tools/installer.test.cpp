@@ -14,6 +14,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace tunelift {
 namespace {
@@ -38,6 +39,14 @@ std::string read_file(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names in a folder, hidden ones included.
+std::set<std::string> names_in(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
 }
 
 TEST(ExpectedDigest, Cases)
@@ -91,6 +100,29 @@ protected:
     static constexpr const char* kYtdlpPath = "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux";
     static constexpr const char* kYtdlpSums = "/yt-dlp/yt-dlp/releases/latest/download/SHA2-256SUMS";
     static constexpr const char* kDenoPath = "/denoland/deno/releases/latest/download/deno-x86_64-unknown-linux-gnu.zip";
+    static constexpr const char* kFfmpegPath =
+        "/yt-dlp/FFmpeg-Builds/releases/download/latest/ffmpeg-master-latest-linux64-gpl.tar.xz";
+    static constexpr const char* kFfmpegSums = "/yt-dlp/FFmpeg-Builds/releases/download/latest/checksums.sha256";
+
+    // Serves `entries` as the release archive of "deno" (a ZIP) or "ffmpeg" (a tar.xz), with its sum.
+    void serve_archive(const std::string& tool, const test::ArchiveEntries& entries)
+    {
+        const auto archive = root / "release-archive";
+        if (tool == "deno") {
+            test::write_zip(archive, entries);
+        } else {
+            test::write_tar_xz(archive, entries);
+        }
+        const auto bytes = read_file(archive);
+        fs::remove(archive);
+        if (tool == "deno") {
+            serve(kDenoPath, {.body = bytes});
+            serve(std::string(kDenoPath) + ".sha256sum", {.body = sha256_hex(bytes) + "\n"});
+        } else {
+            serve(kFfmpegPath, {.body = bytes});
+            serve(kFfmpegSums, {.body = sha256_hex(bytes) + "  ffmpeg-master-latest-linux64-gpl.tar.xz\n"});
+        }
+    }
     const std::string ytdlp_program = "#!/bin/sh\necho 2099.12.31\n" + std::string(300, '#') + "\n";
 
     std::mutex mutex;
@@ -128,16 +160,18 @@ TEST_F(InstallerTest, FfmpegFromTheSecondAddressOutOfASubFolderInCapitals)
     serve("/yt-dlp/FFmpeg-Builds/releases/latest/download/ffmpeg-master-latest-linux64-gpl.tar.xz", {.body = bytes});
     serve("/yt-dlp/FFmpeg-Builds/releases/download/latest/checksums.sha256",
           {.body = sha256_hex(bytes) + "  ffmpeg-master-latest-linux64-gpl.tar.xz\n"});
-    EXPECT_EQ(*call("install_ffmpeg", "{}"), "null");
+    const auto installed = call("install_ffmpeg", "{}");
+    ASSERT_TRUE(installed) << installed.error().text;
+    EXPECT_EQ(*installed, "null");
     EXPECT_TRUE(fs::exists(folders.tools / "ffmpeg"));
     EXPECT_TRUE(fs::exists(folders.tools / "ffprobe"));
-    EXPECT_FALSE(fs::exists(folders.tools / "readme.txt"));
-    EXPECT_FALSE(fs::exists(folders.tools / "ffmpeg.tar.xz"));
+    EXPECT_EQ(names_in(folders.tools), (std::set<std::string>{"ffmpeg", "ffprobe"}));
     EXPECT_EQ(*call("check_tools", "{}"), R"({"ytdlp":null,"ffmpeg":"7.1-test","deno":null})");
 }
 
-TEST_F(InstallerTest, DenoWithAOneLineSumsFileAndItsWantedName)
+TEST_F(InstallerTest, DenoWithAOneLineSumsFileAndItsWantedNameReplacesTheOldOne)
 {
+    write_fake_tool(folders.tools, "deno", "echo 'deno 1.0.0'");
     const auto archive = root / "deno.zip";
     test::write_zip(archive, {{"DENO", "#!/bin/sh\necho 'deno 2.5.0 (stable)'\n"}});
     const auto bytes = read_file(archive);
@@ -145,6 +179,7 @@ TEST_F(InstallerTest, DenoWithAOneLineSumsFileAndItsWantedName)
     serve(std::string(kDenoPath) + ".sha256sum", {.body = sha256_hex(bytes) + "\n"});
     EXPECT_EQ(*call("install_deno", "{}"), "null");
     EXPECT_EQ(*call("check_tools", "{}"), R"({"ytdlp":null,"ffmpeg":null,"deno":"2.5.0"})");
+    EXPECT_EQ(names_in(folders.tools), std::set<std::string>{"deno"});
 }
 
 TEST_F(InstallerTest, UnverifiableOrWrongDownloadsAreRefusedAndDeleted)
@@ -177,7 +212,70 @@ TEST_F(InstallerTest, ACorruptArchiveReplacesNothing)
     ASSERT_FALSE(r);
     EXPECT_FALSE(r.error().text.empty());
     EXPECT_EQ(read_file(folders.tools / "deno"), "#!/bin/sh\necho 'deno 1.0.0'\n");
-    EXPECT_FALSE(fs::exists(folders.tools / ".deno.part"));
+    EXPECT_EQ(names_in(folders.tools), std::set<std::string>{"deno"});
+}
+
+// Archives that hold no single usable program, or one too big: the old programs stay exactly as
+// they were and nothing else is left in the tools folder.
+TEST_F(InstallerTest, ABadArchiveFailsAndChangesNothing)
+{
+    using test::EntryKind;
+    const std::string deno = "#!/bin/sh\necho 'deno 9.9.9'\n", ffmpeg = "#!/bin/sh\necho 'ffmpeg version 9.9'\n";
+    struct Case {
+        const char* what;
+        std::string tool;  // "deno": a ZIP; "ffmpeg": a tar.xz wanting ffmpeg and ffprobe
+        test::ArchiveEntries entries;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {.what = "a symbolic link named like the program",
+         .tool = "deno",
+         .entries = {{.path = "real", .content = deno}, {.path = "deno", .kind = EntryKind::symlink, .target = "real"}},
+         .failure = "@archive_unusable|deno"},
+        {.what = "a hard link named like the program",
+         .tool = "ffmpeg",
+         .entries = {{.path = "bin/real", .content = ffmpeg},
+                     {.path = "bin/ffmpeg", .kind = EntryKind::hardlink, .target = "bin/real"},
+                     {.path = "bin/ffprobe", .content = ffmpeg}},
+         .failure = "@archive_unusable|ffmpeg"},
+        {.what = "a folder named like the program",
+         .tool = "deno",
+         .entries = {{.path = "deno/", .kind = EntryKind::directory}, {.path = "deno/readme.txt", .content = "x"}},
+         .failure = "@archive_unusable|deno"},
+        {.what = "two members of one name",
+         .tool = "deno",
+         .entries = {{.path = "a/deno", .content = deno}, {.path = "b/DENO", .content = deno + "#"}},
+         .failure = "@archive_unusable|deno"},
+        {.what = "an empty program", .tool = "deno", .entries = {{.path = "deno"}}, .failure = "@archive_unusable|deno"},
+        {.what = "one of two programs missing",
+         .tool = "ffmpeg",
+         .entries = {{.path = "bin/ffmpeg", .content = ffmpeg}},
+         .failure = "@archive_unusable|ffprobe"},
+        {.what = "a program bigger than the limit",
+         .tool = "deno",
+         .entries = {{.path = "deno", .content = deno, .zeros = kMaxProgramBytes}},
+         .failure = "@archive_too_large|deno"},
+    };
+    const std::map<std::string, std::string> old = {
+        {"deno", "echo 'deno 1.0.0'"}, {"ffmpeg", "echo 'ffmpeg version 1.0'"}, {"ffprobe", "echo probe"}};
+    for (const auto& [name, body] : old) write_fake_tool(folders.tools, name, body);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serve_archive(c.tool, c.entries);
+        EXPECT_EQ(call("install_" + c.tool, "{}").error().text, c.failure);
+        for (const auto& [name, body] : old) EXPECT_TRUE(read_file(folders.tools / name) == "#!/bin/sh\n" + body + "\n") << name;
+        EXPECT_EQ(names_in(folders.tools), (std::set<std::string>{"deno", "ffmpeg", "ffprobe"}));
+    }
+}
+
+TEST_F(InstallerTest, APartialDownloadIsRemoved)
+{
+    write_fake_tool(folders.tools, "yt-dlp", "echo old");
+    serve(kYtdlpPath, {.body = ytdlp_program, .content_length = ytdlp_program.size() + 1000});
+    serve(kYtdlpSums, {.body = sha256_hex(ytdlp_program) + "  yt-dlp_linux\n"});
+    EXPECT_FALSE(call("install_ytdlp", "{}"));
+    EXPECT_EQ(names_in(folders.tools), std::set<std::string>{"yt-dlp"});
+    EXPECT_EQ(read_file(folders.tools / "yt-dlp"), "#!/bin/sh\necho old\n");
 }
 
 TEST_F(InstallerTest, FailuresNameTheToolAndASecondInstallOfOneToolIsRefused)
