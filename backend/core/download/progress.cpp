@@ -6,6 +6,7 @@
 #include <re2/re2.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 namespace tunelift {
@@ -43,7 +44,20 @@ std::string to_json_text(const DownloadProgress& p)
 
 void emit_progress(EventSink& events, const DownloadProgress& p)
 {
-    events.emit(kProgressEvent, to_json_text(p));
+    try {
+        events.emit(kProgressEvent, to_json_text(p));
+        return;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tunelift: a %s event of job %s could not be sent: %s\n", p.stage.c_str(), p.id.c_str(), e.what());
+    }
+    // A job's final event is its last word: it goes once more, without the texts that may have been
+    // the trouble, so that nobody waits for it forever.
+    if (p.stage != "done" && p.stage != "error" && p.stage != "cancelled") return;
+    try {
+        events.emit(kProgressEvent, to_json_text(DownloadProgress{.id = p.id, .stage = p.stage, .percent = p.percent}));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tunelift: the final event of job %s was lost: %s\n", p.id.c_str(), e.what());
+    }
 }
 
 std::optional<DownloadProgress> parse_progress_line(std::string_view job_id, std::string_view line)

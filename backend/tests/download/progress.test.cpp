@@ -53,5 +53,29 @@ TEST(ProgressPayload, SevenKeysInOrderWithTheShortestPercent)
               R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A - B.mp3"})");
 }
 
+// A sink that refuses what it cannot carry, as the command line's did with a path that was not UTF-8.
+class PickySink final : public EventSink {
+public:
+    void emit(std::string_view, std::string payload) override
+    {
+        if (payload.find("/refused") != std::string::npos) throw std::runtime_error("cannot carry this");
+        sent.push_back(std::move(payload));
+    }
+    std::vector<std::string> sent;
+};
+
+// No failure in sending may lose a job's final event; a progress event may go missing.
+TEST(ProgressPayload, AFinalEventThatCannotBeSentGoesOnceMoreWithoutItsTexts)
+{
+    PickySink sink;
+    emit_progress(sink, DownloadProgress{.id = "j", .stage = "downloading", .message = "/refused"});
+    emit_progress(sink, DownloadProgress{.id = "j", .stage = "done", .percent = 100, .file = "/refused/A.mp3"});
+    EXPECT_EQ(sink.sent, (std::vector<std::string>{
+                             R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":null})"}));
+    // And text that is not UTF-8 is written as valid JSON in the first place.
+    EXPECT_EQ(to_json_text(DownloadProgress{.id = "j", .stage = "done", .file = "/T\xe9l/A.mp3"}),
+              "{\"id\":\"j\",\"stage\":\"done\",\"percent\":0,\"speed\":\"\",\"eta\":\"\",\"message\":\"\",\"file\":\"/T\xEF\xBF\xBDl/A.mp3\"}");
+}
+
 }  // namespace
 }  // namespace tunelift
