@@ -183,8 +183,9 @@ int run_desktop_host(int argc, char** argv)
     GtkApplication* gapp = gtk_application_new(app_id.c_str(), flags);
     g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &state);
     g_signal_connect(gapp, "activate", G_CALLBACK(on_activate), &state);
-    // An orderly end on SIGTERM and SIGINT, so that WebKit's helper processes are reaped.
-    for (int sig : {SIGTERM, SIGINT}) {
+    // An orderly end on SIGTERM, SIGINT and SIGHUP (the terminal it was started from closing), so
+    // that WebKit's helper processes are reaped and the jobs' tools are stopped.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         g_unix_signal_add(sig, +[](gpointer g) -> gboolean {
             g_application_quit(G_APPLICATION(g));
             return G_SOURCE_REMOVE;
