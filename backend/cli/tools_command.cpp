@@ -77,12 +77,13 @@ int check_update(CliSession& session)
 int run_tools(int argc, char** argv)
 {
     CliSession session(false, {});
-    if (argc == 2) return status(session);
+    const auto ended = [&](int status) { return session.interrupted() ? 130 : status; };
+    if (argc == 2) return ended(status(session));
     const std::string sub = argv[2];
-    if (sub == "check-update" && argc == 3) return check_update(session);
+    if (sub == "check-update" && argc == 3) return ended(check_update(session));
     if (sub == "install" && argc == 4) {
         for (const auto& t : kTools) {
-            if (argv[3] == std::string(t.shown)) return install(session, t);
+            if (argv[3] == std::string(t.shown)) return ended(install(session, t));
         }
     }
     std::fputs(kToolsUsage, stderr);

@@ -3,7 +3,12 @@
 #include "support/http_server.hpp"
 #include "support/sandbox.hpp"
 
+#include <boost/asio/this_coro.hpp>
 #include <openssl/sha.h>
+
+#include <csignal>
+#include <future>
+#include <mutex>
 
 namespace tunelift {
 namespace {
@@ -37,6 +42,32 @@ TEST_F(CliToolsTest, InstallsAToolAndShowsTheStatus)
     EXPECT_EQ(refused.status.code, 1);
     EXPECT_EQ(refused.err, "Couldn't download ffmpeg: HTTP 404 Not Found\n");
     EXPECT_EQ(run({"tools", "install", "vlc"}).status.code, 2);
+}
+
+// Ctrl+C in the middle of an install's download (a server dripping bytes): the run ends at once
+// with 130, and nothing of the download is left in the tools folder.
+TEST_F(CliToolsTest, CtrlCStopsAnInstallMidDownload)
+{
+    std::promise<void> asked;
+    std::once_flag once;
+    test::LoopbackHttpServer releases([&](const test::SeenRequest&) {
+        std::call_once(once, [&] { asked.set_value(); });
+        return test::HttpReply{.body = std::string(4096, 'x'), .drip_ms = 100};
+    });
+    set_env("TUNELIFT_RELEASES_ORIGIN", releases.origin());
+    const auto cmd = test::tunelift_command({"tools", "install", "yt-dlp"});
+    const auto ended = test::run_sync([&]() -> boost::asio::awaitable<std::optional<ExitStatus>> {
+        auto child = spawn_tool(co_await boost::asio::this_coro::executor, cmd);
+        EXPECT_TRUE(child);
+        if (!child) co_return std::nullopt;
+        child->set_kill_on_drop(true);
+        EXPECT_EQ(asked.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        ::kill(child->pid(), SIGINT);
+        co_return co_await child->wait();
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->code, 130);
+    EXPECT_TRUE(!fs::exists(folders.tools) || fs::is_empty(folders.tools));
 }
 
 }  // namespace
