@@ -1,0 +1,178 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { ToastStack } from '../../feedback/ToastStack';
+import { useToastStore } from '../../feedback/useToastStore';
+import en from '../../i18n/en.json';
+import { useHistoryStore, type HistoryEntry } from '../../stores/useHistoryStore';
+import { useQueueStore } from '../../stores/useQueueStore';
+import { DEFAULT_SETTINGS, useSettingsStore } from '../../stores/useSettingsStore';
+import { useToolStore } from '../../stores/useToolStore';
+import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../download/fakeBackend';
+import { HistoryPage } from './HistoryPage';
+
+let backend: FakeBackend;
+
+// 2024-03-05 14:07 local time.
+const AT = new Date(2024, 2, 5, 14, 7).getTime();
+
+const entry = (n: number, over: Partial<HistoryEntry> = {}): HistoryEntry => ({
+  id: `id-${n}`,
+  url: `https://youtu.be/v${n}`,
+  file: `/home/u/Music/Song ${n}.mp3`,
+  title: `Song ${n}`,
+  artist: `Artist ${n}`,
+  thumbnail: '',
+  source: 'youtube',
+  quality: '192',
+  at: AT - n * 60_000,
+  ...over,
+});
+
+const setHistory = (items: HistoryEntry[]) => act(() => useHistoryStore.setState({ items }));
+// Rows by their list: role queries over hundreds of rows are slow in jsdom.
+const rows = () => Array.from(screen.queryByRole('list')?.children ?? []) as HTMLElement[];
+const row = (title: string) => rows().find((li) => within(li).queryByText(title))!;
+const toasts = () => useToastStore.getState().toasts.map((x) => [x.type, x.text]);
+const settle = () => act(async () => {});
+
+beforeEach(() => {
+  localStorage.clear();
+  useHistoryStore.setState({ items: [] });
+  useQueueStore.setState(useQueueStore.getInitialState(), true);
+  useToolStore.setState(useToolStore.getInitialState(), true);
+  useToastStore.setState(useToastStore.getInitialState(), true);
+  useSettingsStore.setState({ s: { ...DEFAULT_SETTINGS, lang: 'en', outDir: '/home/u/Music' } });
+  backend = installFakeBackend();
+});
+
+afterEach(() => {
+  cleanup();
+  removeFakeBackend();
+});
+
+function renderPage() {
+  return render(
+    <>
+      <HistoryPage />
+      <ToastStack />
+    </>,
+  );
+}
+
+describe('history page', () => {
+  it('shows the empty state without search or clear button', () => {
+    renderPage();
+    expect(screen.getByText(en['hi.empty'])).toBeTruthy();
+    expect(screen.queryByRole('textbox')).toBeNull();
+    expect(screen.queryByRole('button', { name: en['hi.clearAll'] })).toBeNull();
+  });
+
+  it('counts every match but draws 200 rows, and says when nothing matches', () => {
+    renderPage();
+    setHistory([
+      ...Array.from({ length: 300 }, (_, i) => entry(i, { title: `Lofi ${i}` })),
+      ...Array.from({ length: 20 }, (_, i) => entry(300 + i)),
+    ]);
+    const search = screen.getByRole('textbox', { name: en['hi.search'] });
+    expect(screen.getByText('320 songs')).toBeTruthy();
+
+    fireEvent.change(search, { target: { value: ' LOFI' } });
+    expect(screen.getByText('300 songs')).toBeTruthy();
+    expect(rows()).toHaveLength(200);
+    expect(within(rows()[0]!).getByText('Lofi 0')).toBeTruthy();
+
+    fireEvent.change(search, { target: { value: 'nothing like this' } });
+    expect(screen.getByText(en['hi.noResult'])).toBeTruthy();
+    expect(rows()).toHaveLength(0);
+
+    fireEvent.click(screen.getByRole('button', { name: en['dl.clearInput'] }));
+    expect(rows()).toHaveLength(200);
+    expect(screen.getByText('320 songs')).toBeTruthy();
+    expect(document.activeElement).toBe(search);
+    // Two hundred rows drawn three times take jsdom a few seconds on two cores.
+  }, 20_000);
+
+  it.each([
+    { lang: 'en', artist: 'Hoài Lâm', details: `Hoài Lâm · Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
+    { lang: 'en', artist: '', details: `Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
+    { lang: 'vi', artist: 'Hoài Lâm', details: `Hoài Lâm · Song 1.mp3 · 14:06 5 thg 3, 2024` },
+  ] as const)('writes the $lang detail line of artist "$artist"', ({ lang, artist, details }) => {
+    useSettingsStore.getState().set({ lang });
+    renderPage();
+    setHistory([entry(1, { artist })]);
+    // Intl may join date and time with a narrow space; compare with plain spaces.
+    const line = row('Song 1').querySelector('.history-row__details')!.textContent!.replace(/\s/g, ' ');
+    expect(line).toBe(details.replace(/\s/g, ' '));
+  });
+
+  it('downloads again through the tool gate, without track info, at the entry quality', async () => {
+    renderPage();
+    setHistory([entry(1)]);
+    act(() => useToolStore.setState({ status: { ytdlp: null, ffmpeg: '7.1', deno: null } }));
+    fireEvent.click(within(row('Song 1')).getByRole('button', { name: en['hi.again'] }));
+    expect(useQueueStore.getState().order).toEqual([]);
+    expect(toasts()).toEqual([['warning', en['toast.needYtdlp']]]);
+
+    act(() => useToolStore.setState({ status: { ytdlp: '2025.06.30', ffmpeg: '7.1', deno: null } }));
+    fireEvent.click(within(row('Song 1')).getByRole('button', { name: en['hi.again'] }));
+    await settle();
+    const { order, byId } = useQueueStore.getState();
+    expect(order).toHaveLength(1);
+    expect(byId[order[0]!]).toMatchObject({ url: 'https://youtu.be/v1', info: null, quality: '192', edited: false });
+    expect(toasts().at(-1)).toEqual(['success', '1 added to the queue']);
+    expect(backend.start_download.mock.calls[0]![0].req).toMatchObject({ url: 'https://youtu.be/v1', info: null });
+  });
+
+  it('shows a refused "Show in folder" as an error toast', async () => {
+    backend.reveal_file.mockRejectedValue('No such file or directory');
+    renderPage();
+    setHistory([entry(1)]);
+    fireEvent.click(within(row('Song 1')).getByRole('button', { name: en['act.reveal'] }));
+    await settle();
+    expect(backend.reveal_file.mock.calls[0]![0]).toEqual({ path: '/home/u/Music/Song 1.mp3' });
+    expect(toasts()).toEqual([['error', 'No such file or directory']]);
+    expect(useHistoryStore.getState().items).toHaveLength(1);
+  });
+
+  it.each([
+    { case: 'the backend deletes it', answer: null, left: ['id-2'], toast: ['success', en['toast.fileDeleted']] },
+    {
+      case: 'the backend refuses a file that is not an MP3',
+      answer: '@delete_failed|not an mp3',
+      left: ['id-1', 'id-2'],
+      toast: ['error', 'Couldn’t delete the file: not an mp3'],
+    },
+  ])('deletes a file after confirmation: $case', async ({ answer, left, toast }) => {
+    if (answer !== null) backend.delete_file.mockRejectedValue(answer);
+    renderPage();
+    setHistory([entry(1, { file: '/home/u/Music/Song 1.MP3.txt' }), entry(2)]);
+
+    fireEvent.click(within(row('Song 1')).getByRole('button', { name: en['hi.delFile'] }));
+    const dialog = screen.getByRole('dialog', { name: en['cf.delFile.t'] });
+    expect(dialog.textContent).toContain('“Song 1.MP3.txt” will be deleted from your disk.');
+    expect(backend.delete_file).not.toHaveBeenCalled();
+
+    fireEvent.click(within(dialog).getByRole('button', { name: en['b.delete'] }));
+    await settle();
+    expect(backend.delete_file.mock.calls.map(([a]) => a)).toEqual([{ path: '/home/u/Music/Song 1.MP3.txt' }]);
+    expect(useHistoryStore.getState().items.map((x) => x.id)).toEqual(left);
+    expect(toasts()).toEqual([toast]);
+  });
+
+  it('clears everything after confirmation, with no toast, and cancelling keeps it', async () => {
+    renderPage();
+    setHistory([entry(1), entry(2)]);
+    fireEvent.click(screen.getByRole('button', { name: en['hi.clearAll'] }));
+    fireEvent.click(within(screen.getByRole('dialog', { name: en['cf.clearHist.t'] })).getByRole('button', { name: en['b.cancel'] }));
+    expect(useHistoryStore.getState().items).toHaveLength(2);
+
+    // The cancelled dialog may still be leaving: the page's own button comes first.
+    fireEvent.click(screen.getAllByRole('button', { name: en['hi.clearAll'] })[0]!);
+    const dialog = screen.getAllByRole('dialog', { name: en['cf.clearHist.t'] }).at(-1)!;
+    fireEvent.click(within(dialog).getByRole('button', { name: en['hi.clearAll'] }));
+    await settle();
+    expect(useHistoryStore.getState().items).toEqual([]);
+    expect(toasts()).toEqual([]);
+    expect(backend.delete_file).not.toHaveBeenCalled();
+  });
+});
