@@ -315,6 +315,32 @@ describe('start-up', () => {
     expect(useToolStore.getState().status).toEqual({ ytdlp: '2025.01.15', ffmpeg: '7.1', deno: null });
   });
 
+  it.each([
+    { checkUpdates: true, sent: ['check_tools', 'check_ytdlp_update'] },
+    { checkUpdates: false, sent: ['check_tools'] },
+  ])('with update checks $checkUpdates, checks yt-dlp quietly after the tools', async ({ checkUpdates, sent }) => {
+    useSettingsStore.getState().set({ checkUpdates });
+    const host = fakeHost({
+      check_tools: () => {
+        throw '@no_deskhost';
+      },
+      check_ytdlp_update: () => {
+        throw '@update_check|offline';
+      },
+    });
+    render(<App />);
+    nextFrame();
+    nextFrame();
+    await settle();
+    expect(host.sent('check_tools', 'check_ytdlp_update')).toEqual(sent);
+    // Both failures are silent at start-up.
+    expect(document.querySelector('.toast__text')).toBeNull();
+    fireEvent.click(navItem('settings'));
+    expect(document.body.textContent).not.toContain(en['e.no_deskhost']);
+    expect(document.querySelector('#tool-ytdlp')!.getAttribute('data-state')).toBe('checking');
+    expect(useToolStore.getState()).toMatchObject({ status: null, checking: false });
+  });
+
   it('shows the window after two frames, ignoring a refusal', async () => {
     const host = fakeHost({
       show_main: () => {
@@ -333,6 +359,7 @@ describe('start-up', () => {
   it('hands both event streams to their stores while the root lives', () => {
     fakeHost();
     setQueue([queueItem('a', 'downloading', 10)]);
+    useToolStore.setState({ progress: { ffmpeg: 0 } });
     const { unmount } = render(<App />);
 
     emit('download-progress', { id: 'job-a', stage: 'downloading', percent: 64, speed: '1MiB/s', eta: '00:03', message: '' });

@@ -1,7 +1,7 @@
 import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { DownloadPage } from '../pages/download/DownloadPage';
-import { ToolStatusPage } from '../pages/ToolStatusPage';
+import { ToolsSection } from '../pages/settings/ToolsSection';
 import { WAVY_CIRCLE } from '../theme/wavy';
 import { PlaceholderPage } from './PlaceholderPage';
 import { useFrameStore } from './useFrameStore';
@@ -32,7 +32,7 @@ export function PageArea() {
           {page === 'settings' && (
             <div className="page-area__page">
               <PlaceholderPage title={t('nav.settings')} text={t('ph.settings')}>
-                <ToolStatusPage />
+                <ToolsSection />
               </PlaceholderPage>
             </div>
           )}

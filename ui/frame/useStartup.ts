@@ -2,7 +2,7 @@ import { useEffect, useRef } from 'react';
 import { appVersion, invoke, isDeskHost, listen } from '../bridge';
 import { queue } from '../stores/useQueueStore';
 import { useSettingsStore } from '../stores/useSettingsStore';
-import { onToolProgress, refreshTools } from '../stores/useToolStore';
+import { onToolProgress, refreshTools, updateCheck } from '../stores/useToolStore';
 import { setVersion } from './useFrameStore';
 
 /** Fills in the save folder when none is set; a failure leaves it empty. */
@@ -23,6 +23,7 @@ async function fillDefaultOutDir(): Promise<void> {
 async function prepare(): Promise<void> {
   await fillDefaultOutDir();
   await refreshTools();
+  if (useSettingsStore.getState().s.checkUpdates) await updateCheck(false);
 }
 
 function askVersion(): void {
@@ -37,7 +38,8 @@ function askVersion(): void {
 
 /**
  * The root's start-up: the backend's event streams for the root's life, the hidden window shown
- * once the first frame is painted, and after it the save folder and the tool check.
+ * once the first frame is painted, and after it the save folder, the tool check and, when the
+ * setting is on, the quiet yt-dlp update check.
  */
 export function useStartup(): void {
   useEffect(askVersion, []);

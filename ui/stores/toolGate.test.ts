@@ -27,7 +27,10 @@ describe('tool gate', () => {
 });
 
 describe('tool progress', () => {
-  it('keeps the last percent of each tool and ignores other tools', () => {
+  it('keeps the last percent of each installing tool and ignores the others', () => {
+    // ffmpeg and deno are being installed; yt-dlp is not, so its late event must not add a bar
+    useToolStore.setState({ progress: { ffmpeg: 0, deno: 0 } });
+    onToolProgress({ tool: 'ytdlp', percent: 100 });
     onToolProgress({ tool: 'ffmpeg', percent: 10 });
     onToolProgress({ tool: 'ffmpeg', percent: 42 });
     onToolProgress({ tool: 'deno', percent: 3 });

@@ -1,26 +1,52 @@
 import { create, type StateCreator } from 'zustand';
 import { invoke } from '../bridge';
-import type { ToolId, ToolProgress, ToolStatus } from '../wire';
+import { toast } from '../feedback/useToastStore';
+import { t, tr } from '../i18n/t';
+import type { ToolId, ToolProgress, ToolStatus, UpdateInfo } from '../wire';
 
-export type { ToolId, ToolStatus };
+export type { ToolId, ToolStatus, UpdateInfo };
 
-const kTools: readonly ToolId[] = ['ytdlp', 'ffmpeg', 'deno'];
+/** The tools in the order they are shown and installed. */
+export const kTools: readonly ToolId[] = ['ytdlp', 'ffmpeg', 'deno'];
+
+/** Names shown to the user; they are the tools' own names, the same in every language. */
+export const kToolNames: Readonly<Record<ToolId, string>> = { ytdlp: 'yt-dlp', ffmpeg: 'ffmpeg', deno: 'Deno' };
+
+const kInstallCommand = {
+  ytdlp: 'install_ytdlp',
+  ffmpeg: 'install_ffmpeg',
+  deno: 'install_deno',
+} as const satisfies Record<ToolId, string>;
+
+/**
+ * Whether the backend can install every tool itself. The desktop build installs yt-dlp, ffmpeg and
+ * deno into its own tools folder, so the interface offers all three; a host that can only fetch
+ * yt-dlp would set this false, and the interface then asks for ffmpeg to be installed by hand.
+ */
+export const canInstallAll = true;
+
+/** How long the outdated-yt-dlp toast stays, in milliseconds: long enough to reach its button. */
+const kOutdatedToastMs = 12_000;
 
 export interface ToolSlice {
-  /** null until the first check answers. */
+  /** The last answer of the tool check; null until one succeeds. */
   status: ToolStatus | null;
-  /** Failure text of the last check, null when it succeeded. */
-  error: string | null;
-  checking: boolean;
-  /** Last reported download percent of each tool being installed. */
+  /** Last percent reported for each tool being installed; a tool has no entry otherwise. */
   progress: Partial<Record<ToolId, number>>;
+  /** An installation batch runs. */
+  installing: boolean;
+  /** An update check runs. */
+  checking: boolean;
+  /** The last update check's answer when it found a newer yt-dlp. */
+  outdated: UpdateInfo | null;
 }
 
 export const createToolSlice: StateCreator<ToolSlice> = () => ({
   status: null,
-  error: null,
-  checking: false,
   progress: {},
+  installing: false,
+  checking: false,
+  outdated: null,
 });
 
 export const useToolStore = create<ToolSlice>()((...a) => ({
@@ -29,20 +55,94 @@ export const useToolStore = create<ToolSlice>()((...a) => ({
 
 let lastCheck = 0;
 
-/** Asks the backend which tools are installed. Only the latest check lands. */
+/**
+ * Asks the backend which tools are installed. Only the latest check lands; a failure leaves the
+ * status as it was and says nothing (the tool rows and the banner simply keep what they show).
+ */
 export async function refreshTools(): Promise<void> {
   const id = ++lastCheck;
-  useToolStore.setState({ checking: true });
   try {
     const status = await invoke('check_tools');
-    if (id === lastCheck) useToolStore.setState({ status, error: null, checking: false });
-  } catch (err) {
-    if (id === lastCheck) useToolStore.setState({ error: String(err), checking: false });
+    if (id === lastCheck) useToolStore.setState({ status });
+  } catch {
+    /* silent: see above */
   }
 }
 
-/** Applies a "tool-progress" payload; payloads naming another tool are ignored. */
+/**
+ * Applies a "tool-progress" payload to the tool's running installation. A payload for a tool with
+ * no installation running (another tool, or one that arrives after its command answered) is
+ * ignored, so no bar is left behind.
+ */
 export function onToolProgress(p: ToolProgress): void {
-  if (!p || !kTools.includes(p.tool)) return;
-  useToolStore.setState((st) => ({ progress: { ...st.progress, [p.tool]: p.percent } }));
+  if (!p || !kTools.includes(p.tool) || typeof p.percent !== 'number') return;
+  useToolStore.setState((st) =>
+    p.tool in st.progress ? { progress: { ...st.progress, [p.tool]: p.percent } } : st,
+  );
+}
+
+function setProgress(id: ToolId, percent: number | undefined): void {
+  useToolStore.setState((st) => {
+    const progress = { ...st.progress };
+    if (percent === undefined) delete progress[id];
+    else progress[id] = percent;
+    return { progress };
+  });
+}
+
+/**
+ * Installs the tools one after another, stopping at the first failure, and checks the tools again
+ * afterwards whatever happened. A call while a batch runs does nothing.
+ */
+export async function installTools(list: readonly ToolId[]): Promise<void> {
+  if (useToolStore.getState().installing) return;
+  useToolStore.setState({ installing: true });
+  try {
+    for (const id of list) {
+      setProgress(id, 0);
+      try {
+        await invoke(kInstallCommand[id]);
+        toast.success(t('toast.installed', { tool: kToolNames[id] }));
+        if (id === 'ytdlp') useToolStore.setState({ outdated: null });
+      } catch (err) {
+        toast.error(tr(err));
+        return;
+      } finally {
+        setProgress(id, undefined);
+      }
+    }
+  } finally {
+    useToolStore.setState({ installing: false });
+    await refreshTools();
+  }
+}
+
+/**
+ * Asks whether a newer yt-dlp exists. A newer one is always announced, with a button that installs
+ * it; "up to date" and failures are shown only when the user asked (`manual`).
+ */
+export async function updateCheck(manual: boolean): Promise<void> {
+  useToolStore.setState({ checking: true });
+  try {
+    const info = await invoke('check_ytdlp_update');
+    // An answer that is not a record says nothing; it counts as a failed check.
+    if (typeof info !== 'object' || info === null) throw '';
+    if (info.outdated) {
+      useToolStore.setState({ outdated: info });
+      toast.warning(t('toast.ytdlpOld', { cur: info.current, latest: info.latest }), {
+        action: { label: t('b.updateNow'), fn: () => void installTools(['ytdlp']) },
+        duration: kOutdatedToastMs,
+      });
+    } else {
+      useToolStore.setState({ outdated: null });
+      if (manual) toast.success(t('toast.upToDate', { v: info.current }));
+    }
+  } catch (err) {
+    if (manual) {
+      const text = tr(err);
+      toast.error(text !== '' ? text : t('toast.checkFailed'));
+    }
+  } finally {
+    useToolStore.setState({ checking: false });
+  }
 }
