@@ -480,13 +480,13 @@ describe('pages', () => {
 
     fireEvent.click(navItem('history'));
     expect(navItem('history').getAttribute('aria-current')).toBe('page');
-    expect(screen.getByText(en['ph.history'])).toBeTruthy();
+    expect(screen.getByRole('heading', { level: 1, name: en['hi.title'] })).toBeTruthy();
     expect(downloadPage.hidden).toBe(true);
     expect(document.querySelector('.dl-page')!.parentElement).toBe(downloadPage);
 
     fireEvent.click(navItem('settings'));
-    expect(screen.queryByText(en['ph.history'])).toBeNull();
-    expect(screen.getByText(en['ph.settings'])).toBeTruthy();
+    expect(screen.queryByRole('heading', { level: 1, name: en['hi.title'] })).toBeNull();
+    expect(screen.getByRole('heading', { level: 1, name: en['set.title'] })).toBeTruthy();
     expect(document.querySelector('#tool-ytdlp')!.getAttribute('data-state')).toBe('installed');
 
     fireEvent.click(navItem('download'));

@@ -1,9 +1,8 @@
-import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { DownloadPage } from '../pages/download/DownloadPage';
-import { ToolsSection } from '../pages/settings/ToolsSection';
+import { HistoryPage } from '../pages/history/HistoryPage';
+import { SettingsPage } from '../pages/settings/SettingsPage';
 import { WAVY_CIRCLE } from '../theme/wavy';
-import { PlaceholderPage } from './PlaceholderPage';
 import { useFrameStore } from './useFrameStore';
 import './PageArea.css';
 
@@ -26,14 +25,12 @@ export function PageArea() {
           </div>
           {page === 'history' && (
             <div className="page-area__page">
-              <PlaceholderPage title={t('nav.history')} text={t('ph.history')} />
+              <HistoryPage />
             </div>
           )}
           {page === 'settings' && (
             <div className="page-area__page">
-              <PlaceholderPage title={t('nav.settings')} text={t('ph.settings')}>
-                <ToolsSection />
-              </PlaceholderPage>
+              <SettingsPage />
             </div>
           )}
         </div>

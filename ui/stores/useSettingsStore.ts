@@ -17,7 +17,7 @@ export interface Settings {
   dup: 'rename' | 'skip' | 'overwrite';
   parallel: 1 | 2 | 3 | 4;
   speed: '' | '500K' | '1M' | '2M' | '5M';
-  cookies: '' | 'chrome' | 'edge' | 'firefox' | 'brave' | 'opera';
+  cookies: '' | 'chrome' | 'edge' | 'firefox' | 'brave' | 'opera' | 'chromium';
   proxy: string;
   notify: boolean;
   checkUpdates: boolean;
