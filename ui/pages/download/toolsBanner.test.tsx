@@ -1,0 +1,81 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useToolStore, type ToolStatus } from '../../stores/useToolStore';
+import { bannerCase, bannerPercent, kDenoLaterKey, type BannerCase } from './toolsBanner';
+import { ToolsBannerSlot } from './ToolsBannerSlot';
+
+const V = '1.0';
+const tools = (missing: string): ToolStatus => ({
+  ytdlp: missing.includes('y') ? null : V,
+  ffmpeg: missing.includes('f') ? null : V,
+  deno: missing.includes('d') ? null : '',
+});
+const OLD = { current: '2025.01.15', latest: '2025.06.30', outdated: true };
+
+describe('banner decision', () => {
+  // missing: letters of the missing tools (y = yt-dlp, f = ffmpeg, d = deno)
+  it.each<{ missing: string | null; outdated?: boolean; all?: boolean; later?: boolean; shows: BannerCase }>([
+    { missing: null, outdated: true, shows: null },
+    { missing: 'yfd', shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], manual: false, install: ['ytdlp', 'ffmpeg', 'deno'] } },
+    { missing: 'yf', outdated: true, shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], manual: false, install: ['ytdlp', 'ffmpeg'] } },
+    { missing: 'fd', later: true, shows: { kind: 'missing', names: ['ffmpeg'], manual: false, install: ['ffmpeg', 'deno'] } },
+    { missing: 'y', shows: { kind: 'missing', names: ['yt-dlp'], manual: false, install: ['ytdlp'] } },
+    // A host that installs only yt-dlp: ffmpeg by hand, deno not offered.
+    { missing: 'yfd', all: false, shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], manual: true, install: ['ytdlp'] } },
+    { missing: 'f', all: false, shows: { kind: 'missing', names: ['ffmpeg'], manual: true, install: [] } },
+    { missing: 'yd', all: false, shows: { kind: 'missing', names: ['yt-dlp'], manual: false, install: ['ytdlp'] } },
+    { missing: 'd', outdated: true, shows: { kind: 'outdated', current: '2025.01.15', latest: '2025.06.30' } },
+    { missing: 'd', shows: { kind: 'deno' } },
+    { missing: 'd', later: true, shows: null },
+    { missing: 'd', all: false, shows: null },
+    { missing: '', shows: null },
+  ])('missing $missing, outdated $outdated, all $all, later $later', ({ missing, outdated, all = true, later = false, shows }) => {
+    const status = missing === null ? null : tools(missing);
+    expect(bannerCase(status, outdated ? OLD : null, all, later)).toEqual(shows);
+  });
+
+  it.each([
+    { progress: {}, percent: -1 },
+    { progress: { ytdlp: 0 }, percent: 0 },
+    { progress: { ytdlp: 40, ffmpeg: 100 }, percent: 100 },
+  ])('shows $percent for $progress', ({ progress, percent }) => {
+    expect(bannerPercent(progress)).toBe(percent);
+  });
+});
+
+describe('tools banner', () => {
+  beforeEach(() => {
+    useToolStore.setState(useToolStore.getInitialState(), true);
+    useSettingsStore.getState().set({ lang: 'en' });
+    sessionStorage.clear();
+  });
+  afterEach(cleanup);
+
+  it('names both missing tools in one sentence and disables its button while a batch runs', () => {
+    useToolStore.setState({ status: tools('yf') });
+    render(<ToolsBannerSlot />);
+    expect(screen.getByRole('region', { name: 'yt-dlp and ffmpeg is missing' })).toBeTruthy();
+    const install = screen.getByRole('button', { name: 'Install automatically' }) as HTMLButtonElement;
+    expect(install.disabled).toBe(false);
+    expect(screen.queryByRole('progressbar')).toBeNull();
+
+    act(() => useToolStore.setState({ installing: true, progress: { ffmpeg: 100 } }));
+    expect(install.disabled).toBe(true);
+    // At 100 % the archive is being unpacked: the bar runs without a value.
+    expect(screen.getByRole('progressbar').getAttribute('aria-valuenow')).toBeNull();
+  });
+
+  it('puts off the deno suggestion until the app is closed', () => {
+    useToolStore.setState({ status: tools('d') });
+    const first = render(<ToolsBannerSlot />);
+    fireEvent.click(screen.getByRole('button', { name: 'Later' }));
+    expect(screen.queryByRole('region')).toBeNull();
+    expect(sessionStorage.getItem(kDenoLaterKey)).toBe('1');
+
+    // The page made anew in the same session still keeps it off.
+    first.unmount();
+    render(<ToolsBannerSlot />);
+    expect(screen.queryByRole('region')).toBeNull();
+  });
+});

@@ -1,0 +1,61 @@
+import { kToolNames, type ToolId, type ToolStatus, type UpdateInfo } from '../../stores/useToolStore';
+
+/** What the download page's tools banner shows, if anything. */
+export type BannerCase =
+  /** yt-dlp or ffmpeg is missing: `names` in the title; `install` is what the button installs (none: no button). */
+  | { kind: 'missing'; names: string[]; manual: boolean; install: ToolId[] }
+  | { kind: 'outdated'; current: string; latest: string }
+  | { kind: 'deno' }
+  | null;
+
+/**
+ * The first case that applies: a missing required tool, then a newer yt-dlp, then the deno
+ * suggestion (unless put off for this session). Nothing while the tool status is unknown.
+ * `installAll`: the backend installs every tool; otherwise only yt-dlp, and ffmpeg is installed by hand.
+ */
+export function bannerCase(
+  status: ToolStatus | null,
+  outdated: UpdateInfo | null,
+  installAll: boolean,
+  denoLater: boolean,
+): BannerCase {
+  if (!status) return null;
+  const ytdlp = status.ytdlp === null;
+  const ffmpeg = status.ffmpeg === null;
+  const deno = status.deno === null;
+  if (ytdlp || ffmpeg) {
+    const names = [ytdlp && kToolNames.ytdlp, ffmpeg && kToolNames.ffmpeg].filter((x): x is string => !!x);
+    const install: ToolId[] = [];
+    if (ytdlp) install.push('ytdlp');
+    if (ffmpeg && installAll) install.push('ffmpeg');
+    if (deno && installAll) install.push('deno');
+    return { kind: 'missing', names, manual: ffmpeg && !installAll, install };
+  }
+  if (outdated) return { kind: 'outdated', current: outdated.current, latest: outdated.latest };
+  if (deno && installAll && !denoLater) return { kind: 'deno' };
+  return null;
+}
+
+/** The banner's bar: the highest percent of the running installations, -1 when none reports one. */
+export function bannerPercent(progress: Partial<Record<ToolId, number>>): number {
+  return Object.values(progress).reduce<number>((top, p) => (p !== undefined && p > top ? p : top), -1);
+}
+
+export const kDenoLaterKey = 'tunelift.deno';
+
+/** Whether the deno suggestion was put off in this session; unreadable storage counts as not. */
+export function denoPutOff(): boolean {
+  try {
+    return sessionStorage.getItem(kDenoLaterKey) === '1';
+  } catch {
+    return false;
+  }
+}
+
+export function putOffDeno(): void {
+  try {
+    sessionStorage.setItem(kDenoLaterKey, '1');
+  } catch {
+    /* the banner still hides until the page is made anew */
+  }
+}
