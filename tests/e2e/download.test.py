@@ -9,16 +9,16 @@ import sys
 import threading
 import time
 import unittest
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import ARTIFACTS, BINARY, Sandbox  # noqa: E402
+from support import ARTIFACTS, BINARY, QuietHandler, Sandbox  # noqa: E402
 from webdriver import Session  # noqa: E402
 
 TITLE = 'Test Tone'
 
 
-class TonePage(BaseHTTPRequestHandler):
+class TonePage(QuietHandler):
     """A page yt-dlp's generic extractor reads (its title and an og:video address) and the tone it
     names, sent slowly enough that yt-dlp reports progress for a few seconds."""
 
@@ -46,16 +46,6 @@ class TonePage(BaseHTTPRequestHandler):
                 pass  # a reader that only wanted the headers
         else:
             self.send(404, 'text/plain', b'not here')
-
-    def send(self, status, kind, body):
-        self.send_response(status)
-        self.send_header('Content-Type', kind)
-        self.send_header('Content-Length', str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
 
 
 def make_tone(path):

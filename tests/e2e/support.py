@@ -3,6 +3,7 @@ import os
 import shutil
 import stat
 import tempfile
+from http.server import BaseHTTPRequestHandler
 
 BINARY = os.environ.get('TUNELIFT_BINARY', os.path.join(os.path.dirname(__file__), '../../build/dev/tunelift'))
 ARTIFACTS = os.environ.get('TUNELIFT_ARTIFACTS', os.path.join(os.path.dirname(__file__), '../../artifacts/e2e'))
@@ -39,3 +40,17 @@ class Sandbox:
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class QuietHandler(BaseHTTPRequestHandler):
+    """A request handler for the loopback servers of the tests: whole answers, no log lines."""
+
+    def send(self, status, kind, body):
+        self.send_response(status)
+        self.send_header('Content-Type', kind)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
