@@ -22,7 +22,7 @@ export function AppearanceSection() {
 
   return (
     <SettingsSection id="appearance" icon={<Palette />} title={t('set.appearance')}>
-      <SettingsRow icon={<SunMoon />} title={t('set.mode')} description={t('set.modeDesc')}>
+      <SettingsRow icon={<SunMoon />} title={t('set.mode')} description={t('set.modeDesc')} wide>
         <SegmentedButtons<Settings['mode']>
           label={t('set.mode')}
           value={mode}
@@ -48,7 +48,7 @@ export function AppearanceSection() {
           options={FONTS.map((f) => ({ value: f.id, label: fontLabel(f), fontFamily: f.stack }))}
         />
       </SettingsRow>
-      <SettingsRow icon={<ALargeSmall />} title={t('set.fontSize')} description={t('set.fontSizeDesc')}>
+      <SettingsRow icon={<ALargeSmall />} title={t('set.fontSize')} description={t('set.fontSizeDesc')} wide>
         <SegmentedButtons<Settings['fontSize']>
           label={t('set.fontSize')}
           value={fontSize}
@@ -60,7 +60,7 @@ export function AppearanceSection() {
           ]}
         />
       </SettingsRow>
-      <SettingsRow icon={<Languages />} title={t('set.lang')} description={t('set.langDesc')}>
+      <SettingsRow icon={<Languages />} title={t('set.lang')} description={t('set.langDesc')} wide>
         <SegmentedButtons<Settings['lang']>
           label={t('set.lang')}
           value={lang}

@@ -8,14 +8,24 @@ export type SettingsRowProps = {
   description?: ReactNode;
   /** The control sits under the title instead of at the right end of the row. */
   stacked?: boolean;
+  /** A wide control (segments) that moves under the title in a narrow window rather than squeeze it. */
+  wide?: boolean;
   className?: string;
   children?: ReactNode;
 };
 
 /** One row of a settings card: an icon tile, the title and description, and the row's control. */
-export function SettingsRow({ icon, title, description, stacked = false, className, children }: SettingsRowProps) {
+export function SettingsRow({
+  icon,
+  title,
+  description,
+  stacked = false,
+  wide = false,
+  className,
+  children,
+}: SettingsRowProps) {
   return (
-    <div className={cx('set-row', stacked && 'set-row--stacked', className)}>
+    <div className={cx('set-row', stacked && 'set-row--stacked', wide && 'set-row--wide', className)}>
       <span className="set-row__tile" aria-hidden="true">
         {icon}
       </span>
