@@ -50,17 +50,17 @@ function ToolRow({ id }: { id: ToolId }) {
   const name = kToolNames[id];
   const button = version === null ? t('tool.install') : id === 'ytdlp' && version !== undefined ? t('tool.update') : null;
   return (
-    <li className="tools-row" id={`tool-${id}`} data-state={state}>
+    <li className={id === 'deno' ? 'tools-row tools-row--optional' : 'tools-row'} id={`tool-${id}`} data-state={state}>
       <div className="tools-row__main">
         <span className="tools-row__tile" aria-hidden>
           <Icon size={22} />
         </span>
         <div className="tools-row__text">
-          <p className="tools-row__name">
+          <p className="tools-row__name t-title">
             {name}
             {id === 'deno' && <span className="tools-row__chip">{t('tool.recommended')}</span>}
           </p>
-          <p className="tools-row__line">{line}</p>
+          <p className="tools-row__line t-small">{line}</p>
         </div>
         {button !== null && (
           <Button
@@ -94,10 +94,10 @@ function UpdatesRow() {
           <RefreshCw size={22} />
         </span>
         <div className="tools-row__text">
-          <p className="tools-row__name" id="tools-updates-title">
+          <p className="tools-row__name t-title" id="tools-updates-title">
             {t('set.updates')}
           </p>
-          <p className="tools-row__line">{t('set.updatesDesc')}</p>
+          <p className="tools-row__line t-small">{t('set.updatesDesc')}</p>
         </div>
         <div className="tools-row__controls">
           <Button variant="tonal" size="sm" disabled={checking} onClick={() => void updateCheck(true)}>
