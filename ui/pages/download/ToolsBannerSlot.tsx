@@ -54,7 +54,7 @@ export function ToolsBannerSlot() {
         tone="warning"
         icon={<TriangleAlert size={22} />}
         title={t('ban.missing', { list: shown.names.join(t('ban.and')) })}
-        text={t(shown.manual ? 'ban.manual' : 'ban.auto')}
+        text={shown.manual ? t('ban.manual') : t('ban.auto')}
       >
         {shown.install.length > 0 && (
           <Button size="sm" icon={<Download size={18} />} disabled={installing} onClick={() => void installTools(shown.install)}>

@@ -30,7 +30,7 @@ export function toolLine(
 ): [RowState, string] {
   if (version === undefined) return ['checking', t('tool.checking')];
   if (version === null) {
-    if (id === 'deno') return ['missing', t(installAll ? 'tool.denoHint' : 'tool.denoHintOther')];
+    if (id === 'deno') return ['missing', installAll ? t('tool.denoHint') : t('tool.denoHintOther')];
     return ['missing', t('tool.missing')];
   }
   let line = version === '' ? t('tool.installedNoVer') : t('tool.installed', { v: version });
