@@ -32,6 +32,7 @@ bench:
 	python3 bench/pipeline/pipeline.py
 	./build/release/bench/verify_bench 500 5
 	node bench/queue/queue_bench.mjs
+	node bench/history/history_bench.mjs
 
 clean:
 	rm -rf build

@@ -67,7 +67,7 @@ async function openHistory(items: HistoryEntry[], options: OpenAppOptions = {}) 
   return opened;
 }
 
-const rows = (page: Page) => page.locator('.history-page__list > li');
+const rows = (page: Page) => page.locator('.history-page__list:not([hidden]) > li');
 const titles = (page: Page) => page.locator('.history-row__title').allTextContents();
 const row = (page: Page, title: string) => rows(page).filter({ has: page.getByText(title, { exact: true }) });
 const stored = (page: Page) =>
@@ -78,14 +78,14 @@ describe('the history page', () => {
   it('searches title then artist as the user types, counting every match and drawing 200 rows', async () => {
     const { page, errors } = await openHistory(history(500));
     const search = page.getByRole('textbox', { name: 'Search history' });
-    await expect.poll(() => rows(page).count()).toBe(200);
+    await expect.poll(() => rows(page).count(), { timeout: 10_000 }).toBe(200);
     expect(await page.getByText('500 songs').count()).toBe(1);
 
     await search.click();
     await page.keyboard.type('SƠN TÙNG');
     // Two songs of eight, in 500 entries: 125 match, all drawn, in list order.
     await page.getByText('125 songs').waitFor();
-    expect(await rows(page).count()).toBe(125);
+    await expect.poll(() => rows(page).count(), { timeout: 10_000 }).toBe(125);
     expect((await titles(page)).slice(0, 3)).toEqual(['Lạc Trôi', 'Chạy Ngay Đi', 'Lạc Trôi']);
 
     await search.fill('lạc trôi sơn');

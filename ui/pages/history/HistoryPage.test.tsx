@@ -29,8 +29,8 @@ const entry = (n: number, over: Partial<HistoryEntry> = {}): HistoryEntry => ({
 });
 
 const setHistory = (items: HistoryEntry[]) => act(() => useHistoryStore.setState({ items }));
-// Rows by their list: role queries over hundreds of rows are slow in jsdom.
-const rows = () => Array.from(screen.queryByRole('list')?.children ?? []) as HTMLElement[];
+// The rows shown; role queries over hundreds of rows are slow in jsdom.
+const rows = () => Array.from(document.querySelectorAll<HTMLElement>('.history-page__list:not([hidden]) > li'));
 const row = (title: string) => rows().find((li) => within(li).queryByText(title))!;
 const toasts = () => useToastStore.getState().toasts.map((x) => [x.type, x.text]);
 const settle = () => act(async () => {});
@@ -90,7 +90,7 @@ describe('history page', () => {
     expect(screen.getByText('320 songs')).toBeTruthy();
     expect(document.activeElement).toBe(search);
     // Two hundred rows drawn three times take jsdom a few seconds on two cores.
-  }, 20_000);
+  }, 30_000);
 
   it.each([
     { lang: 'en', artist: 'Hoài Lâm', details: `Hoài Lâm · Song 1.mp3 · Mar 5, 2024, 2:06 PM` },

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { memo, useCallback, useDeferredValue, useMemo, useState } from 'react';
 import { Trash2 } from 'lucide-react';
 import { ConfirmDialog } from '../../feedback/ConfirmDialog';
 import { t } from '../../i18n/t';
@@ -28,6 +28,28 @@ function rowKeys(entries: readonly HistoryEntry[]): [string, HistoryEntry][] {
 }
 
 /**
+ * Rows drawn with the search at once; the rest of the 200 follow a moment later, so that a
+ * keystroke or the page's opening draws one screen of rows within a frame.
+ */
+const kFirstRows = 16;
+
+/** A run of rows; it redraws only when its entries change. */
+const HistoryRows = memo(function HistoryRows({
+  entries,
+  first,
+  onDeleteFile,
+}: {
+  entries: readonly HistoryEntry[];
+  /** Position of the first of them in the shown list. */
+  first: number;
+  onDeleteFile: (entry: HistoryEntry) => void;
+}) {
+  return rowKeys(entries).map(([key, entry], i) => (
+    <HistoryRow key={key} entry={entry} step={first + i} onDeleteFile={onDeleteFile} />
+  ));
+});
+
+/**
  * The list of saved files: search, show in folder, download again, delete the file, forget the
  * entry, clear all. The search text and the open confirmations live and die with the page.
  */
@@ -41,6 +63,14 @@ export function HistoryPage() {
   const [clearOpen, setClearOpen] = useState(false);
 
   const matches = useMemo(() => searchHistory(items, text), [items, text]);
+  const head = useMemo(() => matches.slice(0, kFirstRows), [matches]);
+  // The rows after the first screen follow a deferred copy of the search text (none at the first
+  // render), drawn when the browser has time; while they lag behind, they are hidden.
+  const lateText = useDeferredValue<string | null>(text, null);
+  const tail = useMemo(
+    () => (lateText === null ? [] : searchHistory(items, lateText).slice(kFirstRows, kHistoryRows)),
+    [items, lateText],
+  );
   const askDelete = useCallback((entry: HistoryEntry) => {
     setDeleting(entry);
     setShownDelete(entry);
@@ -68,11 +98,14 @@ export function HistoryPage() {
       ) : matches.length === 0 ? (
         <p className="history-page__none">{t('hi.noResult')}</p>
       ) : (
-        <ul className="history-page__list">
-          {rowKeys(matches.slice(0, kHistoryRows)).map(([key, entry], i) => (
-            <HistoryRow key={key} entry={entry} step={i} onDeleteFile={askDelete} />
-          ))}
-        </ul>
+        <div className="history-page__rows">
+          <ul className="history-page__list">
+            <HistoryRows entries={head} first={0} onDeleteFile={askDelete} />
+          </ul>
+          <ul className="history-page__list" hidden={lateText !== text || tail.length === 0}>
+            <HistoryRows entries={tail} first={kFirstRows} onDeleteFile={askDelete} />
+          </ul>
+        </div>
       )}
       <ConfirmDialog
         open={deleting !== null}

@@ -1,0 +1,236 @@
+#!/usr/bin/env node
+/**
+ * History page benchmark, with 500 stored entries: how long one keystroke in the search box takes
+ * from its input event to the painted frame showing the new list, and how long the page takes from the
+ * click on its navigation item to its first painted frame. Debian's Chromium (headless) runs the
+ * application's interface, built unminified, inside a stand-in for the desktop host that answers
+ * every command at once. Times are read from performance marks the page sets itself.
+ *
+ *     node bench/history/history_bench.mjs [--entries 500] [--opens 20] [--rounds 3] [--write docs/PERFORMANCE.md]
+ *
+ * Prints a table; with --write, replaces the history section of the given file.
+ */
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { cpus, loadavg, tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+
+const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+const UI = join(ROOT, 'ui');
+const { chromium } = createRequire(join(UI, 'package.json'))('playwright-core');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i > 0 ? process.argv[i + 1] : fallback;
+}
+const ENTRIES = Number(option('entries', 500));
+const OPENS = Number(option('opens', 20));
+const ROUNDS = Number(option('rounds', 3));
+/** What the user types, one key at a time, each query then erased key by key. */
+const QUERIES = ['love', 'sơn tùng', 'em của', 'queen bohemian', 'a'];
+const KEY_GAP_MS = 120;
+
+// --- the interface, built without minification, served on 127.0.0.1 ---------------------------
+const out = mkdtempSync(join(tmpdir(), 'tunelift-history-bench-'));
+execFileSync('npx', ['vite', 'build', '--minify', 'false', '--logLevel', 'warn'], {
+  cwd: UI,
+  env: { ...process.env, TUNELIFT_UI_OUT: out },
+  stdio: 'inherit',
+});
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.woff2': 'font/woff2' };
+const server = createServer((req, res) => {
+  const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+  try {
+    const body = readFileSync(join(out, path === '/' ? 'index.html' : path));
+    res.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' });
+    res.end(body);
+  } catch {
+    res.writeHead(404);
+    res.end();
+  }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// --- the stored history: songs of a few dozen titles and artists, a few minutes apart ----------
+const SONGS = [
+  ['Lạc Trôi', 'Sơn Tùng M-TP'], ['Chạy Ngay Đi', 'Sơn Tùng M-TP'], ['Em Của Ngày Hôm Qua', 'Sơn Tùng M-TP'],
+  ['Waiting For You', 'MONO'], ['See Tình', 'Hoàng Thùy Linh'], ['Hoa Nở Không Màu', 'Hoài Lâm'],
+  ['Bohemian Rhapsody', 'Queen'], ['Somebody To Love', 'Queen'], ['Take On Me', 'a-ha'],
+  ['Love Story', 'Taylor Swift'], ['Blank Space', 'Taylor Swift'], ['Crazy In Love', 'Beyoncé'],
+  ['Shape of You', 'Ed Sheeran'], ['Perfect', 'Ed Sheeran'], ['Bad Guy', 'Billie Eilish'],
+  ['Blinding Lights', 'The Weeknd'], ['Levitating', 'Dua Lipa'], ['Em Gái Mưa', 'Hương Tràm'],
+  ['Nơi Này Có Anh', 'Sơn Tùng M-TP'], ['Có Chắc Yêu Là Đây', 'Sơn Tùng M-TP'], ['voice memo', ''],
+  ['Lost Stars', 'Adam Levine'], ['Someone Like You', 'Adele'], ['Hello', 'Adele'],
+];
+const NOW = Date.UTC(2026, 10, 20, 9, 30);
+const history = Array.from({ length: ENTRIES }, (_, i) => {
+  const [title, artist] = SONGS[i % SONGS.length];
+  return {
+    id: `bench-${i}`,
+    url: `https://www.youtube.com/watch?v=h${i}`,
+    file: `/home/u/Music/${artist ? `${artist} - ` : ''}${title} (${i}).mp3`,
+    title,
+    artist,
+    thumbnail: '',
+    source: 'youtube',
+    quality: 'best',
+    at: NOW - i * 7 * 60_000,
+  };
+});
+
+/**
+ * Runs in the page before its scripts: a stand-in for the desktop host answering every command at
+ * once, the stored history, the marks (an input event or a click on the history item starts a sample,
+ * the frame painted after it ends it), and a stand-in for React DevTools' hook that notes the time
+ * of the first commit after each start.
+ */
+function installBench([historyText]) {
+  const answers = {
+    default_output_dir: '"/home/u/Music"',
+    check_tools: '{"ytdlp":"2025.06.30","ffmpeg":"7.1","deno":"2.4.0"}',
+    app_version: '"0.5.0"',
+    is_maximized: 'false',
+    read_clipboard: '""',
+  };
+  const tunelift = { postMessage: async (text) => answers[JSON.parse(text).cmd ?? JSON.parse(text).host] ?? 'null' };
+  Object.defineProperty(window, 'webkit', { value: { messageHandlers: { tunelift } } });
+  localStorage.setItem('tunelift.history.v5', historyText);
+  localStorage.setItem('tunelift.settings.v5', JSON.stringify({ state: { s: { lang: 'en', notify: false } }, version: 1 }));
+
+  const bench = (window.__bench = { samples: [], firstCommit: 0, pending: 0 });
+  const afterPaint = () =>
+    new Promise((done) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => done();
+        channel.port2.postMessage(0);
+      }),
+    );
+  let n = 0;
+  function sample(kind) {
+    const name = `${kind}-${n++}`;
+    performance.mark(`${name}:start`);
+    const start = performance.now();
+    bench.firstCommit = 0;
+    bench.pending++;
+    // The event's handlers run before this task ends; the frame after them paints the result.
+    setTimeout(async () => {
+      await afterPaint();
+      performance.mark(`${name}:painted`);
+      const painted = performance.measure(name, `${name}:start`, `${name}:painted`);
+      // No commit: nothing changed, so React did no work.
+      const work = bench.firstCommit ? bench.firstCommit - start : 0;
+      bench.samples.push({ kind, painted: painted.duration, work });
+      bench.pending--;
+    });
+  }
+  // The input event, not keydown: a letter typed through an input method (ơ, ù) has no keydown.
+  document.addEventListener('input', () => sample('key'), true);
+  document.addEventListener(
+    'click',
+    (e) => {
+      if (!(e.target instanceof Element) || !e.target.closest('#nav-history')) return;
+      // A click on the page already shown changes nothing: the frame cadence alone.
+      sample(document.querySelector('.history-page') ? 'idle' : 'open');
+    },
+    true,
+  );
+  window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
+    supportsFiber: true,
+    renderers: new Map(),
+    inject: () => 1,
+    checkDCE: () => {},
+    onScheduleFiberRoot: () => {},
+    onCommitFiberUnmount: () => {},
+    onPostCommitFiberRoot: () => {},
+    // The first commit after a sample's start: the rows it shows at once (later rows follow).
+    onCommitFiberRoot: () => {
+      if (!bench.firstCommit) bench.firstCommit = performance.now();
+    },
+  };
+}
+
+const settled = (page) => page.waitForFunction(() => window.__bench.pending === 0);
+
+const browser = await chromium.launch({
+  executablePath: process.env.TUNELIFT_CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+try {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 720 } });
+  await page.addInitScript(installBench, [JSON.stringify({ state: { items: history }, version: 0 })]);
+  await page.goto(`${origin}/index.html`);
+  await page.getByRole('heading', { name: 'Download MP3' }).waitFor();
+  await page.waitForFunction(() => document.documentElement.hasAttribute('data-shown'));
+  await page.waitForTimeout(500);
+
+  // Opening the page: from the click on its item to its first painted frame, then back again.
+  for (let i = 0; i < OPENS; i++) {
+    await page.locator('#nav-history').click();
+    await page.getByRole('textbox', { name: 'Search history' }).waitFor();
+    await settled(page);
+    await page.waitForTimeout(300);
+    await page.locator('#nav-history').click();
+    await settled(page);
+    await page.locator('#nav-download').click();
+    await page.waitForTimeout(200);
+  }
+
+  // Typing: each query key by key, then erased key by key.
+  await page.locator('#nav-history').click();
+  const search = page.getByRole('textbox', { name: 'Search history' });
+  await search.click();
+  await page.waitForTimeout(500);
+  await settled(page);
+  await page.evaluate(() => (window.__bench.samples = window.__bench.samples.filter((s) => s.kind !== 'key')));
+  for (let round = 0; round < ROUNDS; round++) {
+    for (const query of QUERIES) {
+      for (const key of [...query, ...Array.from(query, () => 'Backspace')]) {
+        await (key === 'Backspace' ? page.keyboard.press(key) : page.keyboard.type(key));
+        await settled(page);
+        await page.waitForTimeout(KEY_GAP_MS);
+      }
+    }
+  }
+  const shown = await page.locator('.history-page__list > li').count();
+  const samples = await page.evaluate(() => window.__bench.samples);
+
+  const stats = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const pct = (p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+    return [pct(50), pct(95), sorted[sorted.length - 1]].map((v) => v.toFixed(1)).join(' | ');
+  };
+  const of = (kind, field) => samples.filter((s) => s.kind === kind).map((s) => s[field]);
+  const keys = of('key', 'painted').length;
+  const version = (await browser.version()).split('.')[0];
+  const table = [
+    `Measured ${new Date().toISOString().slice(0, 10)} on ${process.arch}, ${cpus().length} cores (load average ${loadavg()[0].toFixed(1)} at the end), Chromium ${version} headless; ${ENTRIES} entries stored (${shown} rows drawn with an empty search), ${OPENS} openings, ${keys} keystrokes (${QUERIES.map((q) => `"${q}"`).join(', ')}, each typed and erased, ${ROUNDS} times).`,
+    '',
+    '| (ms) | median | p95 | max |',
+    '|---|---|---|---|',
+    `| keystroke to painted frame | ${stats(of('key', 'painted'))} |`,
+    `| keystroke to the first rows committed (React's work) | ${stats(of('key', 'work'))} |`,
+    `| opening the page: click to painted frame | ${stats(of('open', 'painted'))} |`,
+    `| opening the page: click to the first rows committed | ${stats(of('open', 'work'))} |`,
+    `| a click that changes nothing: to painted frame (the frame cadence alone) | ${stats(of('idle', 'painted'))} |`,
+  ].join('\n');
+  console.log(table);
+
+  const target = option('write', null);
+  if (target) {
+    const text = readFileSync(target, 'utf8');
+    const section = `<!-- history:begin -->\n${table}\n<!-- history:end -->`;
+    if (!/<!-- history:begin -->[\s\S]*<!-- history:end -->/.test(text)) throw new Error(`${target} has no history section`);
+    writeFileSync(target, text.replace(/<!-- history:begin -->[\s\S]*<!-- history:end -->/, section));
+  }
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(out, { recursive: true, force: true });
+}
