@@ -99,9 +99,11 @@ class DownloadTest(unittest.TestCase):
                               'return row ? row.innerText : ""')
 
     def shoot(self, name):
-        # After two animation frames the picture matches the page's DOM.
+        # Once the page's entrance animations are over, and two frames later, the picture matches the DOM.
         self.s.execute_async('const done = arguments[0];'
-                             'requestAnimationFrame(() => requestAnimationFrame(() => done(null)));')
+                             'const finite = document.getAnimations().filter((a) => a.effect.getComputedTiming().endTime !== Infinity);'
+                             'Promise.all(finite.map((a) => a.finished)).catch(() => null)'
+                             '.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(null))));')
         self.s.screenshot(os.path.join(ARTIFACTS, name))
 
     def test_1_a_pasted_link_shows_the_page_title_in_the_preview(self):
@@ -148,6 +150,34 @@ class DownloadTest(unittest.TestCase):
         self.assertEqual(titles[-1], 'Tunelift')
         # Nothing is left behind in the work folder.
         self.assertEqual(os.listdir(self.box.work) if os.path.isdir(self.box.work) else [], [])
+
+    def test_3_after_a_restart_the_history_lists_the_download_and_the_settings_are_as_left(self):
+        self.open_rail('Settings')
+        dark = self.s.wait_for(lambda: self.s.by_name('[role="radio"], button', 'Dark'))
+        self.assertIsNotNone(dark, self.page_text())
+        self.s.click_element(dark)
+        self.assertTrue(self.s.wait_for(lambda: self.scheme() == 'dark'), self.scheme())
+
+        # Closed as a user closes it, and started again on the same folders.
+        self.s.close()
+        type(self).s = Session(BINARY, env=self.box.env, log_path=os.path.join(self.box.root, 'driver-2.log'))
+        self.assertTrue(self.s.wait_for(lambda: self.s.execute('return document.visibilityState') == 'visible'))
+        self.assertTrue(self.s.wait_for(lambda: self.scheme() == 'dark', timeout=5),
+                        (self.scheme(), self.s.execute('return JSON.stringify(localStorage)')))
+
+        self.open_rail('History')
+        self.assertTrue(self.s.wait_for(lambda: TITLE in self.page_text()), self.page_text())
+        files = glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
+        self.assertIn(os.path.basename(files[0]).removesuffix('.mp3'), self.page_text())
+        self.shoot('history-after-restart.png')
+
+    def open_rail(self, name):
+        item = self.s.wait_for(lambda: self.s.by_name('nav button, nav a', name))
+        self.assertIsNotNone(item, f'no {name} item in the navigation rail')
+        self.s.click_element(item)
+
+    def scheme(self):
+        return self.s.execute('return document.documentElement.dataset.scheme')
 
 
 if __name__ == '__main__':
