@@ -18,7 +18,9 @@ class WindowTest(unittest.TestCase):
         cls.box.fake_tool('yt-dlp', '[ "$1" = --version ] && echo 2099.01.01')
         cls.box.fake_tool('ffmpeg', '[ "$1" = -version ] && echo "ffmpeg version 9.9-fake Copyright"')
         cls.driver_log = os.path.join(cls.box.root, 'driver.log')
-        cls.s = Session(BINARY, env=cls.box.env, log_path=cls.driver_log)
+        # No release server: an update fails at once (nothing listens on the discard port).
+        env = dict(cls.box.env, TUNELIFT_RELEASES_ORIGIN='http://127.0.0.1:9')
+        cls.s = Session(BINARY, env=env, log_path=cls.driver_log)
 
     @classmethod
     def tearDownClass(cls):
@@ -26,7 +28,7 @@ class WindowTest(unittest.TestCase):
         cls.box.remove()
 
     def row(self, tool):
-        return self.s.text(f'#tool-{tool} .tool-state')
+        return self.s.text(f'#tool-{tool} .tools-row__line')
 
     def open_settings(self):
         """Clicks the navigation rail's Settings item, where the tool rows are."""
@@ -41,7 +43,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.s.wait_for(lambda: 'version' in self.row('ytdlp') and self.row('ytdlp')),
                          'Installed · version 2099.01.01')
         self.assertEqual(self.row('ffmpeg'), 'Installed · version 9.9-fake')
-        self.assertEqual(self.row('deno'), 'Not installed')
+        self.assertEqual(self.row('deno'), 'Not installed · helps yt-dlp avoid HTTP 403 errors on YouTube')
         self.assertEqual(self.s.attribute('#tool-deno', 'data-state'), 'missing')
 
     def test_2_the_page_itself_shows_the_window_once_painted(self):
@@ -59,7 +61,8 @@ class WindowTest(unittest.TestCase):
         self.open_settings()
         self.s.wait_for(lambda: 'version' in self.row('ytdlp'))
         self.box.fake_tool('yt-dlp', '[ "$1" = --version ] && echo 2100.02.02')
-        self.s.click('#recheck')
+        # An update that fails still checks the tools again afterwards, which finds the new version.
+        self.s.click_element(self.s.by_name('button', 'Update yt-dlp'))
         self.assertIn('2100.02.02', self.s.wait_for(lambda: '2100' in self.row('ytdlp') and self.row('ytdlp')) or '')
 
     def test_4_bridge_failures_reach_the_page_as_texts(self):
