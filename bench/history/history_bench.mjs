@@ -6,8 +6,9 @@
  * application's interface, built unminified, inside a stand-in for the desktop host that answers
  * every command at once. Times are read from performance marks the page sets itself.
  *
- *     node bench/history/history_bench.mjs [--entries 500] [--opens 20] [--rounds 3] [--write docs/PERFORMANCE.md]
+ *     node bench/history/history_bench.mjs [--entries 500] [--opens 20] [--rounds 3] [--reduced-motion] [--write docs/PERFORMANCE.md]
  *
+ * --reduced-motion asks for reduced motion, so no row rises and only the work of the list is left.
  * Prints a table; with --write, replaces the history section of the given file.
  */
 import { execFileSync } from 'node:child_process';
@@ -29,6 +30,7 @@ function option(name, fallback) {
 const ENTRIES = Number(option('entries', 500));
 const OPENS = Number(option('opens', 20));
 const ROUNDS = Number(option('rounds', 3));
+const REDUCED_MOTION = process.argv.includes('--reduced-motion');
 /** What the user types, one key at a time, each query then erased key by key. */
 const QUERIES = ['love', 'sơn tùng', 'em của', 'queen bohemian', 'a'];
 const KEY_GAP_MS = 120;
@@ -163,7 +165,7 @@ const browser = await chromium.launch({
     '--disable-component-update', '--disable-sync'],
 });
 try {
-  const page = await browser.newPage({ viewport: { width: 1000, height: 720 } });
+  const page = await browser.newPage({ viewport: { width: 1000, height: 720 }, reducedMotion: REDUCED_MOTION ? 'reduce' : 'no-preference' });
   await page.addInitScript(installBench, [JSON.stringify({ state: { items: history }, version: 0 })]);
   await page.goto(`${origin}/index.html`);
   await page.getByRole('heading', { name: 'Download MP3' }).waitFor();
@@ -210,7 +212,7 @@ try {
   const keys = of('key', 'painted').length;
   const version = (await browser.version()).split('.')[0];
   const table = [
-    `Measured ${new Date().toISOString().slice(0, 10)} on ${process.arch}, ${cpus().length} cores (load average ${loadavg()[0].toFixed(1)} at the end), Chromium ${version} headless; ${ENTRIES} entries stored (${shown} rows drawn with an empty search), ${OPENS} openings, ${keys} keystrokes (${QUERIES.map((q) => `"${q}"`).join(', ')}, each typed and erased, ${ROUNDS} times).`,
+    `Measured ${new Date().toISOString().slice(0, 10)} on ${process.arch}, ${cpus().length} cores (load average ${loadavg()[0].toFixed(1)} at the end), Chromium ${version} headless${REDUCED_MOTION ? ', reduced motion' : ''}; ${ENTRIES} entries stored (${shown} rows drawn with an empty search), ${OPENS} openings, ${keys} keystrokes (${QUERIES.map((q) => `"${q}"`).join(', ')}, each typed and erased, ${ROUNDS} times).`,
     '',
     '| (ms) | median | p95 | max |',
     '|---|---|---|---|',

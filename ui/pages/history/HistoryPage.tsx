@@ -29,7 +29,9 @@ function rowKeys(entries: readonly HistoryEntry[]): [string, HistoryEntry][] {
 
 /**
  * Rows drawn with the search at once; the rest of the 200 follow a moment later, so that a
- * keystroke or the page's opening draws one screen of rows within a frame.
+ * keystroke or the page's opening draws one screen of rows within a frame. Only these first rows
+ * rise into place: the later ones arrive out of view, where a rise would be unseen and 180
+ * animated rows would make every frame of the next second slow.
  */
 const kFirstRows = 16;
 
@@ -40,12 +42,12 @@ const HistoryRows = memo(function HistoryRows({
   onDeleteFile,
 }: {
   entries: readonly HistoryEntry[];
-  /** Position of the first of them in the shown list. */
-  first: number;
+  /** Position of the first of them in the shown list; null: they appear without rising. */
+  first: number | null;
   onDeleteFile: (entry: HistoryEntry) => void;
 }) {
   return rowKeys(entries).map(([key, entry], i) => (
-    <HistoryRow key={key} entry={entry} step={first + i} onDeleteFile={onDeleteFile} />
+    <HistoryRow key={key} entry={entry} step={first === null ? null : first + i} onDeleteFile={onDeleteFile} />
   ));
 });
 
@@ -103,7 +105,7 @@ export function HistoryPage() {
             <HistoryRows entries={head} first={0} onDeleteFile={askDelete} />
           </ul>
           <ul className="history-page__list" hidden={lateText !== text || tail.length === 0}>
-            <HistoryRows entries={tail} first={kFirstRows} onDeleteFile={askDelete} />
+            <HistoryRows entries={tail} first={null} onDeleteFile={askDelete} />
           </ul>
         </div>
       )}

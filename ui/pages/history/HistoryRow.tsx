@@ -2,6 +2,7 @@ import { memo, type CSSProperties } from 'react';
 import { FolderOpen, RefreshCw, Trash2, X } from 'lucide-react';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
+import { cx } from '../../kit/cx';
 import { IconButton } from '../../kit/IconButton';
 import { baseName } from '../../lib/links';
 import type { HistoryEntry } from '../../stores/useHistoryStore';
@@ -16,8 +17,8 @@ export const kRiseSteps = 8;
 
 export interface HistoryRowProps {
   entry: HistoryEntry;
-  /** Position in the shown list, counted up to `kRiseSteps`. */
-  step: number;
+  /** Position in the shown list, counted up to `kRiseSteps`; null: the row appears without rising. */
+  step: number | null;
   onDeleteFile: (entry: HistoryEntry) => void;
 }
 
@@ -25,9 +26,9 @@ export interface HistoryRowProps {
 export const HistoryRow = memo(function HistoryRow({ entry, step, onDeleteFile }: HistoryRowProps) {
   const lang = useLanguage();
   const details = [entry.artist, baseName(entry.file), entryDate(entry.at, lang)].filter((x) => x !== '').join(' · ');
-  const rise = { animationDelay: `${Math.min(step, kRiseSteps) * kRiseStepMs}ms` } satisfies CSSProperties;
+  const rise = step === null ? undefined : ({ animationDelay: `${Math.min(step, kRiseSteps) * kRiseStepMs}ms` } satisfies CSSProperties);
   return (
-    <li className="history-row" style={rise}>
+    <li className={cx('history-row', step !== null && 'history-row--rise')} style={rise}>
       <Cover src={entry.thumbnail} size={56} />
       <div className="history-row__body">
         <p className="history-row__title selectable">{entry.title}</p>
