@@ -104,7 +104,7 @@ describe('hostOp', () => {
     });
     const { appVersion, pickFolder, openUrl } = await loadBridge();
     await expect(appVersion()).resolves.toBe('0.5.0');
-    await expect(pickFolder()).resolves.toBeNull();
+    await expect(pickFolder('/home/u')).resolves.toBeNull();
     await expect(openUrl('file:///etc/passwd')).rejects.toBe('only http and https addresses are opened');
   });
 });

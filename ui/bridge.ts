@@ -137,8 +137,8 @@ export const windowClose = (): Promise<void> => hostOp('close');
 export const windowStartDrag = (): Promise<void> => hostOp('start_drag');
 export const windowIsMaximized = (): Promise<boolean> => hostValue<boolean>('is_maximized');
 export const appVersion = (): Promise<string> => hostValue<string>('app_version');
-/** A folder chosen by the user, or null when the picker was cancelled. */
-export const pickFolder = (): Promise<string | null> => hostValue<string | null>('pick_folder');
+/** A folder chosen by the user, or null when the picker was cancelled; the picker opens at `start`. */
+export const pickFolder = (start: string): Promise<string | null> => hostValue<string | null>('pick_folder', { start });
 export const notificationPermission = (): Promise<boolean> => hostValue<boolean>('notification_permission');
 export const requestNotificationPermission = (): Promise<string> => hostValue<string>('request_notification_permission');
 export const notify = (title: string, body: string): Promise<void> => hostOp('notify', { title, body });

@@ -49,7 +49,7 @@ Result<std::string> HostOperations::run(std::string_view name, const boost::json
     if (name == "is_maximized") return std::string(gtk_window_is_maximized(w) ? "true" : "false");
     if (name == "start_drag") return start_drag();
     if (name == "app_version") return json_string(kVersion);
-    if (name == "pick_folder") return pick_folder();
+    if (name == "pick_folder") return pick_folder(args);
     if (name == "notification_permission") return std::string("true");  // always granted here
     if (name == "request_notification_permission") return json_string("granted");
     if (name == "notify") return notify(args);
@@ -64,10 +64,15 @@ Result<std::string> HostOperations::start_drag()
     return std::string("null");
 }
 
-Result<std::string> HostOperations::pick_folder()
+Result<std::string> HostOperations::pick_folder(const boost::json::object& args)
 {
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(nullptr, window_.window(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
                                                                 nullptr, nullptr);
+    // Opens where the current save folder is, when it still exists.
+    const std::string start = text_arg(args, "start");
+    if (!start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
+    }
     std::string answer = "null";  // cancelled
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
         if (char* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {

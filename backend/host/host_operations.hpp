@@ -27,7 +27,7 @@ public:
 
 private:
     Result<std::string> start_drag();
-    Result<std::string> pick_folder();
+    Result<std::string> pick_folder(const boost::json::object& args);
     Result<std::string> notify(const boost::json::object& args);
     Result<std::string> open_url(const boost::json::object& args);
 

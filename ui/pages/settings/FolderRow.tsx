@@ -15,7 +15,7 @@ export function FolderRow() {
 
   const change = async () => {
     try {
-      const folder = await pickFolder();
+      const folder = await pickFolder(outDir);
       if (folder) setOutDir(folder);
     } catch (err) {
       toast.error(tr(err));

@@ -160,10 +160,11 @@ describe('the save folder', () => {
       toast: [['error', en['e.unknown']]],
     },
   ])('$name', async ({ pick, outDir, toast }) => {
-    fakeHost({ pick_folder: pick });
+    const host = fakeHost({ pick_folder: pick });
     render(<SettingsPage />);
     fireEvent.click(button('set.change'));
     await settle();
+    expect(host.argsOf('pick_folder')).toEqual([{ start: '/home/u/Music' }]);  // opens at the current folder
     expect(settings().outDir).toBe(outDir);
     expect(screen.getByText(outDir)).toBeTruthy();
     expect(toasts()).toEqual(toast);
