@@ -11,22 +11,9 @@
  * --reduced-motion asks for reduced motion, so no row rises and only the work of the list is left.
  * Prints a table; with --write, replaces the history section of the given file.
  */
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { cpus, loadavg, tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
+import { cpus, loadavg } from 'node:os';
+import { launchChromium, option, serveInterface, stats, writeSection } from '../support.mjs';
 
-const ROOT = fileURLToPath(new URL('../..', import.meta.url));
-const UI = join(ROOT, 'ui');
-const { chromium } = createRequire(join(UI, 'package.json'))('playwright-core');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i > 0 ? process.argv[i + 1] : fallback;
-}
 const ENTRIES = Number(option('entries', 500));
 const OPENS = Number(option('opens', 20));
 const ROUNDS = Number(option('rounds', 3));
@@ -36,26 +23,7 @@ const QUERIES = ['love', 'sơn tùng', 'em của', 'queen bohemian', 'a'];
 const KEY_GAP_MS = 120;
 
 // --- the interface, built without minification, served on 127.0.0.1 ---------------------------
-const out = mkdtempSync(join(tmpdir(), 'tunelift-history-bench-'));
-execFileSync('npx', ['vite', 'build', '--minify', 'false', '--logLevel', 'warn'], {
-  cwd: UI,
-  env: { ...process.env, TUNELIFT_UI_OUT: out },
-  stdio: 'inherit',
-});
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-  try {
-    const body = readFileSync(join(out, path === '/' ? 'index.html' : path));
-    res.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' });
-    res.end(body);
-  } catch {
-    res.writeHead(404);
-    res.end();
-  }
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, close } = await serveInterface('history');
 
 // --- the stored history: songs of a few dozen titles and artists, a few minutes apart ----------
 const SONGS = [
@@ -158,12 +126,7 @@ function installBench([historyText]) {
 
 const settled = (page) => page.waitForFunction(() => window.__bench.pending === 0);
 
-const browser = await chromium.launch({
-  executablePath: process.env.TUNELIFT_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 1000, height: 720 }, reducedMotion: REDUCED_MOTION ? 'reduce' : 'no-preference' });
   await page.addInitScript(installBench, [JSON.stringify({ state: { items: history }, version: 0 })]);
@@ -203,11 +166,6 @@ try {
   const shown = await page.locator('.history-page__list > li').count();
   const samples = await page.evaluate(() => window.__bench.samples);
 
-  const stats = (values) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const pct = (p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-    return [pct(50), pct(95), sorted[sorted.length - 1]].map((v) => v.toFixed(1)).join(' | ');
-  };
   const of = (kind, field) => samples.filter((s) => s.kind === kind).map((s) => s[field]);
   const keys = of('key', 'painted').length;
   const version = (await browser.version()).split('.')[0];
@@ -225,14 +183,8 @@ try {
   console.log(table);
 
   const target = option('write', null);
-  if (target) {
-    const text = readFileSync(target, 'utf8');
-    const section = `<!-- history:begin -->\n${table}\n<!-- history:end -->`;
-    if (!/<!-- history:begin -->[\s\S]*<!-- history:end -->/.test(text)) throw new Error(`${target} has no history section`);
-    writeFileSync(target, text.replace(/<!-- history:begin -->[\s\S]*<!-- history:end -->/, section));
-  }
+  if (target) writeSection(target, 'history', table);
 } finally {
   await browser.close();
-  server.close();
-  rmSync(out, { recursive: true, force: true });
+  close();
 }

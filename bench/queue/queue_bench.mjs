@@ -11,48 +11,16 @@
  * --rate is events per second per running job. Prints a table; with --write, replaces the queue
  * section of the given file.
  */
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { cpus, tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
+import { cpus } from 'node:os';
+import { launchChromium, option, serveInterface, stats, writeSection } from '../support.mjs';
 
-const ROOT = fileURLToPath(new URL('../..', import.meta.url));
-const UI = join(ROOT, 'ui');
-const { chromium } = createRequire(join(UI, 'package.json'))('playwright-core');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i > 0 ? process.argv[i + 1] : fallback;
-}
 const ITEMS = Number(option('items', 300));
 const EVENTS = Number(option('events', 600));
 const RATE = Number(option('rate', 20));
 const RUNNING = 4;
 
 // --- the interface, built without minification, served on 127.0.0.1 ---------------------------
-const out = mkdtempSync(join(tmpdir(), 'tunelift-queue-bench-'));
-execFileSync('npx', ['vite', 'build', '--minify', 'false', '--logLevel', 'warn'], {
-  cwd: UI,
-  env: { ...process.env, TUNELIFT_UI_OUT: out },
-  stdio: 'inherit',
-});
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-  try {
-    const body = readFileSync(join(out, path === '/' ? 'index.html' : path));
-    res.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' });
-    res.end(body);
-  } catch {
-    res.writeHead(404);
-    res.end();
-  }
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, close } = await serveInterface('queue');
 
 /**
  * Runs in the page before its scripts. A stand-in for the desktop host answering every command at
@@ -153,12 +121,7 @@ async function feed({ events, rate, running, noop }) {
   return { times, work, rows };
 }
 
-const browser = await chromium.launch({
-  executablePath: process.env.TUNELIFT_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 1000, height: 720 } });
   await page.addInitScript(installFakeHostAndRowCounter);
@@ -175,11 +138,6 @@ try {
   await page.waitForFunction((n) => window.__bench.jobs.length === n, RUNNING);
   await page.waitForTimeout(500);
 
-  const stats = (times) => {
-    const sorted = [...times].sort((a, b) => a - b);
-    const pct = (p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-    return [pct(50), pct(95), sorted[sorted.length - 1]].map((v) => v.toFixed(1)).join(' | ');
-  };
   const { times, work, rows } = await page.evaluate(feed, { events: EVENTS, rate: RATE, running: RUNNING, noop: false });
   const floor = await page.evaluate(feed, { events: EVENTS, rate: RATE, running: RUNNING, noop: true });
   const rowCounts = rows.reduce((m, n) => m.set(n, (m.get(n) ?? 0) + 1), new Map());
@@ -202,14 +160,8 @@ try {
   console.log(table);
 
   const target = option('write', null);
-  if (target) {
-    const text = readFileSync(target, 'utf8');
-    const section = `<!-- queue:begin -->\n${table}\n<!-- queue:end -->`;
-    if (!/<!-- queue:begin -->[\s\S]*<!-- queue:end -->/.test(text)) throw new Error(`${target} has no queue section`);
-    writeFileSync(target, text.replace(/<!-- queue:begin -->[\s\S]*<!-- queue:end -->/, section));
-  }
+  if (target) writeSection(target, 'queue', table);
 } finally {
   await browser.close();
-  server.close();
-  rmSync(out, { recursive: true, force: true });
+  close();
 }
