@@ -129,8 +129,9 @@ private:
 class FileRequest final : public Request {
 public:
     FileRequest(const HttpRequest& req, std::FILE* file, DownloadProgressFn on_progress)
-        : Request(req), file_(file), on_progress_(std::move(on_progress))
+        : Request(req), file_(file), on_progress_(std::move(on_progress)), max_(req.max_body)
     {
+        curl_easy_setopt(easy(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_));
         curl_easy_setopt(easy(), CURLOPT_WRITEFUNCTION, write);
         curl_easy_setopt(easy(), CURLOPT_WRITEDATA, this);
     }
@@ -145,6 +146,7 @@ public:
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         if (write_failed_) return fail(std::strerror(write_errno_));
+        if (too_large_ || rc == CURLE_FILESIZE_EXCEEDED) return fail(body_too_large_text(max_));
         if (rc != CURLE_OK) return fail(failure_text(rc));
         if (code >= 400 && code <= 599) return fail(http_status_text(code));
         if (!closed) return fail(std::strerror(errno));
@@ -156,6 +158,10 @@ private:
     {
         auto* self = static_cast<FileRequest*>(user);
         if (self->status() >= 400) return size * n;  // an error page is not the file
+        if (self->received_ + size * n > self->max_) {
+            self->too_large_ = true;
+            return 0;  // a short count aborts the transfer
+        }
         if (std::fwrite(data, 1, size * n, self->file_) != size * n) {
             self->write_failed_ = true;
             self->write_errno_ = errno;
@@ -170,7 +176,9 @@ private:
 
     std::FILE* file_;
     DownloadProgressFn on_progress_;
+    std::uint64_t max_;
     std::uint64_t received_ = 0;
+    bool too_large_ = false;
     bool write_failed_ = false;
     int write_errno_ = 0;
 };

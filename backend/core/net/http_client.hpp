@@ -29,8 +29,9 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // besides User-Agent
     bool follow_redirects = true;
     std::chrono::milliseconds timeout{20000};  // the whole request, connection included
-    // http_get only: a body (as decoded) longer than this fails the request as soon as its announced
-    // length or the bytes received pass it, so that an endless answer cannot exhaust the memory.
+    // A body (as decoded) longer than this fails the request as soon as its announced length or the
+    // bytes received pass it, so that an endless answer can exhaust neither the memory (http_get)
+    // nor the disk (http_download).
     std::uint64_t max_body = kDefaultMaxBody;
     // A transfer that receives fewer than low_speed_bytes a second for low_speed_time fails, so that a
     // server sending silence or a drip of bytes cannot hold a request for days.
@@ -46,8 +47,9 @@ struct HttpResponse {
 
 // Streams the body of a GET into `target` (created or truncated), never holding it in memory.
 // `on_progress(received, total)` runs on the transfer's strand after each written chunk;
-// total is 0 when the server announces no length. No overall time limit (request.timeout and
-// request.max_body are ignored), but a transfer slower than the request's low-speed limit fails.
+// total is 0 when the server announces no length. No overall time limit (request.timeout is
+// ignored), but a transfer slower than the request's low-speed limit fails, and a body longer than
+// request.max_body fails with body_too_large_text(request.max_body).
 // Statuses 400 to 599 fail with "HTTP {status} {phrase}"; the partly written file stays.
 using DownloadProgressFn = std::function<void(std::uint64_t received, std::uint64_t total)>;
 boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem::path target,

@@ -142,7 +142,7 @@ HttpRequest release_request(std::string url, std::chrono::milliseconds timeout =
 asio::awaitable<Result<void>> download_with_progress(std::string url, fs::path target, std::string key, EventSink& events)
 {
     auto last = std::make_shared<std::uint64_t>(101);
-    return http_download(release_request(std::move(url)), std::move(target),
+    return http_download(release_request(std::move(url), std::chrono::milliseconds(0), kMaxDownloadBytes), std::move(target),
                          [&events, key = std::move(key), last](std::uint64_t received, std::uint64_t total) {
                              if (total == 0) return;
                              const auto p = received * 100 / total;

@@ -20,6 +20,8 @@ namespace tunelift {
 inline constexpr std::string_view kToolProgressEvent = "tool-progress";
 // The largest program taken from an archive; a bigger member fails the installation.
 inline constexpr std::uint64_t kMaxProgramBytes = 512ull * 1024 * 1024;
+// The most a release download may write to disk (an archive holding two programs at most).
+inline constexpr std::uint64_t kMaxDownloadBytes = 1024ull * 1024 * 1024;
 
 // Installs the tool of `key` ("ytdlp", "ffmpeg", "deno"). A second installation of the same tool
 // while one runs is refused with "@install_busy|{name}".

@@ -66,5 +66,21 @@ TEST_F(HttpDownloadTest, ADripBelowTheLowSpeedLimitFails)
     EXPECT_TRUE(r.error().text.starts_with("Operation too slow")) << r.error().text;
 }
 
+// An endless answer cannot fill the disk: the download stops at its cap, announced or not.
+TEST_F(HttpDownloadTest, AnEndlessOrHugeDownloadStopsAtItsCap)
+{
+    for (const auto& reply : {HttpReply{.no_length = true, .endless = true},
+                              HttpReply{.content_length = std::uint64_t{10} << 30, .endless = true}}) {
+        test::LoopbackHttpServer server([&](const SeenRequest&) { return reply; });
+        const auto r = test::run_sync([&] {
+            return http_download(HttpRequest{.url = server.origin() + "/file", .max_body = kCap}, root / "file",
+                                 [](std::uint64_t, std::uint64_t) {});
+        });
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().text, body_too_large_text(kCap));
+        EXPECT_LE(std::filesystem::file_size(root / "file"), kCap);
+    }
+}
+
 }  // namespace
 }  // namespace tunelift
