@@ -12,7 +12,7 @@ import unittest
 from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import ARTIFACTS, BINARY, QuietHandler, Sandbox  # noqa: E402
+from support import BINARY, QuietHandler, Sandbox, shoot  # noqa: E402
 from webdriver import Session  # noqa: E402
 
 TITLE = 'Test Tone'
@@ -99,12 +99,7 @@ class DownloadTest(unittest.TestCase):
                               'return row ? row.innerText : ""')
 
     def shoot(self, name):
-        # Once the page's entrance animations are over, and two frames later, the picture matches the DOM.
-        self.s.execute_async('const done = arguments[0];'
-                             'const finite = document.getAnimations().filter((a) => a.effect.getComputedTiming().endTime !== Infinity);'
-                             'Promise.all(finite.map((a) => a.finished)).catch(() => null)'
-                             '.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(null))));')
-        self.s.screenshot(os.path.join(ARTIFACTS, name))
+        shoot(self.s, name)
 
     def test_1_a_pasted_link_shows_the_page_title_in_the_preview(self):
         field = self.s.wait_for(lambda: self.s.by_name('input', 'Paste a link or type a song name'))

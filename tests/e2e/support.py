@@ -54,3 +54,13 @@ class QuietHandler(BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+def shoot(session, name):
+    """Saves a picture of the window to the artifacts, once the page's entrance animations are over
+    and two frames later, so that it matches the DOM."""
+    session.execute_async('const done = arguments[0];'
+                          'const finite = document.getAnimations().filter((a) => a.effect.getComputedTiming().endTime !== Infinity);'
+                          'Promise.all(finite.map((a) => a.finished)).catch(() => null)'
+                          '.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(null))));')
+    session.screenshot(os.path.join(ARTIFACTS, name))

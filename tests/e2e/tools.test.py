@@ -9,7 +9,7 @@ import unittest
 from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import ARTIFACTS, BINARY, QuietHandler, Sandbox  # noqa: E402
+from support import BINARY, QuietHandler, Sandbox, shoot  # noqa: E402
 from webdriver import Session  # noqa: E402
 
 # What the release server hands out as yt-dlp: a program that knows its version.
@@ -57,9 +57,7 @@ class ToolsTest(unittest.TestCase):
         return self.s.execute('return document.body.innerText')
 
     def shoot(self, name):
-        self.s.execute_async('const done = arguments[0];'
-                             'requestAnimationFrame(() => requestAnimationFrame(() => done(null)));')
-        self.s.screenshot(os.path.join(ARTIFACTS, name))
+        shoot(self.s, name)
 
     def test_the_banner_installs_the_missing_ytdlp(self):
         install = self.s.wait_for(lambda: self.s.by_name('button', 'Install automatically'), timeout=20)

@@ -1,10 +1,10 @@
-import { readFileSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { DownloadReq, Playlist, TrackInfo } from '../wire';
 import { FakeHost } from './fakeHost';
 import { openApp } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';
+import { dictionaries, readyForPicture } from './pictures';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -12,11 +12,6 @@ beforeAll(async () => {
 });
 afterAll(() => browser?.close());
 
-type Lang = 'en' | 'vi';
-const dictionaries: Record<Lang, Record<string, string>> = {
-  en: JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')),
-  vi: JSON.parse(readFileSync(new URL('../i18n/vi.json', import.meta.url), 'utf8')),
-};
 
 /** A square cover drawn in one hue, as a page-local picture address. */
 const cover = (hue: number) =>
@@ -124,11 +119,7 @@ describe('the application window', () => {
     await arrange({ page, host, tr });
     // The pointer rests on the title bar's empty middle, so no control shows its hover state.
     await page.mouse.move(150, 20);
-    await page.evaluate(async () => {
-      await document.fonts.ready;
-      await Promise.all(Array.from(document.images).map((img) => img.decode().catch(() => {})));
-      for (let i = 0; i < 2; i++) await new Promise(requestAnimationFrame);
-    });
+    await readyForPicture(page);
     await page.screenshot({ path: artifactPath(`app-${view}-${mode}-${lang}.png`) });
 
     expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);

@@ -1,10 +1,10 @@
-import { readFileSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { HistoryEntry } from '../stores/useHistoryStore';
 import { FakeHost } from './fakeHost';
 import { openApp, type OpenAppOptions } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';
+import { dictionaries, readyForPicture } from './pictures';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -146,11 +146,6 @@ describe('the history page', () => {
   });
 });
 
-type Lang = 'en' | 'vi';
-const dictionaries: Record<Lang, Record<string, string>> = {
-  en: JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')),
-  vi: JSON.parse(readFileSync(new URL('../i18n/vi.json', import.meta.url), 'utf8')),
-};
 
 const shots = (['entries', 'empty'] as const).flatMap((view) =>
   (['light', 'dark'] as const).flatMap((mode) => (['en', 'vi'] as const).map((lang) => ({ view, mode, lang }))),
@@ -167,11 +162,7 @@ describe('the history page, drawn', () => {
     const tr = dictionaries[lang];
     await page.getByRole('heading', { name: tr['hi.title'], exact: true }).waitFor();
     await page.mouse.move(150, 20);
-    await page.evaluate(async () => {
-      await document.fonts.ready;
-      await Promise.all(Array.from(document.images).map((img) => img.decode().catch(() => {})));
-      for (let i = 0; i < 2; i++) await new Promise(requestAnimationFrame);
-    });
+    await readyForPicture(page);
     await page.screenshot({ path: artifactPath(`history-${view}-${mode}-${lang}.png`) });
 
     const text = await page.evaluate(() => document.body.innerText);

@@ -1,9 +1,9 @@
-import { readFileSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { FakeHost } from './fakeHost';
 import { openApp, type OpenAppOptions } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';
+import { dictionaries, readyForPicture } from './pictures';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -11,11 +11,6 @@ beforeAll(async () => {
 });
 afterAll(() => browser?.close());
 
-type Lang = 'en' | 'vi';
-const dictionaries: Record<Lang, Record<string, string>> = {
-  en: JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')),
-  vi: JSON.parse(readFileSync(new URL('../i18n/vi.json', import.meta.url), 'utf8')),
-};
 const en = dictionaries.en;
 
 /** The application on its settings page. */
@@ -126,10 +121,7 @@ describe('the settings page drawn', () => {
     await page.getByRole('heading', { level: 1, name: tr['set.title'] }).waitFor();
     await page.locator('#tool-ytdlp[data-state="installed"]').waitFor();
     await page.mouse.move(150, 20);
-    await page.evaluate(async () => {
-      await document.fonts.ready;
-      for (let i = 0; i < 2; i++) await new Promise(requestAnimationFrame);
-    });
+    await readyForPicture(page);
     const name = width < 640 ? `settings-narrow-${mode}-${lang}` : `settings-${mode}-${lang}`;
     const bottom = await page.evaluate(() => document.querySelector('.page-area__content')!.getBoundingClientRect().bottom);
     await page.screenshot({ path: artifactPath(`${name}.png`), clip: { x: 0, y: 0, width, height: Math.ceil(bottom) + 48 } });

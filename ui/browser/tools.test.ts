@@ -1,10 +1,10 @@
-import { readFileSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { ToolId, ToolStatus } from '../wire';
 import { FAKE_TOOLS, FakeHost } from './fakeHost';
 import { openApp } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';
+import { dictionaries, readyForPicture } from './pictures';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -12,11 +12,6 @@ beforeAll(async () => {
 });
 afterAll(() => browser?.close());
 
-type Lang = 'en' | 'vi';
-const dictionaries: Record<Lang, Record<string, string>> = {
-  en: JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')),
-  vi: JSON.parse(readFileSync(new URL('../i18n/vi.json', import.meta.url), 'utf8')),
-};
 const en = dictionaries.en;
 
 const NONE: ToolStatus = { ytdlp: null, ffmpeg: null, deno: null };
@@ -151,18 +146,13 @@ describe('pictures', () => {
         h.answer('check_ytdlp_update', { current: '2025.06.30', latest: '2025.07.20', outdated: true });
       },
     });
-    const settle = () =>
-      page.evaluate(async () => {
-        await document.fonts.ready;
-        for (let i = 0; i < 2; i++) await new Promise(requestAnimationFrame);
-      });
 
     // The banner while yt-dlp downloads.
     await banner(page).getByRole('button', { name: tr['ban.install'] }).click();
     await host.emit('tool-progress', { tool: 'ytdlp', percent: 46 });
     await page.waitForFunction(() => document.querySelector('#tools-banner [role=progressbar]')?.getAttribute('aria-valuenow') === '46');
     await page.mouse.move(150, 20);
-    await settle();
+    await readyForPicture(page);
     await page.screenshot({ path: artifactPath(`tools-banner-${mode}-${lang}.png`) });
 
     // The tools section with each kind of row: yt-dlp installed and outdated, ffmpeg installed
@@ -180,7 +170,7 @@ describe('pictures', () => {
     const section = page.locator('#sec-tools').or(page.locator('.tools-section')).first();
     await section.scrollIntoViewIfNeeded();
     await page.mouse.move(150, 20);
-    await settle();
+    await readyForPicture(page);
     await page.screenshot({ path: artifactPath(`tools-section-${mode}-${lang}.png`) });
 
     const text = await page.evaluate(() => document.body.innerText);
