@@ -1,7 +1,7 @@
 # Entry points. `make run` builds and opens the window; `make test` builds and runs every test.
 # Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window. Run one group with, e.g.,
 #   ctest --preset dev -L window
-.PHONY: run build test test-core bench clean
+.PHONY: run build test test-core bench soak clean
 
 run: build
 	./build/dev/tunelift
@@ -33,6 +33,14 @@ bench:
 	./build/release/bench/verify_bench 500 5
 	node bench/queue/queue_bench.mjs
 	node bench/history/history_bench.mjs
+
+# Not a test, and not part of `make bench`: 200 jobs through the fake yt-dlp, 4 at once, with random
+# cancellations, crashes, hangs and failures; prints its figures and fails when a check does.
+soak:
+	scripts/bootstrap --test
+	cmake --preset release
+	cmake --build --preset release --target soak_driver
+	./build/release/bench/soak_driver
 
 clean:
 	rm -rf build

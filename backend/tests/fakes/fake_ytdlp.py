@@ -10,10 +10,16 @@ line to FAKE_YTDLP_PLAN + ".log". A run may have:
   block: paths to replace by a plain file after writing, so that no folder can be made there
   hang: true to sleep until killed, after starting a grandchild that does the same and whose pid
         goes to FAKE_YTDLP_PLAN + ".pids" (a lookup given this run hangs the same way)
+  pace: seconds to wait before each progress line (output that dribbles in)
+  signal: a signal number to kill itself with after its progress lines (a crash)
+  plan_from_link: a folder; the run follows instead the plan in that folder named after the link's
+         text after its last "/" or "=" plus ".json" (its own ".log" and ".pids" beside it), so that
+         jobs running at once each follow a plan of their own
 It stands in for what real yt-dlp does on demand that no real server can make it do (a 403, a hang).
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -27,6 +33,15 @@ with open(plan_path + '.log') as log:
     run_index = sum(1 for _ in log) - 1
 plan = json.load(open(plan_path))
 run = plan[min(run_index, len(plan) - 1)]
+if 'plan_from_link' in run:
+    link = args[args.index('--') + 1] if '--' in args else args[-1]
+    plan_path = os.path.join(run['plan_from_link'], re.split('[/=]', link)[-1] + '.json')
+    with open(plan_path + '.log', 'a') as log:
+        log.write(json.dumps(args) + '\n')
+    with open(plan_path + '.log') as log:
+        run_index = sum(1 for _ in log) - 1
+    plan = json.load(open(plan_path))
+    run = plan[min(run_index, len(plan) - 1)]
 
 
 
@@ -49,7 +64,10 @@ folder = folder.replace('%%', '%')
 stem = name.replace('.%(ext)s', '').replace('%(title).100B', 'Fake title')
 
 for line in run.get('progress', []):
+    time.sleep(run.get('pace', 0))
     print(line, flush=True)
+if 'signal' in run:
+    os.kill(os.getpid(), run['signal'])
 time.sleep(run.get('sleep', 0))
 for file_name in run.get('write', []):
     with open(os.path.join(folder, file_name.replace('{stem}', stem)), 'w') as f:
