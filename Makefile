@@ -1,7 +1,7 @@
 # Entry points. `make run` builds and opens the window; `make test` builds and runs every test.
 # Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window. Run one group with, e.g.,
 #   ctest --preset dev -L window
-.PHONY: run build test test-core bench soak clean
+.PHONY: run build test test-core bench soak fuzz clean
 
 run: build
 	./build/dev/tunelift
@@ -41,6 +41,17 @@ soak:
 	cmake --preset release
 	cmake --build --preset release --target soak_driver
 	./build/release/bench/soak_driver
+
+# libFuzzer targets (clang, ASan and UBSan) in build/fuzz: the regression inputs, then each target
+# for FUZZ_SECONDS from a scratch copy of its seeds. Fails when a target crashes.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/bootstrap --fuzz
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DTUNELIFT_FUZZ=ON -DTUNELIFT_WITH_HOST=OFF -DTUNELIFT_TESTS=OFF
+	cmake --build build/fuzz --target fuzz_all
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run_fuzz.sh build/fuzz
 
 clean:
 	rm -rf build

@@ -1,0 +1,27 @@
+// yt-dlp's standard output for `-J`, as parse_json_answer reads it (NaN and Infinity included),
+// and the TrackInfo of every answer that parses, for each source.
+#include "fuzz_check.hpp"
+#include "lookup/track_info.hpp"
+#include "tools/ytdlp_json.hpp"
+
+#include <boost/json/serialize.hpp>
+
+using namespace tunelift;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto text = fuzz::as_text(data, size);
+    const auto answer = parse_json_answer(text);
+    if (!answer) {
+        fuzz::check(answer.error().text.find(" at line ") != std::string::npos, "a refusal names the place",
+                    answer.error().text);
+        return 0;
+    }
+    for (std::string_view source : {"youtube", "tiktok", "other", "spotify"}) {
+        const auto track = track_info_from_ytdlp(source, "https://example.com/v", *answer);
+        const auto written = boost::json::serialize(to_json(track));
+        const auto again = track_info_from_json(fuzz::must_parse(written, "a TrackInfo from yt-dlp is JSON"));
+        fuzz::check(again && *again == track, "a TrackInfo from yt-dlp reads back", written);
+    }
+    return 0;
+}
