@@ -33,10 +33,17 @@ describe('linkKind', () => {
     ['https://vm.tiktok.com/ZM123/', 'tiktok'],
     ['https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC', 'spotify'],
     ['https://spotify.link/abc', 'spotify'],
-    // Spotify is tested first: a Spotify link that mentions YouTube is still Spotify.
+    // Only the host counts: a site named in the path or query, or as part of another name, does not.
     ['https://open.spotify.com/track/x?ref=youtube.com', 'spotify'],
+    ['https://www.youtube.com/watch?v=x&ref=open.spotify.com', 'youtube'],
+    ['https://notspotify.com/track/x', 'other'],
+    ['https://open.spotify.com.example.net/track/x', 'other'],
+    ['https://open.spotify.com@example.net/track/x', 'other'],
+    ['https://example.com/youtu.be/abc', 'other'],
+    ['https://vm.tiktok.com./ZM123/', 'tiktok'],
     ['https://soundcloud.com/artist/song', 'other'],
     ['https://example.com/youtu', 'other'],
+    ['not a link', 'other'],
   ])('%s is %s', (link, kind) => {
     expect(linkKind(link)).toBe(kind);
   });
@@ -51,6 +58,8 @@ describe('playlist tests', () => {
     { link: 'https://www.youtube.com/playlist?feature=share', page: false, param: false },
     { link: 'https://www.youtube.com/watch?v=abc&playlist=PL1', page: false, param: false },
     { link: 'https://example.com/watch?list=PL123', page: false, param: false },
+    { link: 'https://example.com/r?to=youtube.com/playlist?list=PL1', page: false, param: false },
+    { link: 'https://notyoutube.com/playlist?list=PL1', page: false, param: false },
   ])('$link', ({ link, page, param }) => {
     expect(isPlaylistPage(link)).toBe(page);
     expect(hasPlaylistParam(link)).toBe(param);

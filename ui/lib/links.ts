@@ -14,12 +14,30 @@ export function extractLinks(text: string): string[] {
   return [...seen];
 }
 
-/** The site a link belongs to, by the domains in its text. */
+/** The text as a link; null when it is not one. */
+function parseLink(text: string): URL | null {
+  try {
+    return new URL(text);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Whether the link's host (lower-cased by the URL parser, a final dot dropped) is one of the domains or a
+ * sub-domain of one: "music.youtube.com" is on "youtube.com", "notyoutube.com" is not.
+ */
+function onDomain(url: URL | null, ...domains: string[]): boolean {
+  const host = url?.hostname.replace(/\.$/, '') ?? '';
+  return domains.some((domain) => host === domain || host.endsWith(`.${domain}`));
+}
+
+/** The site a link belongs to, by its host; a site named in its path or query does not count. */
 export function linkKind(link: string): Source {
-  const l = link.toLowerCase();
-  if (l.includes('spotify.com') || l.includes('spotify.link')) return 'spotify';
-  if (l.includes('tiktok.com')) return 'tiktok';
-  if (l.includes('youtube.com') || l.includes('youtu.be')) return 'youtube';
+  const url = parseLink(link);
+  if (onDomain(url, 'spotify.com', 'spotify.link')) return 'spotify';
+  if (onDomain(url, 'tiktok.com')) return 'tiktok';
+  if (onDomain(url, 'youtube.com', 'youtu.be')) return 'youtube';
   return 'other';
 }
 
@@ -27,12 +45,14 @@ const LIST_PARAM = /[?&]list=/;
 
 /** A YouTube playlist page: never looked up as one track, it goes straight to the picker. */
 export function isPlaylistPage(link: string): boolean {
-  return /youtube\.com\/playlist\?/.test(link) && LIST_PARAM.test(link);
+  const url = parseLink(link);
+  return url !== null && onDomain(url, 'youtube.com') && url.pathname === '/playlist' && LIST_PARAM.test(url.search);
 }
 
 /** A YouTube link that also names a playlist (a video played from a list). */
 export function hasPlaylistParam(link: string): boolean {
-  return LIST_PARAM.test(link) && link.includes('youtu');
+  const url = parseLink(link);
+  return url !== null && onDomain(url, 'youtube.com', 'youtu.be') && LIST_PARAM.test(url.search);
 }
 
 /** The text after the last "/" or "\". */

@@ -2,8 +2,10 @@
 
 #include "util/text.hpp"
 
+#include <curl/curl.h>
+
 #include <array>
-#include <string>
+#include <memory>
 
 namespace tunelift {
 namespace {
@@ -13,30 +15,53 @@ struct SourceDomains {
     std::array<std::string_view, 2> domains;  // an empty text matches nothing
 };
 
-// Earlier rows win: a TikTok link carrying a YouTube address is TikTok's.
+// Earlier rows win.
 constexpr SourceDomains kSources[] = {
     {"spotify", {"spotify.com", kSpotifyShortLinkDomain}},
     {"tiktok", {"tiktok.com", ""}},
     {"youtube", {"youtube.com", "youtu.be"}},  // youtube.com also covers music. and m.
 };
 
-// Lower-cases for the test: ASCII letters, and the one non-ASCII character whose lower case is an
-// ASCII letter of these domains (U+212A KELVIN SIGN, lower case "k").
-std::string lower_for_domains(std::string_view link)
+bool host_on_domain(std::string_view host, std::string_view domain)
 {
-    std::string out = ascii_lower(link);
-    for (std::size_t at; (at = out.find("\xE2\x84\xAA")) != std::string::npos;) out.replace(at, 3, "k");
-    return out;
+    if (domain.empty() || !host.ends_with(domain)) return false;
+    return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
 }
 
 }  // namespace
 
+std::optional<std::string> link_host(std::string_view link)
+{
+    // libcurl's parser: the one that fetches these links here, and lenient where pasted links are
+    // (a space in a path, any scheme, no scheme).
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    if (!url) return std::nullopt;
+    const std::string text(trim(link));
+    constexpr unsigned kFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_DEFAULT_SCHEME | CURLU_ALLOW_SPACE;
+    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), kFlags) != CURLUE_OK) return std::nullopt;
+    char* part = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK || part == nullptr) return std::nullopt;
+    std::string host = ascii_lower(part);
+    curl_free(part);
+    for (std::size_t at; (at = host.find("\xE2\x84\xAA")) != std::string::npos;) host.replace(at, 3, "k");
+    if (host.ends_with('.')) host.pop_back();
+    if (host.empty()) return std::nullopt;
+    return host;
+}
+
+bool link_on_domain(std::string_view link, std::string_view domain)
+{
+    const auto host = link_host(link);
+    return host && host_on_domain(*host, domain);
+}
+
 std::string_view classify_source(std::string_view link)
 {
-    const std::string lower = lower_for_domains(link);
+    const auto host = link_host(link);
+    if (!host) return "other";
     for (const auto& row : kSources) {
         for (auto domain : row.domains) {
-            if (!domain.empty() && lower.find(domain) != std::string::npos) return row.source;
+            if (host_on_domain(*host, domain)) return row.source;
         }
     }
     return "other";

@@ -1,14 +1,27 @@
 #pragma once
 // Sorting a link by site before anything is fetched.
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tunelift {
 
-// "spotify", "tiktok", "youtube" or "other", by the first site domain the lower-cased link
-// contains anywhere, in that order. Pure; never fails.
+// "spotify", "tiktok", "youtube" or "other", by the site the link's host belongs to (the site's
+// domain itself or a sub-domain of it), tested in that order. A domain named elsewhere in the link
+// (in its path or query) does not count. Pure; never fails.
 [[nodiscard]] std::string_view classify_source(std::string_view link);
 
-// Spotify's short-link domain, tested case-sensitively on the link as given.
+// The host of a link, lower-cased (ASCII letters, and U+212A KELVIN SIGN as "k", the one other
+// character whose lower case is an ASCII letter), without a final dot; nullopt when the text has
+// no host. Surrounding white space is ignored, and a text without a scheme is read as an https
+// link, the way an address bar reads "youtube.com/watch?v=…".
+[[nodiscard]] std::optional<std::string> link_host(std::string_view link);
+
+// Whether the link's host is `domain` (lower case) or a sub-domain of it: "music.youtube.com" is
+// on "youtube.com", "notyoutube.com" and "youtube.com.example" are not.
+[[nodiscard]] bool link_on_domain(std::string_view link, std::string_view domain);
+
+// Spotify's short-link domain.
 inline constexpr std::string_view kSpotifyShortLinkDomain = "spotify.link";
 
 }  // namespace tunelift

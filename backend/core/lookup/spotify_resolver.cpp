@@ -132,7 +132,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
 
     // Short links: follow the redirects to the real address, whatever its status.
     std::string expanded = link;
-    if (link.find(kSpotifyShortLinkDomain) != std::string::npos) {
+    if (link_on_domain(link, kSpotifyShortLinkDomain)) {
         auto response = co_await http_get(short_link_request(link, deadline));
         if (!response) co_return response.error();
         expanded = response->final_url;

@@ -26,6 +26,15 @@ TEST_F(FetchInfoTest, ReadsTheSingleVideoWithYtdlp)
     EXPECT_EQ(recorded_args(), "-J\n--no-playlist\n--no-warnings\n" + link + "\n");
 }
 
+TEST_F(FetchInfoTest, AYoutubeLinkNamingSpotifyInItsQueryGoesToYtdlp)
+{
+    fake_ytdlp(R"({"title":"Song"})");
+    const std::string link = "https://www.youtube.com/watch?v=x&ref=open.spotify.com";
+    const auto r = test::run_sync([&] { return fetch_info(folders.tools, link); });
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(*r, (TrackInfo{.source = "youtube", .url = link, .title = "Song"}));
+}
+
 TEST_F(FetchInfoTest, ALinkTooLongForTheSystemIsAFailureNotACrash)
 {
     fake_ytdlp("{}");

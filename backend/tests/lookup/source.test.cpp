@@ -22,6 +22,20 @@ constexpr SourceCase kCases[] = {
     {"https://soundcloud.com/a/b", "other"},
     {"dQw4w9WgXcQ", "other"},
     {"never gonna give you up", "other"},
+    // Only the host counts: a site named in the path or the query, or as part of another name, does not.
+    {"https://www.youtube.com/watch?v=x&ref=open.spotify.com", "youtube"},
+    {"https://example.com/spotify.link/AbC", "other"},
+    {"https://notspotify.com/track/abc", "other"},
+    {"https://open.spotify.com.example.net/track/abc", "other"},
+    {"https://open.spotify.com@example.net/track/abc", "other"},  // user name, not host
+    {"https://mytiktok.com/@u/video/1", "other"},
+    {"https://example.com/youtu.be/abc", "other"},
+    // Host forms: port, user name, final dot, surrounding space, no scheme.
+    {"https://user@www.youtube.com:443/watch?v=abc", "youtube"},
+    {"https://vm.tiktok.com./ZM123/", "tiktok"},
+    {"  https://youtu.be/abc \n", "youtube"},
+    {"youtube.com/watch?v=abc", "youtube"},
+    {"https://", "other"},
 };
 
 TEST(ClassifySource, Cases)

@@ -70,14 +70,20 @@ TEST_F(SpotifyResolverTest, BothPagesRefusedThenOembedGivesTitleAndPicture)
 
 TEST_F(SpotifyResolverTest, ShortLinkRedirectingToAPlaylistIsRefused)
 {
+    // The loopback server stands in for the short-link host as the HTTP proxy.
     std::string origin;
     LoopbackHttpServer server([&origin](const SeenRequest& r) {
-        if (r.target == "/spotify.link/xyz") return HttpReply{.status = 302, .headers = {{"Location", origin + "/playlist/37i9"}}};
+        if (r.target == "http://spotify.link/xyz") return HttpReply{.status = 302, .headers = {{"Location", origin + "/playlist/37i9"}}};
         return HttpReply{.body = "<html></html>"};
     });
     origin = server.origin();
     serve(server);
-    EXPECT_EQ(resolve(origin + "/spotify.link/xyz").error().text, "@spotify_only_track");
+    set_env("http_proxy", origin);
+    EXPECT_EQ(resolve("http://spotify.link/xyz").error().text, "@spotify_only_track");
+    EXPECT_EQ(server.requests().size(), 2u);
+    // The short-link domain named in a path is not a short link: nothing is fetched for it.
+    EXPECT_EQ(resolve(origin + "/spotify.link/xyz").error().text, "@spotify_bad_link");
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(SpotifyResolverTest, AlbumNameFromTheAlbumPageWhenTheDescriptionHasThreeParts)
