@@ -62,7 +62,7 @@ MetaMap read_meta_tags(std::string_view html)
             const auto name = ascii_lower(std::string_view(attr[1].data(), attr[1].size()));
             const re2::StringPiece value = attr[2].data() != nullptr ? attr[2] : attr[3];
             const std::string_view text(value.data() ? value.data() : "", value.size());
-            if (name == "content") content = decode_entities(text);
+            if (name == "content") content = without_controls(decode_entities(text));
             else if (name == "property" || name == "name") key = std::string(text);
         }
         if (key && content) map.try_emplace(std::move(*key), std::move(*content));

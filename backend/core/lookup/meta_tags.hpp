@@ -9,7 +9,8 @@ namespace tunelift {
 using MetaMap = std::map<std::string, std::string, std::less<>>;
 
 // Keys are the values of "property" or "name" attributes, compared exactly; contents are entity
-// decoded. The first tag with a given key wins; tags lacking a key or a content are skipped.
+// decoded, without control characters. The first tag with a given key wins; tags lacking a key or
+// a content are skipped.
 [[nodiscard]] MetaMap read_meta_tags(std::string_view html);
 
 // Decodes &quot; &#x27; &#39; &#039; &lt; &gt; and, last, &amp; (so "&amp;lt;" becomes "&lt;").

@@ -1,6 +1,7 @@
 #include "lookup/playlist.hpp"
 
 #include "lookup/fetch_info.hpp"
+#include "lookup/track_info.hpp"
 #include "tools/ytdlp_json.hpp"
 #include "util/json_fields.hpp"
 #include "util/text.hpp"
@@ -8,11 +9,23 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <algorithm>
+
 namespace tunelift {
 namespace {
 
 constexpr std::string_view kWatchPage = "https://www.youtube.com/watch?v=";
 constexpr std::string_view kImageHost = "https://i.ytimg.com";
+
+// YouTube's id alphabet. The id goes unescaped into the watch and picture links, so an id with
+// any other character could point them elsewhere ("../../x?y#"). The length is not held to
+// YouTube's 11: other sites' flat listings carry ids of their own lengths and their own links.
+bool is_video_id(std::string_view id)
+{
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
 
 // The answer's "entries", each through entry_from_json, skipped ones left out; at most `cap`.
 std::vector<PlaylistEntry> entries_of(const boost::json::value& answer, std::size_t cap)
@@ -63,13 +76,14 @@ boost::json::value to_json(const Playlist& p)
 std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v)
 {
     const auto id = text_field(v, "id");
-    if (!id) return std::nullopt;
+    if (!id || !is_video_id(*id)) return std::nullopt;
     PlaylistEntry e;
     e.id = std::string(*id);
     e.title = text_or_empty(v, "title");
     if (e.title == "[Private video]" || e.title == "[Deleted video]") return std::nullopt;
-    e.channel = first_non_empty(v, {"channel", "uploader", "artist"});
-    e.duration = whole_seconds(v, "duration");
+    e.title = without_controls(e.title);
+    e.channel = without_controls(first_non_empty(v, {"channel", "uploader", "artist"}));
+    e.duration = duration_seconds(v, "duration");
     const auto url = text_field(v, "url");
     e.url = url && looks_like_link(*url) ? std::string(*url) : std::string(kWatchPage) + e.id;
     e.thumbnail = std::string(kImageHost) + "/vi/" + e.id + "/mqdefault.jpg";

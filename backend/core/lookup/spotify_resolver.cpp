@@ -80,14 +80,14 @@ HttpRequest short_link_request(std::string url, const Deadline& deadline)
                        .max_body = kMaxPageBytes};
 }
 
-// One page or oEmbed request: the body of a 2xx answer, "HTTP {status} {phrase}" otherwise, or the
-// client's own error text.
+// One page or oEmbed request: the body of a 2xx answer as UTF-8 (each invalid sequence U+FFFD),
+// "HTTP {status} {phrase}" otherwise, or the client's own error text.
 boost::asio::awaitable<Result<std::string>> fetch_page(std::string url, std::string_view agent, Deadline deadline)
 {
     auto response = co_await http_get(page_request(std::move(url), agent, deadline));
     if (!response) co_return response.error();
     if (response->status < 200 || response->status > 299) co_return fail(http_status_text(response->status));
-    co_return std::move(response->body);
+    co_return decode_utf8_lossy(response->body);
 }
 
 // The album's name from its own page, when the track page names only a link to it.
@@ -99,6 +99,12 @@ boost::asio::awaitable<std::string> album_from_page(std::string origin, std::str
     auto page = co_await fetch_page(origin + "/album/" + id, kCrawlerAgent, deadline);
     if (!page) co_return std::string();
     co_return meta_or_empty(read_meta_tags(*page), "og:title");
+}
+
+// A title that is missing, empty or only white space is no title.
+bool has_title(const MetaMap& meta)
+{
+    return !trim(meta_or_empty(meta, "og:title")).empty();
 }
 
 }  // namespace
@@ -122,7 +128,7 @@ std::uint64_t parse_duration_tag(std::string_view text)
     if (!is_ascii_digits(text)) return 0;
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return (ec == std::errc() && end == text.data() + text.size()) ? value : 0;
+    return (ec == std::errc() && end == text.data() + text.size() && value <= kLongestDuration) ? value : 0;
 }
 
 boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
@@ -154,7 +160,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
             continue;
         }
         auto tags = read_meta_tags(*body);
-        if (tags.contains("og:title")) {
+        if (has_title(tags)) {
             meta = std::move(tags);
             break;
         }
@@ -162,20 +168,20 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
     }
 
     // Failing that, oEmbed's title and picture; its own failures are not reported.
-    if (!meta.contains("og:title")) {
+    if (!has_title(meta)) {
         if (auto body = co_await fetch_page(origin + "/oembed?url=" + page, kDesktopBrowserAgent, deadline)) {
             boost::system::error_code ec;
             const auto answer = boost::json::parse(*body, ec);
             if (!ec) {
-                if (auto title = text_field(answer, "title")) meta["og:title"] = std::string(*title);
-                if (auto picture = text_field(answer, "thumbnail_url")) meta["og:image"] = std::string(*picture);
+                if (auto title = text_field(answer, "title")) meta["og:title"] = without_controls(*title);
+                if (auto picture = text_field(answer, "thumbnail_url")) meta["og:image"] = without_controls(*picture);
             }
         }
     }
 
     TrackInfo track{.source = "spotify", .url = std::move(link)};
     track.title = meta_or_empty(meta, "og:title");
-    if (track.title.empty()) co_return fail("@spotify_read|" + last_failure);
+    if (!has_title(meta)) co_return fail("@spotify_read|" + last_failure);
 
     // "Artist · Album · Song · 2019" after "… on Spotify. ".
     const auto parts = description_parts(meta_or_empty(meta, "og:description"));

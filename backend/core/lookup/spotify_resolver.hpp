@@ -22,7 +22,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link);
 // one), split at middle dots, each trimmed, empty ones dropped.
 [[nodiscard]] std::vector<std::string> description_parts(std::string_view description);
 
-// "music:duration": an optional "+" and decimal digits that fit 64 bits; anything else 0.
+// "music:duration": an optional "+" and decimal digits, at most kLongestDuration; anything else 0.
 [[nodiscard]] std::uint64_t parse_duration_tag(std::string_view text);
 
 }  // namespace tunelift

@@ -33,6 +33,19 @@ std::string year_of(const boost::json::value& answer)
 
 }  // namespace
 
+std::uint64_t duration_seconds(const boost::json::value& v, std::string_view key)
+{
+    const auto* object = v.if_object();
+    const auto* member = object ? object->if_contains(key) : nullptr;
+    if (member == nullptr) return 0;
+    std::uint64_t seconds = 0;
+    if (member->is_uint64()) seconds = member->get_uint64();
+    else if (member->is_int64() && member->get_int64() > 0) seconds = static_cast<std::uint64_t>(member->get_int64());
+    else if (member->is_double() && member->get_double() > 0 && member->get_double() < double(kLongestDuration + 1))
+        seconds = static_cast<std::uint64_t>(member->get_double());  // NaN and infinities fail the tests above
+    return seconds <= kLongestDuration ? seconds : 0;
+}
+
 boost::json::value to_json(const TrackInfo& t)
 {
     return boost::json::object{
@@ -71,13 +84,14 @@ TrackInfo track_info_from_ytdlp(std::string_view source, std::string url, const 
     t.source = std::string(source);
     t.url = std::move(url);
     // TikTok's "title" is the caption and its "uploader" the account; elsewhere the music fields win.
-    t.title = tiktok ? first_non_empty(answer, {"title", "track"}) : first_non_empty(answer, {"track", "title"});
-    t.artist = tiktok ? first_non_empty(answer, {"uploader", "creator", "artist"})
-                      : without_topic_suffix(first_non_empty(answer, {"artist", "creator", "uploader", "channel"}));
-    t.album = text_or_empty(answer, "album");
-    t.year = year_of(answer);
-    t.thumbnail = text_or_empty(answer, "thumbnail");
-    t.duration = whole_seconds(answer, "duration");
+    t.title = without_controls(tiktok ? first_non_empty(answer, {"title", "track"}) : first_non_empty(answer, {"track", "title"}));
+    t.artist = without_controls(tiktok ? first_non_empty(answer, {"uploader", "creator", "artist"})
+                                       : first_non_empty(answer, {"artist", "creator", "uploader", "channel"}));
+    if (!tiktok) t.artist = without_topic_suffix(std::move(t.artist));
+    t.album = without_controls(text_or_empty(answer, "album"));
+    t.year = without_controls(year_of(answer));
+    t.thumbnail = without_controls(text_or_empty(answer, "thumbnail"));
+    t.duration = duration_seconds(answer, "duration");
     return t;
 }
 

@@ -30,7 +30,15 @@ struct TrackInfo {
 // non-negative integer; other keys are ignored. Fails with a message naming the key.
 [[nodiscard]] Result<TrackInfo> track_info_from_json(const boost::json::value& v);
 
-// The TrackInfo of yt-dlp's JSON answer for one video of `source`.
+// The longest duration taken as a recording's: a year. A longer one is a broken answer.
+inline constexpr std::uint64_t kLongestDuration = 366ull * 24 * 60 * 60;
+
+// A JSON number of seconds as whole seconds, fractions cut toward zero; 0 (unknown) when `key` is
+// absent, not a number, negative, not finite or longer than kLongestDuration.
+[[nodiscard]] std::uint64_t duration_seconds(const boost::json::value& v, std::string_view key);
+
+// The TrackInfo of yt-dlp's JSON answer for one video of `source`; its texts without control
+// characters.
 [[nodiscard]] TrackInfo track_info_from_ytdlp(std::string_view source, std::string url, const boost::json::value& answer);
 
 }  // namespace tunelift

@@ -143,6 +143,18 @@ std::vector<std::string> split_trimmed(std::string_view text, std::string_view s
     return pieces;
 }
 
+std::string without_controls(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) out += c;  // UTF-8 sequences never hold bytes below 0x80 inside
+        else if (is_space(c)) out += ' ';
+    }
+    return out;
+}
+
 std::string ascii_lower(std::string_view text)
 {
     std::string out(text);

@@ -21,6 +21,12 @@ namespace tunelift {
 // Splits at every occurrence of `separator`, trims each piece, drops the empty ones.
 [[nodiscard]] std::vector<std::string> split_trimmed(std::string_view text, std::string_view separator);
 
+// The text without control characters (U+0000 to U+001F and U+007F): the white-space ones (tab,
+// line feed, vertical tab, form feed, carriage return) become a space, so that the words they
+// parted stay apart; the others are dropped. For texts from outside (web pages, tools' answers)
+// that end up in tags, file names and the interface.
+[[nodiscard]] std::string without_controls(std::string_view text);
+
 // ASCII letters lower-cased; every other byte kept.
 [[nodiscard]] std::string ascii_lower(std::string_view text);
 

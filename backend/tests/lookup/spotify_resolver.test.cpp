@@ -5,6 +5,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/json/serialize.hpp>
 
 namespace tunelift {
 namespace {
@@ -13,6 +14,7 @@ using namespace asio::experimental::awaitable_operators;
 using test::HttpReply;
 using test::LoopbackHttpServer;
 using test::SeenRequest;
+using namespace std::string_literals;
 
 constexpr const char* kTrackPage = R"(<html><head>
   <meta property="og:title" content="Song &amp; Dance">
@@ -84,6 +86,51 @@ TEST_F(SpotifyResolverTest, ShortLinkRedirectingToAPlaylistIsRefused)
     // The short-link domain named in a path is not a short link: nothing is fetched for it.
     EXPECT_EQ(resolve(origin + "/spotify.link/xyz").error().text, "@spotify_bad_link");
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(SpotifyResolverTest, AnEmptyTitleIsNoTitleSoTheNextWayIsTried)
+{
+    LoopbackHttpServer server([](const SeenRequest& r) {
+        if (r.target.starts_with("/oembed")) return HttpReply{.body = R"({"title":"From oEmbed"})"};
+        if (is_crawler(r)) return HttpReply{.body = R"(<meta property="og:title" content="">)"};
+        return HttpReply{.body = "<meta property=\"og:title\" content=\" \0\n\">"s};  // nothing but controls and space
+    });
+    serve(server);
+    const auto r = resolve("https://open.spotify.com/track/t1");
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(r->title, "From oEmbed");
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+TEST_F(SpotifyResolverTest, TextsFromPagesAreDecodedLossilyWithoutControlCharacters)
+{
+    struct Case {
+        std::string name, page, oembed;
+        TrackInfo expected;
+    };
+    const Case cases[] = {
+        {.name = "page: NUL, controls, invalid UTF-8",
+         .page = "<meta property=\"og:title\" content=\"So\0ng\x01\tOne\">"
+                 "<meta property=\"og:description\" content=\"Listen on Spotify. Caf\xE9 Band \xC2\xB7 Song \xC2\xB7 2019\">"
+                 "<meta property=\"og:image\" content=\"https://pic\x7F\">"s,
+         .expected = {.title = "Song One", .artist = "Caf\uFFFD Band", .year = "2019", .thumbnail = "https://pic"}},
+        {.name = "oEmbed: invalid UTF-8 and an escaped NUL",
+         .oembed = "{\"title\":\"Caf\xE9\\u0000 Song\",\"thumbnail_url\":\"https://pic\\u0007\"}",
+         .expected = {.title = "Caf\uFFFD Song", .thumbnail = "https://pic"}},
+    };
+    for (const auto& c : cases) {
+        LoopbackHttpServer server([&c](const SeenRequest& r) {
+            if (r.target.starts_with("/oembed")) return c.oembed.empty() ? HttpReply{.status = 404} : HttpReply{.body = c.oembed};
+            return c.page.empty() ? HttpReply{.status = 403} : HttpReply{.body = c.page};
+        });
+        serve(server);
+        auto expected = c.expected;
+        expected.source = "spotify";
+        expected.url = "https://open.spotify.com/track/t1";
+        const auto r = resolve(expected.url);
+        ASSERT_TRUE(r) << c.name << ": " << r.error().text;
+        EXPECT_EQ(boost::json::serialize(to_json(*r)), boost::json::serialize(to_json(expected))) << c.name;
+    }
 }
 
 TEST_F(SpotifyResolverTest, AlbumNameFromTheAlbumPageWhenTheDescriptionHasThreeParts)

@@ -43,5 +43,13 @@ TEST(TextHelpers, TrimFirstLineAndWords)
     EXPECT_TRUE(split_words(" \t ").empty());
 }
 
+TEST(TextHelpers, WithoutControls)
+{
+    using namespace std::string_literals;
+    EXPECT_EQ(without_controls("So\0ng\x01\x1f\x7f!"s), "Song!");
+    EXPECT_EQ(without_controls("one\ttwo\r\nthree"), "one two  three");  // white space parts words
+    EXPECT_EQ(without_controls("caf\xC3\xA9 \xEF\xBF\xBD \xC2\x85"), "caf\xC3\xA9 \xEF\xBF\xBD \xC2\x85");  // only C0 and DEL
+}
+
 }  // namespace
 }  // namespace tunelift
