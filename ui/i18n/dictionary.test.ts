@@ -32,7 +32,7 @@ const MESSAGE_CODES = [
   'ytdlp_run', 'ytdlp_io', 'sha_mismatch', 'ffmpeg_download', 'deno_download', 'update_check', 'url_invalid',
   'spotify_bad_link', 'spotify_only_track', 'spotify_read', 'spotify_no_match', 'ffmpeg_missing', 'yt_signin',
   'http_403', 'no_format', 'unknown', 'mkdir_out', 'mkdir_tmp', 'save_file', 'mp3_failed', 'ytdlp_no_output',
-  'delete_failed', 'bad_mode', 'no_deskhost', 'out_dir_relative', 'unsafe_fallback_folder',
+  'ytdlp_crashed', 'delete_failed', 'bad_mode', 'no_deskhost', 'out_dir_relative', 'unsafe_fallback_folder',
   'out_dir_unwritable', 'saved_elsewhere', 'archive_unusable', 'archive_too_large',
   'm_spotify_read', 'm_searching', 'm_retry', 'm_downloading', 'm_tagging',
   'w_cover_download', 'w_cover_embed', 'w_tags', 'w_skipped',
@@ -40,7 +40,7 @@ const MESSAGE_CODES = [
 const WITH_DETAIL = new Set([
   'ytdlp_run', 'ffmpeg_download', 'deno_download', 'update_check', 'spotify_read', 'mkdir_out', 'mkdir_tmp',
   'save_file', 'delete_failed', 'out_dir_relative', 'unsafe_fallback_folder', 'out_dir_unwritable',
-  'saved_elsewhere', 'archive_unusable', 'archive_too_large',
+  'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_crashed',
 ]);
 
 describe('the dictionary', () => {

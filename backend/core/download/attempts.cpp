@@ -62,28 +62,30 @@ asio::awaitable<void> read_progress(const JobContext& job, asio::posix::stream_d
     }
 }
 
-// Standard error: every line, joined with line feeds.
-asio::awaitable<void> collect_errors(asio::posix::stream_descriptor& pipe, std::string& out)
+// Standard error, read as it comes (its tail kept), then made lines: decoded, each trimmed, joined
+// with line feeds.
+std::string error_lines(std::string_view text)
 {
-    LineReader reader(pipe);
-    bool first = true;
-    while (auto line = co_await reader.next_line()) {
-        if (!first) out += '\n';
-        out += *line;
-        first = false;
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        if (start > 0) out += '\n';
+        out += trim(text.substr(start, end - start));
+        start = end + 1;
     }
+    return out;
 }
 
 // The run to its end: both readers done (or, after the exit, given a short grace), then the exit.
-asio::awaitable<ExitStatus> run_to_end(const JobContext& job, ChildProcess& child, std::string& errors)
+asio::awaitable<ExitStatus> run_to_end(const JobContext& job, ChildProcess& child, OutputTail& errors)
 {
     co_return co_await wait_with_readers(child, read_progress(job, child.stdout_pipe()) &&
-                                                    collect_errors(child.stderr_pipe(), errors));
+                                                    read_into(child.stderr_pipe(), errors));
 }
 
 struct RunEnd {
     enum { finished, cancelled, failed } how;
-    std::string errors;   // standard error, for finished runs
+    std::string errors;   // the tail of standard error, for finished runs
     std::string failure;  // for failed runs
     ExitStatus status;    // for finished runs
 };
@@ -98,7 +100,7 @@ asio::awaitable<RunEnd> run_once(const JobContext& job, const ArgList& args)
     ChildProcess child = std::move(*started);
     child.set_kill_on_drop(true);
 
-    std::string errors;
+    OutputTail errors;
     std::variant<ExitStatus, std::monostate> ended;
     try {
         ended = co_await (run_to_end(job, child, errors) || job.cancel.wait());
@@ -108,11 +110,10 @@ asio::awaitable<RunEnd> run_once(const JobContext& job, const ArgList& args)
     }
     if (ended.index() == 1) {
         // Cancelled: the process and everything it started go; the readers were already stopped.
-        child.kill_group();
-        co_await child.wait();
+        co_await kill_and_reap(child, "yt-dlp");
         co_return RunEnd{RunEnd::cancelled};
     }
-    co_return RunEnd{RunEnd::finished, std::move(errors), {}, std::get<0>(ended)};
+    co_return RunEnd{RunEnd::finished, error_lines(decode_utf8_lossy(std::move(errors).take())), {}, std::get<0>(ended)};
 }
 
 bool run_succeeded(const ExitStatus& status)
@@ -244,8 +245,10 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
                 remove_mp3s(job.job_dir);
             }
 
-            if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
-            const auto lower = ascii_lower(end.errors);
+            // A crash is what the user is told of, whatever yt-dlp said before it.
+            if (end.status.signal) last_error = "@ytdlp_crashed|" + signal_name(*end.status.signal);
+            else if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
+            const auto lower = error_words(end.errors);
             const bool blocked = contains_any(lower, {"403", "forbidden", "unable to download video data"});
             const bool embedding = contains_any(lower, {"thumbnail", "metadata", "postprocess", "embed"});
             if (embedding && embed && !blocked) {

@@ -60,6 +60,12 @@ std::string ExitStatus::describe() const
     return "exit code " + std::to_string(code.value_or(-1));
 }
 
+std::string signal_name(int signal)
+{
+    if (const char* abbrev = ::sigabbrev_np(signal)) return std::string("SIG") + abbrev;
+    return "signal " + std::to_string(signal);
+}
+
 ChildProcess::ChildProcess(pid_t pid, stream_descriptor pidfd, stream_descriptor out, stream_descriptor err)
     : pid_(pid), pidfd_(std::move(pidfd)), out_(std::move(out)), err_(std::move(err))
 {

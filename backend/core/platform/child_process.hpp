@@ -29,6 +29,9 @@ struct ExitStatus {
     [[nodiscard]] std::string describe() const;  // "exit code 3", "killed by signal 9"
 };
 
+// A signal's name: "SIGKILL", "SIGSEGV"; "signal 77" for a number that has none.
+[[nodiscard]] std::string signal_name(int signal);
+
 class ChildProcess {
 public:
     // Starts the program. A failure (missing program, no permission, exec failure) carries the

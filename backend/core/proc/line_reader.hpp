@@ -5,12 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tunelift {
 
 class LineReader {
 public:
     static constexpr std::size_t kChunk = 8192;
+    // A longer line keeps its first kMaxLine bytes (cut at a character's start); the rest of it is
+    // read and dropped, so that a tool writing without line feeds cannot fill the memory.
+    static constexpr std::size_t kMaxLine = 65536;
 
     // Borrows the pipe; it must outlive the reader.
     explicit LineReader(boost::asio::posix::stream_descriptor& pipe) : pipe_(pipe) {}
@@ -21,8 +25,12 @@ public:
     boost::asio::awaitable<std::optional<std::string>> next_line();
 
 private:
+    // Adds what was read; true when the line being read was cut here.
+    bool take(std::string_view chunk);
+
     boost::asio::posix::stream_descriptor& pipe_;
     std::string pending_;
+    bool dropping_ = false;  // the line being read was cut: its bytes up to the LF are dropped
     bool eof_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <array>
+#include <cstdio>
 
 namespace tunelift {
 namespace asio = boost::asio;
@@ -17,13 +18,14 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-// Appends everything the pipe delivers to `sink` until end of file.
-asio::awaitable<void> read_all(asio::posix::stream_descriptor& pipe, std::string& sink)
+// Hands everything the pipe delivers to `sink` until end of file.
+template <class Sink>
+asio::awaitable<void> read_all(asio::posix::stream_descriptor& pipe, Sink& sink)
 {
     std::array<char, 65536> buf;
     for (;;) {
         auto [ec, n] = co_await pipe.async_read_some(asio::buffer(buf), asio::as_tuple(asio::use_awaitable));
-        sink.append(buf.data(), n);
+        sink.append(std::string_view(buf.data(), n));
         if (ec == asio::error::operation_aborted) throw boost::system::system_error(ec);
         if (ec) co_return;  // end of file, or the pipe broke: either way there is no more
     }
@@ -43,21 +45,67 @@ asio::awaitable<void> exited_then_grace(ChildProcess& child)
 
 asio::awaitable<ToolOutput> collect(ChildProcess& child)
 {
-    std::string out, err;
+    std::string out;
+    OutputTail err;
     const ExitStatus status =
         co_await wait_with_readers(child, read_all(child.stdout_pipe(), out) && read_all(child.stderr_pipe(), err));
     child.stdout_pipe().close();
     child.stderr_pipe().close();
-    co_return ToolOutput{status, decode_utf8_lossy(out), decode_utf8_lossy(err)};
+    co_return ToolOutput{status, decode_utf8_lossy(out), decode_utf8_lossy(std::move(err).take())};
 }
 
 }  // namespace
+
+void OutputTail::append(std::string_view more)
+{
+    kept_.append(more);
+    // Dropping in steps of at least `cap` keeps the copying linear in what the tool writes.
+    if (kept_.size() > 2 * cap_) {
+        kept_.erase(0, kept_.size() - cap_);
+        dropped_ = true;
+    }
+}
+
+std::string OutputTail::take() &&
+{
+    if (kept_.size() > cap_) {
+        kept_.erase(0, kept_.size() - cap_);
+        dropped_ = true;
+    }
+    if (dropped_) {
+        // Start at the first whole line, or, when the tail is one line, at a character's start.
+        const auto lf = kept_.find('\n');
+        if (lf != std::string::npos && lf + 1 < kept_.size()) kept_.erase(0, lf + 1);
+        else {
+            std::size_t start = 0;
+            while (start < kept_.size() && start < 3 && (static_cast<unsigned char>(kept_[start]) & 0xC0) == 0x80) ++start;
+            kept_.erase(0, start);
+        }
+    }
+    return std::move(kept_);
+}
+
+asio::awaitable<void> read_into(asio::posix::stream_descriptor& pipe, OutputTail& tail)
+{
+    co_await read_all(pipe, tail);
+}
 
 asio::awaitable<ExitStatus> wait_with_readers(ChildProcess& child, asio::awaitable<void> readers)
 {
     // Both streams end (usually as the tool exits), or the tool exits and the grace runs out.
     co_await (std::move(readers) || exited_then_grace(child));
     co_return co_await child.wait();
+}
+
+asio::awaitable<std::optional<ExitStatus>> kill_and_reap(ChildProcess& child, std::string name,
+                                                         std::chrono::milliseconds limit)
+{
+    child.kill_group();
+    auto ended = co_await (child.wait() || sleep_for(limit));
+    if (ended.index() == 0) co_return std::get<0>(ended);
+    std::fprintf(stderr, "tunelift: %s (pid %d) still runs %lld ms after it was killed; it is left to end on its own\n",
+                 name.c_str(), static_cast<int>(child.pid()), static_cast<long long>(limit.count()));
+    co_return std::nullopt;
 }
 
 Result<ChildProcess> spawn_tool(const asio::any_io_executor& ex, const ToolCommand& cmd)
@@ -69,23 +117,19 @@ Result<ChildProcess> spawn_tool(const asio::any_io_executor& ex, const ToolComma
     return child;
 }
 
-asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std::chrono::milliseconds> limit,
-                                             OnTimeOut on_time_out)
+asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std::chrono::milliseconds> limit, OnTimeOut)
 {
     auto started = spawn_tool(co_await asio::this_coro::executor, cmd);
     if (!started) co_return started.error();
     ChildProcess child = std::move(*started);
-    // A cancelled run (its caller cancelled, or the runtime ending) takes the tool's process group
-    // with it.
+    // A run that ends before its tool (its time limit passed, its caller cancelled it, or the
+    // runtime is ending) takes the tool's process group with it; the child's destructor arranges
+    // the reaping.
     child.set_kill_on_drop(true);
     if (!limit) co_return co_await collect(child);
 
     auto outcome = co_await (collect(child) || sleep_for(*limit));
-    if (outcome.index() == 1) {
-        // Killed, or left running; either way the child's destructor arranges its reaping.
-        child.set_kill_on_drop(on_time_out == OnTimeOut::kill);
-        co_return fail(cmd.name + ": timed out after " + std::to_string(limit->count()) + " ms");
-    }
+    if (outcome.index() == 1) co_return fail(cmd.name + ": timed out after " + std::to_string(limit->count()) + " ms");
     co_return std::move(std::get<0>(outcome));
 }
 

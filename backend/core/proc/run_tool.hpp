@@ -10,27 +10,29 @@
 
 namespace tunelift {
 
+// How much of a tool's standard error is kept: what it wrote last. Its end is where a tool says why
+// it failed; a tool writing without end must not fill the memory.
+inline constexpr std::size_t kErrorTail = 64 * 1024;
+
 struct ToolOutput {
     ExitStatus status;
     std::string out;  // standard output, decoded as UTF-8 with replacement
-    std::string err;  // standard error, likewise
+    std::string err;  // the tail of standard error (OutputTail), likewise
 };
 
-// What becomes of a tool that outlives its run's time limit.
-enum class OnTimeOut {
-    leave_running,  // reaped whenever it ends (a version probe: a hung tool is only reported)
-    kill,           // its process group is killed (a job's work, which must not outlive the job)
-};
+// A tool that outlives its run's time limit is killed with its process group: a hung version probe
+// or a job's tool must not outlive the run, nor the application.
+enum class OnTimeOut { kill };
 
 // Coroutine parameters are taken by value: a caller's temporaries end before the coroutine does.
 // Runs the tool to its end, collecting both streams concurrently while waiting for the exit.
 // Fails with "{name}: {system error}" when it cannot start, or with a time-out text when `limit`
-// passes first. Cancelling the awaiting coroutine kills the tool's process group.
+// passes first. A time-out, or cancelling the awaiting coroutine, kills the tool's process group.
 // A grandchild that keeps the pipes open after the tool exits is given a short grace, then the
 // pipes are closed and what was read is returned.
 boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd,
                                                     std::optional<std::chrono::milliseconds> limit = {},
-                                                    OnTimeOut on_time_out = OnTimeOut::leave_running);
+                                                    OnTimeOut on_time_out = OnTimeOut::kill);
 
 // Starts the tool with both outputs piped, for callers that read them as lines (LineReader) and
 // may stop the whole process group. Fails like run_tool's start.
@@ -42,5 +44,33 @@ inline constexpr std::chrono::milliseconds kReaderGrace{250};
 // Awaits the tool's output `readers` and its exit: when the tool has exited but the readers still
 // run after kReaderGrace (a grandchild holds the pipes), they are stopped. Returns the exit status.
 boost::asio::awaitable<ExitStatus> wait_with_readers(ChildProcess& child, boost::asio::awaitable<void> readers);
+
+// How long a killed tool is waited for.
+inline constexpr std::chrono::milliseconds kReapLimit{5000};
+
+// Kills the tool's process group and waits for the tool to end, at most `limit`. A tool still there
+// after that (stuck in the kernel, or gone from its process group) is logged on standard error with
+// `name` and its pid, and left to the child's own reaping: the caller goes on. nullopt in that case.
+boost::asio::awaitable<std::optional<ExitStatus>> kill_and_reap(ChildProcess& child, std::string name,
+                                                                std::chrono::milliseconds limit = kReapLimit);
+
+// The last `cap` bytes of a stream, kept as it is read.
+class OutputTail {
+public:
+    explicit OutputTail(std::size_t cap = kErrorTail) : cap_(cap) {}
+    void append(std::string_view more);
+    // What was kept: everything when it fits, else at most the last `cap` bytes from the first
+    // whole line among them (from a character's start when they hold no line start).
+    [[nodiscard]] std::string take() &&;
+
+private:
+    std::size_t cap_;
+    std::string kept_;
+    bool dropped_ = false;
+};
+
+// Reads the pipe to its end into `tail`. Throws only when the read is cancelled; what was read
+// until then stays in `tail`.
+boost::asio::awaitable<void> read_into(boost::asio::posix::stream_descriptor& pipe, OutputTail& tail);
 
 }  // namespace tunelift

@@ -14,7 +14,8 @@ inline constexpr std::chrono::seconds kProbeLimit{10};
 
 // Runs `name flag` (limit 10 s) and returns the trimmed first line of its output, or with a word
 // index the word at that position (the empty text when the line is shorter). Nothing when the
-// tool cannot start, exits non-zero, or does not answer in time.
+// tool cannot start, exits non-zero, or does not answer in time; a tool that does not answer is
+// killed with its process group, so that it outlives neither the probe nor the application.
 boost::asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir,
                                                                  std::string name, std::string flag,
                                                                  std::optional<std::size_t> word = {});

@@ -13,17 +13,30 @@
 namespace tunelift {
 
 // Runs yt-dlp with `args` (no time limit) and parses its standard output as one JSON document.
-// Fails with "@ytdlp_run|{system error}" when it cannot start, with summarize_ytdlp_error of its
-// standard error when it exits non-zero, and with the JSON reader's message when the answer is
-// not JSON.
+// Fails with "@ytdlp_run|{system error}" when it cannot start, with "@ytdlp_crashed|{signal name}"
+// when a signal ends it, with summarize_ytdlp_error of its standard error when it exits non-zero,
+// and with the JSON reader's message when the answer is not JSON.
 boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir,
                                                               std::vector<std::string> args);
 
-// Parses yt-dlp's standard output as one JSON document; fails with the JSON reader's message.
-[[nodiscard]] Result<boost::json::value> parse_json_answer(std::string_view text);
+// Parses yt-dlp's standard output as one JSON document; fails with the JSON reader's message, which
+// names the line and column. The bare words NaN, Infinity and -Infinity that Python writes for
+// numbers JSON cannot hold are read as null: a value that is not known.
+[[nodiscard]] Result<boost::json::value> parse_json_answer(std::string_view answer);
 
 // A message code ("@ffmpeg_missing", "@yt_signin", "@http_403", "@no_format", "@unknown") or
-// yt-dlp's own error line without its "ERROR: " prefixes. Never fails.
+// yt-dlp's own error line without its "ERROR: " prefixes, made readable (readable_message). The
+// patterns are looked for in error_words of the line. Never fails.
 [[nodiscard]] std::string summarize_ytdlp_error(std::string_view error_output);
+
+// yt-dlp's error output as its patterns are looked for: lower-cased, without links ("scheme://" up
+// to white space) and without the video id of an "[extractor] id: message" line. Links and ids are
+// names that may hold any word: "https://x.com/a/1403" is no HTTP 403.
+[[nodiscard]] std::string error_words(std::string_view error_output);
+
+// Tool output made fit to show as a message: valid UTF-8 without control characters (line feeds
+// and tabs stay, a terminal's colour sequences go), at most 400 characters, a longer text cut at a
+// character's end and ended with "…".
+[[nodiscard]] std::string readable_message(std::string_view text);
 
 }  // namespace tunelift

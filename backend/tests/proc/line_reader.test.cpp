@@ -42,5 +42,21 @@ TEST_F(LineReaderTest, JoinsALineLongerThanOneChunk)
     EXPECT_EQ(lines[1], "next");
 }
 
+// A tool writing without line feeds cannot fill the memory: a line keeps its first kMaxLine bytes,
+// cut where a character starts.
+TEST_F(LineReaderTest, CutsAnOverlongLineAtACharacterBoundary)
+{
+    // "é" is two bytes: the byte at kMaxLine is the second half of one.
+    write_fake_tool(folders.tools, "yt-dlp",
+                    "printf x; /usr/bin/head -c 100000 /dev/zero | /usr/bin/tr '\\0' '\\303' | /usr/bin/sed 's/\\o303/\\o303\\o251/g'; "
+                    "echo; echo next");
+    const auto lines = lines_of(tool_command(folders.tools, "yt-dlp"));
+    ASSERT_EQ(lines.size(), 2u);
+    std::string expected = "x";
+    while (expected.size() + 2 <= LineReader::kMaxLine) expected += "\u00e9";
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(lines[1], "next");
+}
+
 }  // namespace
 }  // namespace tunelift

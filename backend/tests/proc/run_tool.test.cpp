@@ -5,6 +5,7 @@
 #include <boost/asio/this_coro.hpp>
 
 #include <csignal>
+#include <sys/wait.h>
 #include <fstream>
 #include <thread>
 
@@ -29,14 +30,14 @@ TEST_F(RunToolTest, DecodesInvalidUtf8WithReplacementCharacters)
 TEST_F(RunToolTest, CollectsMegabytesOnBothStreamsAtOnce)
 {
     // 4 MiB to each stream, interleaved: reading one stream only would fill the other's pipe and
-    // leave the tool blocked forever.
+    // leave the tool blocked forever. Of standard error only the tail is kept.
     write_fake_tool(folders.tools, "ffmpeg",
                     "i=0; while [ $i -lt 64 ]; do /usr/bin/head -c 65536 /dev/zero; "
                     "/usr/bin/head -c 65536 /dev/zero >&2; i=$((i+1)); done; exit 3");
     const auto ran = test::run_sync([&] { return run_tool(tool_command(folders.tools, "ffmpeg"), 60s); });
     ASSERT_TRUE(ran) << ran.error().text;
     EXPECT_EQ(ran->out.size(), 4u << 20);
-    EXPECT_EQ(ran->err.size(), 4u << 20);
+    EXPECT_EQ(ran->err.size(), kErrorTail);
     EXPECT_EQ(ran->status.code, 3);
     EXPECT_FALSE(ran->status.success());
 }
@@ -51,43 +52,104 @@ TEST_F(RunToolTest, ReportsASignalAsASignalNotAnExitCode)
     EXPECT_EQ(ran->status.describe(), "killed by signal 9");
 }
 
-// A probe's time-out only reports the hung tool; a job's kills it, as a cancelled run always does.
-TEST_F(RunToolTest, WhatATimeOutOrACancellationLeavesOfTheTool)
+// Neither a time-out nor a cancelled run leaves anything of the tool running: not the tool, not
+// what it started in its process group.
+TEST_F(RunToolTest, ATimeOutOrACancellationEndsTheToolsProcessGroup)
 {
     struct Case {
         const char* name;
-        OnTimeOut on_time_out;
-        bool cancelled;  // the caller gives up first (its own 100 ms race), before the 300 ms limit
-        bool alive_after;
+        bool cancelled;  // the caller gives up (once the tool has started its grandchild) before the limit
+        std::chrono::milliseconds limit;
     };
-    const Case cases[] = {
-        {"time-out of a probe", OnTimeOut::leave_running, false, true},
-        {"time-out of a job's run", OnTimeOut::kill, false, false},
-        {"caller cancelled", OnTimeOut::leave_running, true, false},
-    };
+    const Case cases[] = {{"time-out", false, 3000ms}, {"caller cancelled", true, 30000ms}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto pid_file = root / "pid";
         fs::remove(pid_file);
-        write_fake_tool(folders.tools, "yt-dlp", "echo $$ > '" + pid_file.string() + "'; exec /bin/sleep 30");
+        write_fake_tool(folders.tools, "yt-dlp",
+                        "/bin/sleep 30 & echo $$ $! > '" + pid_file.string() + "'; exec /bin/sleep 30");
         const auto timed_out = test::run_sync([&]() -> boost::asio::awaitable<bool> {
             using namespace boost::asio::experimental::awaitable_operators;
-            auto run = run_tool(tool_command(folders.tools, "yt-dlp"), 300ms, c.on_time_out);
+            auto run = run_tool(tool_command(folders.tools, "yt-dlp"), c.limit);
             if (!c.cancelled) {
                 const auto ran = co_await std::move(run);
-                co_return !ran && ran.error().text == "yt-dlp: timed out after 300 ms";
+                co_return !ran && ran.error().text == "yt-dlp: timed out after 3000 ms";
             }
-            boost::asio::steady_timer t(co_await boost::asio::this_coro::executor, 100ms);
-            co_return (co_await (std::move(run) || t.async_wait(boost::asio::use_awaitable))).index() == 1;
+            auto started = [&]() -> boost::asio::awaitable<void> {
+                boost::asio::steady_timer t(co_await boost::asio::this_coro::executor);
+                for (int i = 0; i < 500 && !fs::exists(pid_file); ++i) {
+                    t.expires_after(20ms);
+                    co_await t.async_wait(boost::asio::use_awaitable);
+                }
+            };
+            co_return (co_await (std::move(run) || started())).index() == 1;
         });
         EXPECT_TRUE(timed_out);
-        int pid = 0;
-        std::ifstream(pid_file) >> pid;
-        ASSERT_GT(pid, 0);
-        for (int i = 0; i < 50 && test::process_alive(pid) != c.alive_after; ++i) std::this_thread::sleep_for(20ms);
-        EXPECT_EQ(test::process_alive(pid), c.alive_after);
+        int pid = 0, grandchild = 0;
+        std::ifstream(pid_file) >> pid >> grandchild;
+        ASSERT_GT(grandchild, 0);
+        for (int i = 0; i < 100 && (test::process_alive(pid) || test::process_alive(grandchild)); ++i)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(test::process_alive(pid));
+        EXPECT_FALSE(test::process_alive(grandchild));
         ::kill(pid, SIGKILL);
+        ::kill(grandchild, SIGKILL);
     }
+}
+
+// A killed tool that does not end is waited for only so long, then logged and left. (A process that
+// SIGKILL cannot end at once, one stuck in the kernel, cannot be made on demand; one that moved out
+// of its process group, which the group kill does not reach, stands in for it.)
+TEST_F(RunToolTest, AKilledToolThatDoesNotEndIsWaitedForOnlySoLong)
+{
+    const auto pid_file = root / "pid";
+    write_fake_tool(folders.tools, "yt-dlp",
+                    "exec /usr/bin/python3 -c \"import os, time\n"
+                    "os.setpgid(0, os.getpgid(os.getppid()))\n"
+                    "open('" + pid_file.string() + "', 'w').write(str(os.getpid()))\n"
+                    "time.sleep(60)\"");
+    testing::internal::CaptureStderr();
+    const auto [reaped, pid] = test::run_sync([&]() -> boost::asio::awaitable<std::pair<bool, int>> {
+        auto child = spawn_tool(co_await boost::asio::this_coro::executor, tool_command(folders.tools, "yt-dlp"));
+        EXPECT_TRUE(child) << child.error().text;
+        // Once the tool has written its pid, it has left its group.
+        for (int i = 0; i < 250 && !fs::exists(pid_file); ++i) {
+            boost::asio::steady_timer t(co_await boost::asio::this_coro::executor, 20ms);
+            co_await t.async_wait(boost::asio::use_awaitable);
+        }
+        const auto status = co_await kill_and_reap(*child, "yt-dlp", 300ms);
+        co_return std::pair{status.has_value(), static_cast<int>(child->pid())};
+    });
+    const auto log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(reaped);
+    EXPECT_TRUE(test::process_alive(pid));
+    EXPECT_EQ(log, "tunelift: yt-dlp (pid " + std::to_string(pid) +
+                       ") still runs 300 ms after it was killed; it is left to end on its own\n");
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+TEST_F(RunToolTest, AKilledToolIsReaped)
+{
+    write_fake_tool(folders.tools, "yt-dlp", "exec /bin/sleep 30");
+    const auto status = test::run_sync([&]() -> boost::asio::awaitable<std::optional<ExitStatus>> {
+        auto child = spawn_tool(co_await boost::asio::this_coro::executor, tool_command(folders.tools, "yt-dlp"));
+        EXPECT_TRUE(child) << child.error().text;
+        co_return co_await kill_and_reap(*child, "yt-dlp");
+    });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, SIGKILL);
+}
+
+// A tool that writes without end: only the tail of standard error is kept, from its first whole line.
+TEST_F(RunToolTest, KeepsOnlyTheTailOfStandardError)
+{
+    write_fake_tool(folders.tools, "yt-dlp",
+                    "/usr/bin/head -c 100000000 /dev/zero | /usr/bin/tr '\\0' x >&2; "
+                    "/usr/bin/head -c 10000000 /dev/zero | /usr/bin/tr '\\0' y >&2; printf '\\nlast words\\n' >&2");
+    const auto ran = test::run_sync([&] { return run_tool(tool_command(folders.tools, "yt-dlp"), 60s); });
+    ASSERT_TRUE(ran) << ran.error().text;
+    EXPECT_EQ(ran->err, "last words\n");
 }
 
 TEST_F(RunToolTest, GrandchildHoldingThePipesDoesNotStallTheRun)
