@@ -77,6 +77,7 @@ struct Job {
     bool cancel_sent = false;
     bool ended = false;    // the driver saw its first final event, or gave up on it
     bool timed_out = false;
+    double seconds = 0;  // from start_download to the first final event
 };
 
 // Counts each job's events; the driver waits on it for final ones.
@@ -213,7 +214,7 @@ std::string plan_for(Job& job, std::mt19937& random, const fs::path& tone)
         return "[{\"progress\":" + lines(8) + ",\"pace\":" + std::to_string(pace) + "," + copy + "}]";
     }
     case Kind::cancel:
-        job.cancel_after = std::chrono::milliseconds(random() % 3000);
+        job.cancel_after = std::chrono::milliseconds(random() % 6000);
         return "[{\"progress\":" + lines(6) + ",\"pace\":0.15," + copy + "}]";
     case Kind::crash: {
         constexpr std::array kSignals = {SIGKILL, SIGSEGV, SIGABRT, SIGTERM};
@@ -339,6 +340,7 @@ int main(int argc, char** argv)
     const auto start = Clock::now();
     std::size_t next = 0;
     int running = 0, ended = 0;
+    const int memory_mark = std::min(kMemoryMark, jobs_total);
     long rss_mark = -1;
     std::vector<std::string> faults;
     while (next < jobs.size() || running > 0) {
@@ -352,8 +354,9 @@ int main(int argc, char** argv)
             auto& job = jobs[index.at(id)];
             if (job.ended) continue;  // gave up on it earlier; its late final event is counted below
             job.ended = true;
+            job.seconds = std::chrono::duration<double>(Clock::now() - job.started).count();
             --running;
-            if (++ended == kMemoryMark) rss_mark = rss_kib();
+            if (++ended == memory_mark) rss_mark = rss_kib();
         }
         const auto now = Clock::now();
         for (auto& job : jobs) {
@@ -445,27 +448,33 @@ int main(int argc, char** argv)
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
     std::printf("Measured %s on %s; %d jobs, %d at once, seed %u, %.1f s.\n\n", date, machine().c_str(), jobs_total,
                 parallel, seed, seconds);
-    std::printf("| the fake yt-dlp | jobs | done | error | cancelled | no final event |\n|---|---|---|---|---|---|\n");
+    std::printf("| the fake yt-dlp | jobs | done | error | cancelled | no final event | median time (s) |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (const auto kind : kKinds) {
         auto& row = by_kind[kind];
         int count = 0;
         for (const auto& [stage, n] : row) count += n;
-        std::printf("| %s | %d | %d | %d | %d | %d |\n", name_of(kind), count, row["done"], row["error"], row["cancelled"],
-                    row["none"]);
+        std::vector<double> times;
+        for (const auto& job : jobs) {
+            if (job.kind == kind && !job.timed_out) times.push_back(job.seconds);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("| %s | %d | %d | %d | %d | %d | %.2f |\n", name_of(kind), count, row["done"], row["error"],
+                    row["cancelled"], row["none"], times.empty() ? 0.0 : times[times.size() / 2]);
     }
     std::printf("\nFailure texts:");
     for (const auto& [kind, texts] : errors_by_kind) {
         std::printf(" %s:", name_of(kind));
         for (const auto& [text, n] : texts) std::printf(" \"%s\" %d;", text.c_str(), n);
     }
-    std::printf("\nFinal events per job:");
+    std::printf("\n\nFinal events per job:");
     for (const auto& [finals, n] : finals_histogram) std::printf(" %d job%s with %d;", n, n == 1 ? "" : "s", finals);
-    std::printf(" events after a job's final one: %d. MP3s saved: %d.\n", after_final, mp3s);
+    std::printf(" events after a job's final one: %d. MP3s saved: %d.\n\n", after_final, mp3s);
     std::printf("Left at the end: %zu registry entries, %zu entries in the work folder, %zu processes "
-                "(%zu after the application ended).\n",
+                "(%zu after the application ended).\n\n",
                 registered, work_left.size(), processes.size(), after_app.size());
     std::printf("Memory (RSS of the driver): %ld KiB after %d jobs, %ld KiB at the end: ratio %.3f.\n", rss_mark,
-                kMemoryMark, rss_end, ratio);
+                memory_mark, rss_end, ratio);
     if (faults.empty()) {
         std::printf("\nAll checks passed.\n");
     } else {
