@@ -5,10 +5,10 @@
 #include "download/placement.hpp"
 #include "download/progress.hpp"
 #include "download/tagging.hpp"
-#include "lookup/fetch_info.hpp"
 #include "lookup/source.hpp"
 #include "lookup/spotify_resolver.hpp"
 #include "platform/folders.hpp"
+#include "tools/ytdlp_json.hpp"
 #include "util/text.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -17,7 +17,11 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <unistd.h>
 
 namespace tunelift {
@@ -32,17 +36,20 @@ constexpr int kRemovalTries = 6;
 // chosen nor the default save folder takes it. Nothing clears it.
 constexpr std::string_view kRescueFolder = "rescued";
 constexpr std::chrono::milliseconds kRemovalPause{300};
+// yt-dlp's metadata of one video, formats included, is well under a megabyte; a larger file is not read.
+constexpr std::uintmax_t kMaxInfoJsonBytes = 64 * 1024 * 1024;
 
 // The metadata a job works with, and how yt-dlp is to be run.
 struct Prepared {
     std::optional<TrackInfo> metadata;
     bool spotify = false;
+    bool from_run = false;  // the metadata comes from the info JSON that the download writes
     AttemptPlan plan;
     std::string artist;
 };
 
-// Source preparation: metadata from the request or a lookup (each lookup raced against the cancel
-// signal), the output template and the candidates.
+// Source preparation: metadata from the request, from the Spotify resolver (raced against the cancel
+// signal) or, for other links, from the download itself, the output template and the candidates.
 asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const JobContext& job, const DownloadReq& req)
 {
     Prepared p;
@@ -64,25 +71,55 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
         const auto stem = build_file_name(*p.metadata, true, req.name_tpl);
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
     } else {
+        // Without metadata the run writes yt-dlp's own, which a lookup would have given, and names the
+        // file provisionally after its title; the job renames and tags it once the run is done.
+        std::optional<std::string> stem;
         if (has_info) {
             p.metadata = req.info;
-        } else {
-            auto looked_up = co_await (fetch_info(job.tools_dir, req.url) || job.cancel.wait());
-            if (looked_up.index() == 1) co_return Cancelled{};
-            if (auto& track = std::get<0>(looked_up)) p.metadata = std::move(*track);  // a failed lookup is no error
+            p.artist = p.metadata->artist;
+            stem = build_file_name(*p.metadata, false, req.name_tpl);
         }
-        if (p.metadata) p.artist = p.metadata->artist;
-        std::optional<std::string> stem;
-        if (p.metadata && !p.metadata->title.empty()) stem = build_file_name(*p.metadata, false, req.name_tpl);
+        p.from_run = !has_info;
         p.plan.candidates = {Candidate{req.url, std::nullopt}};
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
+        if (p.from_run) {
+            const auto info_json = info_json_args(job.job_dir);
+            p.plan.base.insert(p.plan.base.end(), info_json.begin(), info_json.end());
+        }
     }
     p.plan.embedding = embedding_args(req, p.spotify);
     p.plan.spotify = p.spotify;
     co_return p;
 }
 
-// The download core: preparation, attempts, the check for a late cancellation, post-processing.
+// yt-dlp's info JSON in the job folder as a TrackInfo; nullopt when there is none, it is too large,
+// or it is no JSON object.
+std::optional<TrackInfo> metadata_of_run(const fs::path& job_dir, const DownloadReq& req)
+{
+    const fs::path path = job_dir / kInfoJsonName;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > kMaxInfoJsonBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    auto answer = parse_json_answer(text);
+    if (!answer || !answer->is_object()) return std::nullopt;
+    return track_info_from_ytdlp(classify_source(req.url), req.url, *answer);
+}
+
+// The MP3 under the name its metadata gives, as a stem in the output template would have named it.
+// A rename that fails leaves the provisional name (yt-dlp's title), as a download without metadata has.
+fs::path rename_as_named(const fs::path& mp3, const TrackInfo& metadata, const DownloadReq& req)
+{
+    const fs::path named = mp3.parent_path() / (build_file_name(metadata, false, req.name_tpl) + ".mp3");
+    if (named == mp3) return mp3;
+    std::error_code ec;
+    fs::rename(mp3, named, ec);
+    return ec ? mp3 : named;
+}
+
+// The download core: preparation, attempts, the check for a late cancellation, naming from the
+// run's metadata, post-processing.
 asio::awaitable<JobOutcome> download_audio(const JobContext& job, const DownloadReq& req)
 {
     auto prepared = co_await prepare_source(job, req);
@@ -93,10 +130,18 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     auto found = co_await run_attempts(job, p.plan);
     if (auto* c = std::get_if<Cancelled>(&found)) co_return *c;
     if (auto* f = std::get_if<Failed>(&found)) co_return *f;
-    const auto mp3 = std::get<Found>(found);
+    auto mp3 = std::get<Found>(found);
 
     // A cancellation given during the last run, after yt-dlp had finished, still counts.
     if (job.cancel.given()) co_return Cancelled{};
+
+    // The metadata the run wrote names the file, the artist folder and, where yt-dlp could not
+    // embed them, the tags. Without it the file keeps yt-dlp's title, as after a failed lookup.
+    if (p.from_run) {
+        p.metadata = metadata_of_run(job.job_dir, req);
+        if (p.metadata) p.artist = p.metadata->artist;
+        if (p.metadata && !p.metadata->title.empty()) mp3.mp3 = rename_as_named(mp3.mp3, *p.metadata, req);
+    }
     auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req);
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
     co_return Done{mp3.mp3, std::move(std::get<std::string>(processed)), p.artist};
@@ -155,8 +200,6 @@ Result<fs::path> keep_elsewhere(const fs::path& produced, const fs::path& work_d
 // exactly one final event, which is the job's last.
 asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
 {
-    const fs::path job_dir = job_folder(env.work_dir, req.id);
-    JobContext job{.id = req.id, .tools_dir = env.tools_dir, .job_dir = job_dir, .events = env.events, .cancel = cancel};
     JobOutcome outcome = Failed{};
     std::optional<fs::path> final_path;
     bool keep_folder = false;
@@ -170,9 +213,11 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
             outcome = Failed{"@mkdir_out|" + ec.message()};
         } else if (auto writable = check_writable(out_dir); !writable) {
             outcome = Failed{writable.error().text};
-        } else if (fs::create_directories(job_dir, ec); ec) {
-            outcome = Failed{"@mkdir_tmp|" + ec.message()};
+        } else if (auto made = make_job_folder(env.work_dir, req.id); !made) {
+            outcome = Failed{"@mkdir_tmp|" + made.error().text};
         } else {
+            const fs::path job_dir = *made;
+            JobContext job{.id = req.id, .tools_dir = env.tools_dir, .job_dir = job_dir, .events = env.events, .cancel = cancel};
             outcome = co_await download_audio(job, req);
             if (auto* done = std::get_if<Done>(&outcome)) {
                 auto placed = place_file({.produced = done->file, .output_dir = out_dir, .artist_folder = req.artist_folder,
@@ -216,7 +261,7 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
 
 }  // namespace
 
-fs::path job_folder(const fs::path& work_dir, std::string_view id)
+std::string job_folder_prefix(std::string_view id)
 {
     std::string name = "job-";
     std::size_t i = 0;
@@ -225,7 +270,18 @@ fs::path job_folder(const fs::path& work_dir, std::string_view id)
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         name += plain ? static_cast<char>(c) : '_';
     }
-    return work_dir / name;
+    return name + "-";
+}
+
+Result<fs::path> make_job_folder(const fs::path& work_dir, std::string_view id)
+{
+    std::error_code ec;
+    fs::create_directories(work_dir, ec);
+    if (ec) return fail(ec.message());
+    // mkdtemp makes the folder only when the name is free, so the random part is never shared.
+    std::string pattern = (work_dir / (job_folder_prefix(id) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) return fail(std::strerror(errno));
+    return fs::path(pattern);
 }
 
 bool is_final_stage(std::string_view stage)

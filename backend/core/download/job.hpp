@@ -5,6 +5,7 @@
 #include "download/job_outcome.hpp"
 #include "download/job_registry.hpp"
 #include "util/event_sink.hpp"
+#include "util/result.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -29,9 +30,15 @@ boost::asio::awaitable<void> start_download(JobEnv& env, DownloadReq req);
 // Takes the job out of the registry and gives its cancel signal; an unknown id changes nothing.
 boost::asio::awaitable<void> cancel_download(JobEnv& env, std::string id);
 
-// The job folder: "job-" and the id's first 8 characters, each one that is not a letter, digit,
-// "-" or "_" written as "_", so that no id can point the folder (or its removal) elsewhere.
-[[nodiscard]] std::filesystem::path job_folder(const std::filesystem::path& work_dir, std::string_view id);
+// The start of a job folder's name: "job-", the id's first 8 characters with each one that is not
+// a letter, digit, "-" or "_" written as "_", and "-". No id can point the folder (or its removal)
+// elsewhere.
+[[nodiscard]] std::string job_folder_prefix(std::string_view id);
+
+// Makes a new folder of the job's own in `work_dir` (made when missing): the prefix and six random
+// characters, so that jobs whose ids start alike, in this process or another, never share one.
+// Fails with the system's error text.
+[[nodiscard]] Result<std::filesystem::path> make_job_folder(const std::filesystem::path& work_dir, std::string_view id);
 
 // True for the stages that end a job.
 [[nodiscard]] bool is_final_stage(std::string_view stage);

@@ -29,6 +29,14 @@ void add_if_given(ArgList& args, std::string_view option, std::string_view value
     }
 }
 
+// A folder as the start of a yt-dlp output template, where "%" starts a field.
+std::string template_folder(const std::filesystem::path& job_dir)
+{
+    std::string folder;
+    for (char c : job_dir.string()) folder += c == '%' ? std::string("%%") : std::string(1, c);
+    return folder;
+}
+
 }  // namespace
 
 std::string audio_quality_value(std::string_view quality)
@@ -39,11 +47,18 @@ std::string audio_quality_value(std::string_view quality)
 
 std::string output_template(const std::filesystem::path& job_dir, const std::optional<std::string>& stem)
 {
-    std::string folder;
-    for (char c : job_dir.string()) folder += c == '%' ? std::string("%%") : std::string(1, c);
+    const std::string folder = template_folder(job_dir);
     // Without a stem, yt-dlp's title at most 100 bytes long ("B" counts bytes and drops a character
     // the cut would split): a name holds 255 bytes, and 100 CJK characters are 300.
     return folder + "/" + (stem ? *stem + ".%(ext)s" : std::string("%(title).100B.%(ext)s"));
+}
+
+ArgList info_json_args(const std::filesystem::path& job_dir)
+{
+    constexpr std::string_view kSuffix = ".info.json";  // yt-dlp adds it to the template
+    const std::string_view name = kInfoJsonName.substr(0, kInfoJsonName.size() - kSuffix.size());
+    return {"--write-info-json", "--no-write-playlist-metafiles", "-o",
+            "infojson:" + template_folder(job_dir) + "/" + std::string(name)};
 }
 
 std::string percent_encode(std::string_view text)

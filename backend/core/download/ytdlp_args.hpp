@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tunelift {
@@ -24,6 +25,14 @@ struct Candidate {
 // The job folder's path with "%" doubled, "/", then `stem` + ".%(ext)s", or yt-dlp's own title
 // field cut to 100 bytes ("%(title).100B.%(ext)s") without a stem.
 [[nodiscard]] std::string output_template(const std::filesystem::path& job_dir, const std::optional<std::string>& stem);
+
+// The file that info_json_args has yt-dlp write into the job folder: its metadata of the video it
+// downloads, the JSON that a lookup would have given.
+inline constexpr std::string_view kInfoJsonName = "track.info.json";
+
+// --write-info-json, with the file in the job folder named kInfoJsonName (an "infojson:" output
+// template, the folder's "%" doubled); a playlist's own metadata file is not written.
+[[nodiscard]] ArgList info_json_args(const std::filesystem::path& job_dir);
 
 // Byte-wise percent-encoding: unreserved ASCII kept, every other byte as %XX (upper case).
 [[nodiscard]] std::string percent_encode(std::string_view text);

@@ -66,8 +66,8 @@ TEST_F(CliDownloadTest, CtrlCCancelsTheJobAndLeavesNoProcess)
 
 TEST_F(CliDownloadTest, GetReportsEachJobInEnglishAndFailsWhenOneDid)
 {
-    // Each job looks its link up first (the fake fails lookups), then downloads.
-    plan(R"([{},{"write":["{stem}.mp3"]},{},{"stderr":"ERROR: [youtube] b: Sign in to confirm you're not a bot","exit":1}])");
+    // One yt-dlp run per job: the first saves its file, the second is refused.
+    plan(R"([{"write":["{stem}.mp3"]},{"stderr":"ERROR: [youtube] b: Sign in to confirm you're not a bot","exit":1}])");
     const auto out = run({"get", "https://example.com/first", "https://www.youtube.com/watch?v=b", "--out", out_dir.string(),
                           "--parallel", "1"});
     EXPECT_EQ(out.status.code, 1);

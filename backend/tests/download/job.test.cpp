@@ -5,6 +5,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <csignal>
+#include <set>
 #include <fstream>
 #include <thread>
 
@@ -45,8 +46,46 @@ TEST_F(DownloadJobTest, ProgressLinesThenOneDoneEventWithTheNamedFile)
     ASSERT_GE(args.size(), 2u);
     EXPECT_EQ(args[args.size() - 2], "--");
     EXPECT_EQ(args.back(), "https://www.youtube.com/watch?v=abc");
-    EXPECT_EQ(args[std::ranges::find(args, "-o") - args.begin() + 1], (folders.work / "job-job-a").string() + "/Band - Song.%(ext)s");
+    const fs::path output(args[std::ranges::find(args, "-o") - args.begin() + 1]);
+    EXPECT_EQ(output.filename(), "Band - Song.%(ext)s");
+    EXPECT_EQ(output.parent_path().parent_path(), folders.work);
+    EXPECT_TRUE(output.parent_path().filename().string().starts_with("job-job-a-")) << output;
     EXPECT_TRUE(has(args, "--embed-thumbnail"));
+    EXPECT_FALSE(has(args, "--write-info-json"));  // the request's metadata names the file
+}
+
+// A job without metadata runs yt-dlp once: the metadata the run writes names the file and the
+// artist folder, as a lookup's would have; a run that writes none leaves yt-dlp's title.
+TEST_F(DownloadJobTest, AJobWithoutMetadataRunsOnceAndIsNamedFromTheRunsMetadata)
+{
+    const std::string topic = R"("info":{"title":"Song","uploader":"Band - Topic","album":"LP"})";
+    struct Case {
+        const char* name;
+        std::string run;
+        std::string extra;
+        fs::path file;  // under the output folder
+    };
+    const Case cases[] = {
+        {.name = "default template", .run = topic, .extra = "", .file = "Band - Song.mp3"},
+        {.name = "title-artist", .run = topic, .extra = R"("name_tpl":"title-artist")", .file = "Song - Band.mp3"},
+        {.name = "artist folder", .run = topic, .extra = R"("artist_folder":true)", .file = fs::path("Band") / "Band - Song.mp3"},
+        {.name = "a title that needs cleaning", .run = R"("info":{"title":"Who? Me/You"})", .extra = "", .file = "Who Me You.mp3"},
+        {.name = "no metadata written", .run = R"("progress":[])", .extra = "", .file = "Fake title.mp3"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        plan(R"([{"write":["{stem}.mp3"],)" + c.run + "}]");
+        const std::string extra = R"({"info":null)" + (c.extra.empty() ? "" : "," + c.extra) + "}";
+        const auto events = download("named" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", extra);
+        EXPECT_EQ(stages(events).back(), "done") << c.name;
+        EXPECT_EQ(std::string(events.back().at("file").as_string()), (out_dir / c.file).string()) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(out_dir / c.file)) << c.name;
+        const auto r = runs();
+        ASSERT_EQ(r.size(), 1u) << c.name;
+        EXPECT_TRUE(has(r[0], "--write-info-json")) << c.name;
+        EXPECT_TRUE(fs::is_empty(folders.work)) << c.name;
+        fs::remove_all(out_dir);
+    }
 }
 
 TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
@@ -66,19 +105,23 @@ TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
 // sandbox lacks), and says so when it cannot.
 TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbeddingThenTagged)
 {
-    const std::pair<const char*, std::vector<std::string>> cases[] = {
-        {R"({})", {"tagging @m_tagging", "done @w_tags"}},
-        {R"({"info":null})", {"done @w_tags"}},  // the lookup failed too: nothing is known to write
+    struct Case {
+        const char* extra;
+        const char* retry;  // what the run without embedding writes besides the MP3
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"({})", "", {"tagging @m_tagging", "done @w_tags"}},
+        {R"({"info":null})", R"(,"info":{"title":"Song"})", {"tagging @m_tagging", "done @w_tags"}},  // the run's metadata
+        {R"({"info":null})", "", {"done @w_tags"}},  // the run wrote no metadata: nothing is known to write
     };
     int n = 0;
-    for (const auto& [extra, expected] : cases) {
-        // Without metadata the lookup comes first and takes the plan's first entry.
-        const std::string lookup = std::string_view(extra) == "{}" ? "" : "{},";
-        plan("[" + lookup + R"({"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"write":["{stem}.mp3"]}])");
+    for (const auto& [extra, retry, expected] : cases) {
+        plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"write":["{stem}.mp3"])" +
+             std::string(retry) + "}]");
         const auto events = download("jemb" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", extra);
-        EXPECT_EQ(stages(events), expected) << extra;
-        auto r = runs();
-        if (std::string_view(extra) != "{}") r.erase(r.begin());  // the metadata lookup
+        EXPECT_EQ(stages(events), expected) << extra << retry;
+        const auto r = runs();
         ASSERT_EQ(r.size(), 2u) << extra;
         EXPECT_TRUE(has(r[0], "--embed-metadata"));
         EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail") || has(r[1], "--ppa"));
@@ -124,7 +167,7 @@ TEST_F(DownloadJobTest, TheNewestOfTwoMp3sIsTaken)
 {
     plan(R"([{"write":["older.mp3","newer.mp3"]}])");
     const auto events = download("jtwo", "https://example.com/a", R"({"info":null})");
-    // Without metadata the lookup ran first (the fake answered it too) and yt-dlp's title names the file.
+    // The run wrote no metadata, so the file keeps the name yt-dlp gave it.
     EXPECT_EQ(fs::path(std::string(events.back().at("file").as_string())).filename(), "newer.mp3");
 }
 
@@ -284,13 +327,52 @@ TEST_F(DownloadJobTest, RequestsAreDecodedStrictly)
     EXPECT_EQ(stages(events.of("min")).back(), "done");
 }
 
-TEST(JobFolder, KeepsOnlySafeCharactersOfTheFirstEight)
+// Ids that share their first eight characters, as a batch numbers its jobs, still get a folder each:
+// neither job takes the other's file nor removes it with its own folder.
+TEST_F(DownloadJobTest, JobsWhoseIdsShareTheirStartKeepTheirOwnFiles)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"1a2b3c4d-5e6f-7a8b", "job-1a2b3c4d"}, {"../../..", "job-________"}, {"ab", "job-ab"},
-        {"\xC3\xA9t\xC3\xA9/x", "job-_t__x"}, {"", "job-"},
+    plan(R"([{"sleep":0.5,"write":["{stem}.mp3"]}])");
+    const std::string titles[] = {"One", "Two", "Three"};
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+        ASSERT_TRUE(call("start_download", request("batch-0000" + std::to_string(i), "https://example.com/" + titles[i],
+                                                   R"({"info":{"source":"other","url":"u","title":")" + titles[i] +
+                                                       R"(","artist":"Band","album":"","year":"","thumbnail":"","duration":1}})")));
+    }
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+        const auto id = "batch-0000" + std::to_string(i);
+        ASSERT_TRUE(events.wait_final(id));
+        const auto last = events.of(id).back();
+        EXPECT_EQ(last.at("stage").as_string(), "done") << id << " " << last.at("message").as_string();
+        if (last.at("stage").as_string() == "done")
+            EXPECT_EQ(std::string(last.at("file").as_string()), (out_dir / ("Band - " + titles[i] + ".mp3")).string()) << id;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 3);
+    EXPECT_TRUE(fs::is_empty(folders.work));
+}
+
+using JobFolderTest = test::Sandbox;
+
+TEST_F(JobFolderTest, IsANewFolderInTheWorkFolderNamedAfterTheSafeCharactersOfTheFirstEight)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"1a2b3c4d-5e6f-7a8b", "job-1a2b3c4d-"}, {"../../..", "job-________-"}, {"ab", "job-ab-"},
+        {"\xC3\xA9t\xC3\xA9/x", "job-_t__x-"}, {"", "job--"}, {std::string("a\0/b\0..", 8), "job-a__b____-"},
+        {std::string(10 * 1024 * 1024, '/'), "job-________-"}, {"\xFF\xFE..", "job-____-"},
     };
-    for (const auto& [id, name] : cases) EXPECT_EQ(job_folder("/w", id), fs::path("/w") / name) << id;
+    for (const auto& [id, prefix] : cases) {
+        EXPECT_EQ(job_folder_prefix(id), prefix);
+        std::set<fs::path> made;
+        for (int i = 0; i < 2; ++i) {
+            const auto folder = make_job_folder(root / "tmp", id);
+            ASSERT_TRUE(folder) << folder.error().text;
+            EXPECT_EQ(folder->parent_path(), root / "tmp");
+            EXPECT_TRUE(folder->filename().string().starts_with(prefix)) << *folder;
+            EXPECT_EQ(folder->filename().string().size(), prefix.size() + 6);
+            EXPECT_TRUE(fs::is_directory(*folder));
+            made.insert(*folder);
+        }
+        EXPECT_EQ(made.size(), 2u) << "one id, two jobs: two folders";
+    }
 }
 
 }  // namespace

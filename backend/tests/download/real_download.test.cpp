@@ -6,6 +6,7 @@
 #include <boost/json/parse.hpp>
 
 #include <fstream>
+#include <tuple>
 
 namespace tunelift {
 namespace {
@@ -65,9 +66,12 @@ protected:
     HttpReply serve(const SeenRequest& r)
     {
         const std::string origin = server->origin();
-        if (r.target == "/song.html") {
-            return {.body = R"(<!doctype html><html><head><title>Loopback Tone</title>
-<script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":"Loopback Tone",
+        // Two pages of one tone: a plain title, and one that yt-dlp and this program clean differently.
+        for (const auto& [page, title, json_title] : {std::tuple{"/song.html", "Loopback Tone", "Loopback Tone"},
+                                                      std::tuple{"/odd.html", "Loopback: &quot;Tone&quot;?", R"(Loopback: \"Tone\"?)"}}) {
+            if (r.target != page) continue;
+            return {.body = R"(<!doctype html><html><head><title>)" + std::string(title) + R"(</title>
+<script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":")" + json_title + R"(",
 "description":"A tone","contentUrl":")" + origin + R"(/tone.ogg","thumbnailUrl":")" + origin + R"(/wide.png",
 "uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
                     .headers = {{"Content-Type", "text/html"}}};
@@ -102,20 +106,33 @@ protected:
     std::string cover_path = "/cover.png";
 };
 
+// A job without metadata runs Debian's yt-dlp once (through a wrapper that counts its runs); the
+// metadata that run writes names the file by this program's rules.
 TEST_F(RealDownloadTest, APageWithAToneBecomesAnMp3WithTagsAndASquareCover)
 {
-    fs::remove(folders.tools / "yt-dlp");  // Debian's yt-dlp from now on
-    const auto events = download("real1", server->origin() + "/song.html", R"({"info":null})");
-    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
-    const fs::path file(std::string(events.back().at("file").as_string()));
-    EXPECT_EQ(file.filename(), "Loopback Tone.mp3");
-    const auto probed = probe(file);
-    EXPECT_EQ(probed.at("format").at("format_name").as_string(), "mp3");
-    EXPECT_EQ(tag(probed, "title"), "Loopback Tone");
-    const auto* cover = picture(probed);
-    ASSERT_NE(cover, nullptr);
-    EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
-    EXPECT_EQ(cover->at("width").as_int64(), cover->at("height").as_int64());  // cropped square
+    const fs::path counted = root / "ytdlp-runs";
+    write_fake_tool(folders.tools, "yt-dlp", "echo run >> '" + counted.string() + "'\nexec /usr/bin/yt-dlp \"$@\"");
+    const std::tuple<const char*, const char*, const char*> pages[] = {
+        {"/song.html", "Loopback Tone.mp3", "Loopback Tone"},
+        {"/odd.html", "Loopback Tone.mp3", R"(Loopback: "Tone"?)"},
+    };
+    int n = 0;
+    for (const auto& [page, name, title] : pages) {
+        fs::remove(counted);
+        const auto events = download("real1-" + std::to_string(n++), server->origin() + page, R"({"info":null})");
+        ASSERT_EQ(events.back().at("stage").as_string(), "done") << page << " " << events.back().at("message").as_string();
+        const fs::path file(std::string(events.back().at("file").as_string()));
+        EXPECT_EQ(file.filename(), name) << page;
+        EXPECT_EQ(read_file(counted), "run\n") << page;
+        const auto probed = probe(file);
+        EXPECT_EQ(probed.at("format").at("format_name").as_string(), "mp3");
+        EXPECT_EQ(tag(probed, "title"), title) << page;
+        const auto* cover = picture(probed);
+        ASSERT_NE(cover, nullptr) << page;
+        EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
+        EXPECT_EQ(cover->at("width").as_int64(), cover->at("height").as_int64());  // cropped square
+        fs::remove(file);
+    }
 }
 
 TEST_F(RealDownloadTest, AnEditedTrackGetsItsNewTitleAndKeepsTheEmbeddedPicture)
@@ -160,28 +177,42 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     EXPECT_EQ(picture(probe(std::string(without.back().at("file").as_string()))), nullptr);
 }
 
-// A run that had to do without embedding leaves an MP3 without tags or picture: the job writes both.
+// A run that had to do without embedding leaves an MP3 without tags or picture: the job writes both,
+// from the request's metadata or, without it, from the metadata that run wrote.
 TEST_F(RealDownloadTest, AfterTheRunWithoutEmbeddingTheTagsAndCoverAreWritten)
 {
-    plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"copy":")" + (root / "found.mp3").string() +
-         R"("}])");
-    const auto events = download("noembed", "https://www.youtube.com/watch?v=abc",
-                                 R"({"info":{"source":"youtube","url":"u","title":"Plain","artist":"Singer","album":"LP",)"
-                                 R"("year":"2020","thumbnail":")" + server->origin() + R"(/wide.png","duration":3}})");
-    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
-    EXPECT_EQ(events.back().at("message").as_string(), "");
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
-    ASSERT_EQ(runs().size(), 2u);
-    EXPECT_FALSE(has_flag(runs()[1], "--embed-metadata"));
-    const auto probed = probe(std::string(events.back().at("file").as_string()));
-    EXPECT_EQ(tag(probed, "title"), "Plain");
-    EXPECT_EQ(tag(probed, "artist"), "Singer");
-    EXPECT_EQ(tag(probed, "album"), "LP");
-    const auto* cover = picture(probed);
-    ASSERT_NE(cover, nullptr);
-    EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
-    EXPECT_EQ(cover->at("width").as_int64(), cover->at("height").as_int64());  // the wide thumbnail, cropped square
+    const std::string thumbnail = server->origin() + "/wide.png";
+    const std::pair<std::string, std::string> cases[] = {  // the request's info, the retry's metadata
+        {R"({"source":"youtube","url":"u","title":"Plain","artist":"Singer","album":"LP","year":"2020","thumbnail":")" +
+             thumbnail + R"(","duration":3})",
+         ""},
+        {"null", R"(,"info":{"title":"Plain","artist":"Singer","album":"LP","release_year":2020,"thumbnail":")" + thumbnail +
+                     R"(","duration":3.4})"},
+    };
+    int n = 0;
+    for (const auto& [info, retry] : cases) {
+        plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"copy":")" +
+             (root / "found.mp3").string() + "\"" + retry + "}]");
+        const auto events = download("noembed" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", R"({"info":)" + info + "}");
+        ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+        EXPECT_EQ(events.back().at("message").as_string(), "");
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
+        ASSERT_EQ(runs().size(), 2u);
+        EXPECT_FALSE(has_flag(runs()[1], "--embed-metadata"));
+        const fs::path file(std::string(events.back().at("file").as_string()));
+        EXPECT_EQ(file, out_dir / "Singer - Plain.mp3") << info;
+        const auto probed = probe(file);
+        EXPECT_EQ(tag(probed, "title"), "Plain");
+        EXPECT_EQ(tag(probed, "artist"), "Singer");
+        EXPECT_EQ(tag(probed, "album"), "LP");
+        EXPECT_EQ(tag(probed, "date"), "2020");
+        const auto* cover = picture(probed);
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
+        EXPECT_EQ(cover->at("width").as_int64(), cover->at("height").as_int64());  // the wide thumbnail, cropped square
+        fs::remove(file);
+    }
 }
 
 // yt-dlp leaves a half-converted file under the final name when its ffmpeg fails, and yt-dlp's

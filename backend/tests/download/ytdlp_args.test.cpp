@@ -86,6 +86,10 @@ TEST(YtdlpArgs, OutputTemplateDoublesPercentInTheFolderOnly)
     EXPECT_EQ(output_template("/w/100%/job-1", std::string("A - B")), "/w/100%%/job-1/A - B.%(ext)s");
     // yt-dlp's title is cut in bytes ("B"), not characters: 100 CJK characters would be 300 bytes.
     EXPECT_EQ(output_template("/w/job-1", std::nullopt), "/w/job-1/%(title).100B.%(ext)s");
+    // yt-dlp adds ".info.json" to the infojson template: the file is the job folder's kInfoJsonName.
+    EXPECT_EQ(info_json_args("/w/100%/job-1"), (ArgList{"--write-info-json", "--no-write-playlist-metafiles", "-o",
+                                                        "infojson:/w/100%%/job-1/track"}));
+    EXPECT_EQ(kInfoJsonName, "track.info.json");
 }
 
 }  // namespace

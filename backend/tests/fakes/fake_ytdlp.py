@@ -10,6 +10,9 @@ line to FAKE_YTDLP_PLAN + ".log". A run may have:
   block: paths to replace by a plain file after writing, so that no folder can be made there
   hang: true to sleep until killed, after starting a grandchild that does the same and whose pid
         goes to FAKE_YTDLP_PLAN + ".pids" (a lookup given this run hangs the same way)
+  info: the video's metadata as yt-dlp's JSON has it ({"title": ..., "uploader": ...}); its title
+        names the file where the "-o" template asks for yt-dlp's title, and with --write-info-json
+        it is written, before the progress lines, to the "-o infojson:" template + ".info.json"
   pace: seconds to wait before each progress line (output that dribbles in)
   signal: a signal number to kill itself with after its progress lines (a crash)
   plan_from_link: a folder; the run follows instead the plan in that folder named after the link's
@@ -61,7 +64,14 @@ if '-o' not in args:
 template = args[args.index('-o') + 1]
 folder, name = template.rsplit('/', 1)
 folder = folder.replace('%%', '%')
-stem = name.replace('.%(ext)s', '').replace('%(title).100B', 'Fake title')
+info = run.get('info')
+title = info.get('title', 'Fake title').replace('/', '_') if info is not None else 'Fake title'
+stem = name.replace('.%(ext)s', '').replace('%(title).100B', title)
+if info is not None and '--write-info-json' in args:
+    for i, a in enumerate(args[:-1]):
+        if a == '-o' and args[i + 1].startswith('infojson:'):
+            with open(args[i + 1][len('infojson:'):].replace('%%', '%') + '.info.json', 'w') as f:
+                json.dump(info, f)
 
 for line in run.get('progress', []):
     time.sleep(run.get('pace', 0))
