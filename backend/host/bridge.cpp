@@ -1,5 +1,6 @@
 #include "host/bridge.hpp"
 
+#include "app/args.hpp"
 #include "host/app_scheme.hpp"
 #include "host/main_thread.hpp"
 
@@ -82,23 +83,19 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKit
 
 void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context)
 {
-    boost::system::error_code ec;
-    auto request = boost::json::parse(text, ec);
-    const auto* object = request.if_object();
-    if (ec || object == nullptr) return fail(reply, "bad request: expected the JSON text of {cmd, args} or {host, args}");
-
-    const auto* args = object->if_contains("args");
-    const std::string args_text = args ? boost::json::serialize(*args) : "{}";
-    if (const auto* host = object->if_contains("host"); host && host->is_string()) {
+    auto request = parse_bridge_request(text);
+    if (!request) return fail(reply, request.error().text);
+    if (request->host) {
+        boost::system::error_code ec;
+        const auto args = boost::json::parse(request->args_json, ec);
         static const boost::json::object kNoArgs;
-        const auto* host_args = args && args->is_object() ? &args->as_object() : &kNoArgs;
-        return host_operation(host->as_string(), *host_args, reply, context);
+        return host_operation(request->name, !ec && args.is_object() ? args.as_object() : kNoArgs, reply, context);
     }
-    const auto* cmd = object->if_contains("cmd");
-    if (cmd == nullptr || !cmd->is_string()) return fail(reply, "bad request: no command name");
 
+    // The arguments go on as the page wrote them: App::call refuses a key given twice, which a
+    // parsed and re-written copy would have resolved silently.
     auto pending = std::make_shared<PendingReply>(reply, context);
-    app_.call(cmd->as_string(), args_text, [pending](Result<std::string> result) {
+    app_.call(request->name, request->args_json, [pending](Result<std::string> result) {
         // Background commands answer on a runtime thread; WebKit objects live on the UI thread.
         run_on_main_thread([pending, result = std::move(result)] { pending->send(result); });
     });

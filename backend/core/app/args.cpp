@@ -1,11 +1,53 @@
 #include "app/args.hpp"
 
 #include "util/json_fields.hpp"
+#include "util/text.hpp"
 
+#include <boost/json/parser.hpp>
 #include <boost/json/parse.hpp>
 
+#include <map>
+#include <optional>
 
 namespace tunelift {
+namespace {
+
+// A name or key the caller sent, as failure texts quote it: at most kShownChars characters, and
+// control characters and invalid UTF-8 as U+FFFD, so that the text stays one short, readable line.
+constexpr std::size_t kShownChars = 64;
+std::string shown_name(std::string_view name)
+{
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < name.size() && n < kShownChars; ++n) {
+        const char32_t c = next_code_point(name, i);
+        append_utf8(out, c < 0x20 || (c >= 0x7F && c <= 0x9F) ? U'\uFFFD' : c);
+    }
+    if (i < name.size()) out += "\xE2\x80\xA6";  // …
+    return out;
+}
+
+std::size_t skip_space(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    return at;
+}
+
+// One JSON value at the start of `text.substr(at)`, and where its text ends.
+struct ReadValue {
+    boost::json::value value;
+    std::size_t end;
+};
+std::optional<ReadValue> read_value(std::string_view text, std::size_t at)
+{
+    boost::json::parser parser;
+    boost::system::error_code ec;
+    const auto n = parser.write_some(text.data() + at, text.size() - at, ec);
+    if (ec) return std::nullopt;  // without an error the value is complete
+    return ReadValue{parser.release(), at + n};
+}
+
+}  // namespace
 
 Result<Args> Args::parse(std::string_view command, std::string_view json_text)
 {
@@ -16,7 +58,9 @@ Result<Args> Args::parse(std::string_view command, std::string_view json_text)
     if (ec) return empty.invalid("args", "not JSON: " + ec.message());
     if (!v.is_object()) return empty.invalid("args", "expected an object, found " + std::string(json_kind(v)));
 
-    if (auto dup = find_duplicate_key(json_text)) return empty.invalid(dup->top_key, "duplicate key `" + dup->key + "`");
+    if (auto dup = find_duplicate_key(json_text)) {
+        return empty.invalid(dup->top_key, "duplicate key `" + shown_name(dup->key) + "`");
+    }
     return Args{std::string(command), std::move(v.as_object())};
 }
 
@@ -37,17 +81,66 @@ Result<std::string> Args::path(std::string_view key) const
 
 Failure Args::missing(std::string_view key) const
 {
-    return fail("command " + command_ + " missing required key " + std::string(key));
+    return fail("command " + shown_name(command_) + " missing required key " + shown_name(key));
 }
 
 Failure Args::invalid(std::string_view key, std::string_view reason) const
 {
-    return fail("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(reason));
+    return fail("invalid args `" + shown_name(key) + "` for command `" + shown_name(command_) + "`: " + std::string(reason));
 }
 
 Failure command_not_found(std::string_view name)
 {
-    return fail("Command " + std::string(name) + " not found");
+    return fail("Command " + shown_name(name) + " not found");
+}
+
+Result<BridgeRequest> parse_bridge_request(std::string_view text)
+{
+    const auto bad = [] { return fail("bad request: expected the JSON text of {cmd, args} or {host, args}"); };
+    // The members are read one value at a time, so that each one's own text is known.
+    std::map<std::string, std::pair<boost::json::value, std::string_view>, std::less<>> members;
+    std::size_t at = skip_space(text, 0);
+    if (at == text.size() || text[at] != '{') return bad();
+    at = skip_space(text, at + 1);
+    if (at < text.size() && text[at] == '}') {
+        ++at;
+    } else {
+        for (;;) {
+            auto key = read_value(text, at);
+            if (!key || !key->value.is_string()) return bad();
+            at = skip_space(text, key->end);
+            if (at == text.size() || text[at] != ':') return bad();
+            at = skip_space(text, at + 1);
+            auto member = read_value(text, at);
+            if (!member) return bad();
+            std::string name(key->value.as_string());
+            if (members.contains(name)) return fail("bad request: duplicate key `" + shown_name(name) + "`");
+            members.emplace(std::move(name), std::pair(std::move(member->value), trim(text.substr(at, member->end - at))));
+            at = skip_space(text, member->end);
+            if (at < text.size() && text[at] == ',') {
+                at = skip_space(text, at + 1);
+                continue;
+            }
+            if (at < text.size() && text[at] == '}') {
+                ++at;
+                break;
+            }
+            return bad();
+        }
+    }
+    if (skip_space(text, at) != text.size()) return bad();
+
+    const auto args = members.find("args");
+    BridgeRequest r{.args_json = args == members.end() ? "{}" : std::string(args->second.second)};
+    if (const auto host = members.find("host"); host != members.end() && host->second.first.is_string()) {
+        r.host = true;
+        r.name = host->second.first.as_string();
+        return r;
+    }
+    const auto cmd = members.find("cmd");
+    if (cmd == members.end() || !cmd->second.first.is_string()) return fail("bad request: no command name");
+    r.name = cmd->second.first.as_string();
+    return r;
 }
 
 }  // namespace tunelift

@@ -33,7 +33,21 @@ private:
     boost::json::object object_;
 };
 
-// "Command {name} not found"
+// "Command {name} not found". Names and keys that came from the caller are quoted shortened to 64
+// characters, with control characters and invalid UTF-8 replaced.
 [[nodiscard]] Failure command_not_found(std::string_view name);
+
+// A message of the page to the window's bridge: {"cmd": NAME, "args": {...}} for a command,
+// {"host": NAME, "args": {...}} for an operation of the window itself.
+struct BridgeRequest {
+    bool host = false;      // a host operation rather than a command
+    std::string name;
+    std::string args_json;  // the text of "args" exactly as the page wrote it; "{}" when absent
+};
+// Refuses ("bad request: ...") a text that is not one JSON object, that gives one of its own keys
+// twice, or that names neither a command nor a host operation. The arguments are kept as text, not
+// parsed and written again, so that Args::parse judges them as it does for every other caller (a
+// key given twice in them included).
+[[nodiscard]] Result<BridgeRequest> parse_bridge_request(std::string_view text);
 
 }  // namespace tunelift

@@ -4,6 +4,9 @@
 
 #include <boost/json/object.hpp>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace tunelift {
 namespace {
 
@@ -25,6 +28,14 @@ public:
     {
         if (auto r = text(key, out, required); !r) return r;
         if (out.find('\0') != std::string::npos) return fail("`" + std::string(key) + "` must not contain a NUL character");
+        return {};
+    }
+    // A text that must be one of `choices` (the values the interface offers).
+    Result<void> choice(std::string_view key, std::string& out, bool required, std::initializer_list<std::string_view> choices,
+                        std::string_view described)
+    {
+        if (auto r = text(key, out, required); !r) return r;
+        if (std::ranges::find(choices, out) == choices.end()) return fail("`" + std::string(key) + "` must be " + std::string(described));
         return {};
     }
     Result<void> flag(std::string_view key, bool& out, bool required)
@@ -54,9 +65,13 @@ Result<DownloadReq> download_req_from_json(const boost::json::value& v)
     Fields f(*object);
     DownloadReq r;
     for (auto step : {f.text("id", r.id, true), f.text("url", r.url, true), f.path("out_dir", r.out_dir, true),
-                      f.text("quality", r.quality, true), f.flag("crop_thumb", r.crop_thumb, true),
-                      f.flag("edited", r.edited, false), f.text("name_tpl", r.name_tpl, false),
-                      f.flag("artist_folder", r.artist_folder, false), f.text("dup", r.dup, false),
+                      f.choice("quality", r.quality, true, {"best", "320", "256", "192", "128"},
+                               R"("best", "320", "256", "192" or "128")"),
+                      f.flag("crop_thumb", r.crop_thumb, true), f.flag("edited", r.edited, false),
+                      f.choice("name_tpl", r.name_tpl, false, {"", "artist-title", "title", "title-artist", "artist-album-title"},
+                               R"("artist-title", "title", "title-artist", "artist-album-title" or empty)"),
+                      f.flag("artist_folder", r.artist_folder, false),
+                      f.choice("dup", r.dup, false, {"", "rename", "skip", "overwrite"}, R"("rename", "skip", "overwrite" or empty)"),
                       f.text("speed_limit", r.speed_limit, false), f.text("cookies_browser", r.cookies_browser, false),
                       f.text("proxy", r.proxy, false)}) {
         if (!step) return step.error();

@@ -17,18 +17,19 @@ struct DownloadReq {
     bool crop_thumb = false;
     std::optional<TrackInfo> info;
     bool edited = false;
-    std::string name_tpl;
+    std::string name_tpl;  // "artist-title", "title", "title-artist", "artist-album-title"; empty: the default
     bool artist_folder = false;
-    std::string dup;  // "rename", "skip", "overwrite"
+    std::string dup;  // "rename", "skip", "overwrite"; empty: as "rename"
     std::string speed_limit;
     std::string cookies_browser;
     std::string proxy;
 };
 
 // Strict decoding: id, url, out_dir, quality and crop_thumb are required; the others default to
-// false, empty or null; only info may be null; a wrong type anywhere, and an out_dir holding a NUL
-// character, are refused; unknown keys are ignored. The failure is the reason alone ("missing key
-// `crop_thumb`"); the caller names "req".
+// false, empty or null; only info may be null; a wrong type anywhere, an out_dir holding a NUL
+// character, and a quality, name_tpl or dup that is none of the values above, are refused (rather
+// than downloaded at another quality or under another name than asked for); unknown keys are
+// ignored. The failure is the reason alone ("missing key `crop_thumb`"); the caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
 
 }  // namespace tunelift

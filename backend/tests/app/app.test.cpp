@@ -143,5 +143,95 @@ TEST_F(AppTest, RefusesANulCharacterInEveryPathArgument)
     EXPECT_EQ(window.paths, std::vector<std::string>{victim.string()});
 }
 
+// A choice the interface makes from a fixed list is refused when it is none of them, rather than
+// downloading at another quality or under another name than the one asked for.
+TEST_F(AppTest, DownloadRequestsRefuseUnknownChoices)
+{
+    const auto request = [&](std::string_view key, std::string_view value) {
+        boost::json::object req{{"id", "choice"}, {"url", "https://example.com/a"}, {"out_dir", (root / "out").string()},
+                                {"quality", "best"}, {"crop_thumb", false}};
+        req[key] = value;
+        return boost::json::serialize(boost::json::object{{"req", req}});
+    };
+    struct ChoiceCase {
+        std::string_view key, value, failure;
+    };
+    constexpr ChoiceCase kRefused[] = {
+        {.key = "quality", .value = "9999",
+         .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
+        {.key = "quality", .value = "-1",
+         .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
+        {.key = "quality", .value = "320k",
+         .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
+        {.key = "quality", .value = "",
+         .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
+        {.key = "dup", .value = "banana",
+         .failure = R"(invalid args `req` for command `start_download`: `dup` must be "rename", "skip", "overwrite" or empty)"},
+        {.key = "name_tpl", .value = "Title",
+         .failure = R"(invalid args `req` for command `start_download`: `name_tpl` must be "artist-title", "title", "title-artist", "artist-album-title" or empty)"},
+    };
+    App app(AppConfig{.folders = folders, .events = events});
+    for (const auto& c : kRefused) {
+        const auto r = call(app, "start_download", request(c.key, c.value));
+        ASSERT_FALSE(r) << c.key << " = " << c.value;
+        EXPECT_EQ(r.error().text, c.failure);
+    }
+    // Every value the interface offers, and the empty text an absent key stands for, is accepted.
+    constexpr std::pair<std::string_view, std::string_view> kAccepted[] = {
+        {"quality", "best"},       {"quality", "320"},   {"quality", "256"},          {"quality", "192"},
+        {"quality", "128"},        {"dup", "rename"},    {"dup", "skip"},             {"dup", "overwrite"},
+        {"dup", ""},               {"name_tpl", ""},     {"name_tpl", "artist-title"}, {"name_tpl", "title"},
+        {"name_tpl", "title-artist"}, {"name_tpl", "artist-album-title"},
+    };
+    for (const auto& [key, value] : kAccepted) {
+        const auto r = call(app, "start_download", request(key, value));
+        EXPECT_TRUE(r) << key << " = " << value << ": " << r.error().text;
+    }
+}
+
+// The page's request reaches App::call with its arguments' own text, so a key given twice there is
+// refused as it is for every other caller, instead of one of them winning silently.
+TEST_F(AppTest, BridgeRequestsKeepTheArgumentsAsThePageWroteThem)
+{
+    struct RequestCase {
+        std::string_view text;
+        bool host;
+        std::string_view name, args_json;
+    };
+    constexpr RequestCase kRequests[] = {
+        {.text = R"({"cmd":"fetch_info","args":{"url":"a","url":"b"}})", .name = "fetch_info", .args_json = R"({"url":"a","url":"b"})"},
+        {.text = R"( { "args" : { "id" : 1.50 , "x":[ ] } , "cmd" : "cancel_download" } )", .name = "cancel_download",
+         .args_json = R"({ "id" : 1.50 , "x":[ ] })"},
+        {.text = R"({"cmd":"check_tools"})", .name = "check_tools", .args_json = "{}"},
+        {.text = R"({"cmd":"check_tools","args":[1]})", .name = "check_tools", .args_json = "[1]"},
+        {.text = R"({"host":"pick_folder","args":{"start":"/x"}})", .host = true, .name = "pick_folder", .args_json = R"({"start":"/x"})"},
+    };
+    for (const auto& c : kRequests) {
+        const auto r = parse_bridge_request(c.text);
+        ASSERT_TRUE(r) << c.text << ": " << r.error().text;
+        EXPECT_EQ(r->host, c.host) << c.text;
+        EXPECT_EQ(r->name, c.name) << c.text;
+        EXPECT_EQ(r->args_json, c.args_json) << c.text;
+    }
+    App app(AppConfig{.folders = folders, .events = events});
+    const auto request = parse_bridge_request(kRequests[0].text);
+    EXPECT_EQ(call(app, request->name, request->args_json).error().text,
+              "invalid args `url` for command `fetch_info`: duplicate key `url`");
+
+    constexpr std::pair<std::string_view, std::string_view> kRefused[] = {
+        {R"({"cmd":"fetch_info","args":{}} x)", "bad request: expected the JSON text of {cmd, args} or {host, args}"},
+        {R"(["fetch_info"])", "bad request: expected the JSON text of {cmd, args} or {host, args}"},
+        {R"({"cmd":"fetch_info","args":{"url":"a"},"args":{"url":"b"}})", "bad request: duplicate key `args`"},
+        {R"({"cmd":"fetch_info","cmd":"check_tools"})", "bad request: duplicate key `cmd`"},
+        {R"({"cmd":5,"args":{}})", "bad request: no command name"},
+        {R"({"args":{}})", "bad request: no command name"},
+    };
+    for (const auto& [text, failure] : kRefused) {
+        const auto r = parse_bridge_request(text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error().text, failure);
+    }
+}
+
 }  // namespace
 }  // namespace tunelift
