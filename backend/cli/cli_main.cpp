@@ -19,16 +19,17 @@ constexpr std::string_view kSubcommands[] = {"invoke", "get", "tools", "paths", 
 
 constexpr const char* kUsage = R"(Usage:
   tunelift                      open the window (a second launch brings the running window forward)
-  tunelift invoke NAME [JSON]   run one backend command without a window
+  tunelift invoke NAME [JSON|-] run one backend command without a window
   tunelift get LINK-OR-WORDS... download links, or the first search result for words (see get --help)
   tunelift tools [install yt-dlp|ffmpeg|deno | check-update]
                                 show, install or update the tools
   tunelift paths                print the data, tools, work and config folders as JSON
   tunelift --version            print the version
-  tunelift --help               print this help
+  tunelift --help               print this help (SUB-COMMAND --help: that sub-command's)
 
 invoke runs NAME with JSON (an object; default {}) as its arguments, through the same command
-table as the window, and prints JSON lines on standard output:
+table as the window; "-" reads the arguments from standard input instead, for arguments longer
+than a command line may be. It prints JSON lines on standard output:
   {"event":NAME,"payload":P}    for every event emitted while it runs
   {"result":V}                  at the end, exit status 0
   {"error":TEXT}                at the end, exit status 1 (a message code or the bridge's text)
@@ -38,8 +39,15 @@ single-instance lock and never clears the work folder, so it can be used while t
 open. Folders follow XDG_DATA_HOME and XDG_CONFIG_HOME.
 )";
 
-int paths()
+constexpr const char* kPathsUsage = "usage: tunelift paths   print the data, tools, work and config folders as JSON\n";
+
+int paths(int argc, char** argv)
 {
+    if (argc > 2) {
+        const bool help = asks_for_help(argc, argv);
+        std::fputs(kPathsUsage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     const Folders f = resolve_folders();
     const boost::json::object o{{"local_data", f.local_data.string()},
                                 {"tools", f.tools.string()},
@@ -50,6 +58,14 @@ int paths()
 }
 
 }  // namespace
+
+bool asks_for_help(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") return true;
+    }
+    return false;
+}
 
 bool is_cli_invocation(int argc, char** argv)
 {
@@ -66,7 +82,7 @@ int run_cli(int argc, char** argv)
     if (sub == "invoke") return run_invoke(argc, argv);
     if (sub == "get") return run_get(argc, argv);
     if (sub == "tools") return run_tools(argc, argv);
-    if (sub == "paths") return paths();
+    if (sub == "paths") return paths(argc, argv);
     if (sub == "--version") {
         std::printf("%s %s\n", kProductName.data(), kVersion.data());
         return 0;

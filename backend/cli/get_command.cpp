@@ -1,5 +1,6 @@
 #include "cli/get_command.hpp"
 
+#include "cli/cli_main.hpp"
 #include "cli/cli_session.hpp"
 #include "cli/messages.hpp"
 #include "download/job.hpp"
@@ -166,6 +167,10 @@ void find_link(CliSession& session, Item& item)
 
 int run_get(int argc, char** argv)
 {
+    if (asks_for_help(argc, argv)) {
+        std::fputs(kGetUsage, stdout);
+        return 0;
+    }
     const auto options = parse_options(argc, argv);
     if (!options) {
         std::fputs(kGetUsage, stderr);

@@ -1,5 +1,6 @@
 #include "cli/invoke_command.hpp"
 
+#include "cli/cli_main.hpp"
 #include "cli/cli_session.hpp"
 
 #include <boost/json/object.hpp>
@@ -7,9 +8,25 @@
 #include <boost/json/serialize.hpp>
 
 #include <cstdio>
+#include <string>
 
 namespace tunelift::cli {
 namespace {
+
+constexpr const char* kInvokeUsage = R"(usage: tunelift invoke NAME [JSON | -]
+Runs one backend command without a window. JSON is its arguments, an object (default {}); "-"
+reads them from standard input instead, for arguments longer than a command line may be.
+Prints one JSON line per event, then {"result":V} (exit status 0) or {"error":TEXT} (exit status 1).
+)";
+
+// Everything on standard input, as the arguments' JSON text.
+std::string read_stdin()
+{
+    std::string text;
+    char buffer[1 << 16];
+    while (const auto n = std::fread(buffer, 1, sizeof buffer, stdin)) text.append(buffer, n);
+    return text;
+}
 
 // The job id of a start_download request, when there is one to follow.
 std::optional<std::string> started_job(std::string_view name, std::string_view args_json)
@@ -27,12 +44,16 @@ std::optional<std::string> started_job(std::string_view name, std::string_view a
 
 int run_invoke(int argc, char** argv)
 {
+    if (asks_for_help(argc, argv)) {
+        std::fputs(kInvokeUsage, stdout);
+        return 0;
+    }
     if (argc < 3 || argc > 4) {
-        std::fputs("usage: tunelift invoke NAME [JSON]\n", stderr);
+        std::fputs(kInvokeUsage, stderr);
         return 2;
     }
     const std::string name = argv[2];
-    const std::string args = argc == 4 ? argv[3] : "{}";
+    const std::string args = argc == 3 ? "{}" : argv[3] == std::string_view("-") ? read_stdin() : argv[3];
     const auto job = started_job(name, args);
     CliSession session(true);
 

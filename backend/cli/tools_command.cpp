@@ -1,5 +1,6 @@
 #include "cli/tools_command.hpp"
 
+#include "cli/cli_main.hpp"
 #include "cli/cli_session.hpp"
 #include "cli/messages.hpp"
 
@@ -76,6 +77,10 @@ int check_update(CliSession& session)
 
 int run_tools(int argc, char** argv)
 {
+    if (asks_for_help(argc, argv)) {
+        std::fputs(kToolsUsage, stdout);
+        return 0;
+    }
     CliSession session(false, {});
     const auto ended = [&](int status) { return session.interrupted() ? 130 : status; };
     if (argc == 2) return ended(status(session));
