@@ -1,5 +1,7 @@
 #include "download/ytdlp_args.hpp"
 
+#include "lookup/source.hpp"
+#include "lookup/track_info.hpp"
 #include "util/text.hpp"
 
 namespace tunelift {
@@ -83,7 +85,8 @@ std::vector<Candidate> spotify_candidates(const TrackInfo& track)
 {
     const std::string query = track.artist.empty() ? track.title : track.artist + " " + track.title;
     std::vector<Candidate> candidates;
-    if (const auto d = track.duration; d >= 21) {
+    // A duration past any recording's (a request can carry any number) filters nothing sensible.
+    if (const auto d = track.duration; d >= 21 && d <= kLongestDuration) {
         const std::string filter = "duration>=" + std::to_string(d - 10) + " & duration<=" + std::to_string(d + 10);
         candidates.push_back({std::string(kMusicSearch) + percent_encode(query), filter});
         candidates.push_back({"ytsearch8:" + query + " audio", filter});
@@ -114,14 +117,15 @@ ArgList embedding_args(const DownloadReq& req, bool spotify)
 
 std::vector<ArgList> client_variants(std::string_view target)
 {
-    if (contains(target, kYoutubeDomain) || contains(target, kYoutubeShortDomain) || target.starts_with("ytsearch")) {
+    if (link_on_domain(target, kYoutubeDomain) || link_on_domain(target, kYoutubeShortDomain) ||
+        target.starts_with("ytsearch")) {
         return {{},
                 {"--extractor-args", "youtube:player_client=android_vr"},
                 {"--extractor-args", "youtube:player_client=tv"},
                 {"--extractor-args", "youtube:player_client=ios"},
                 {"--extractor-args", "youtube:player_client=mweb", "--force-ipv4"}};
     }
-    if (contains(target, kTiktokDomain)) return {{}, {"--force-ipv4", "--add-header", "Referer:" + std::string(kTiktokRoot)}};
+    if (link_on_domain(target, kTiktokDomain)) return {{}, {"--force-ipv4", "--add-header", "Referer:" + std::string(kTiktokRoot)}};
     return {{}, {"--force-ipv4"}};
 }
 

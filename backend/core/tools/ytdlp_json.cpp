@@ -222,7 +222,10 @@ std::string summarize_ytdlp_error(std::string_view error_output)
     if (has("403") || has("forbidden")) return "@http_403";
     if (has("requested format is not available")) return "@no_format";
     while (chosen.starts_with("ERROR: ")) chosen.remove_prefix(7);
-    return readable_message(chosen);
+    // A line of nothing but control characters or colour codes says nothing readable.
+    auto message = readable_message(chosen);
+    if (trim(message).empty()) return "@unknown";
+    return message;
 }
 
 }  // namespace tunelift

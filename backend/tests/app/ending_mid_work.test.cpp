@@ -46,12 +46,6 @@ private:
     test::LoopbackHttpServer server_;  // last: its handler uses the members above
 };
 
-bool gone_soon(int pid)
-{
-    for (int i = 0; i < 100 && test::process_alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return !test::process_alive(pid);
-}
-
 class EndingMidWorkTest : public test::JobHarness {
 protected:
     // Starts one kind of work that will be in the middle of a transfer or a tool run once
@@ -97,8 +91,8 @@ protected:
     void expect_hanging_run_gone()
     {
         const auto [tool, grandchild] = wait_for_hanging_run();
-        EXPECT_TRUE(gone_soon(tool));
-        EXPECT_TRUE(gone_soon(grandchild));
+        EXPECT_TRUE(test::process_gone_soon(tool));
+        EXPECT_TRUE(test::process_gone_soon(grandchild));
     }
 
     // The tools folder gets Debian's ffmpeg and ffprobe, and the fake a real MP3 to hand over.
@@ -156,7 +150,7 @@ TEST_F(EndingMidWorkTest, CancellingEverythingInTheMiddleOfALookupOrAnInstall)
 
 // A job that must look its link up first can be cancelled while the lookup runs, and the lookup's
 // yt-dlp goes with it.
-TEST_F(EndingMidWorkTest, CancellingAJobDuringItsLookupStopsTheLookup)
+TEST_F(EndingMidWorkTest, CancellingAJobThroughItsCommandStopsItsHangingRun)
 {
     plan(R"([{"hang":true}])");
     ASSERT_TRUE(call("start_download", request("look", "https://www.youtube.com/watch?v=a", R"({"info":null})")));

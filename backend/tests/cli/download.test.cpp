@@ -59,8 +59,8 @@ TEST_F(CliDownloadTest, CtrlCCancelsTheJobAndLeavesNoProcess)
     EXPECT_NE(output.find(R"("stage":"cancelled")"), std::string::npos) << output;
     EXPECT_TRUE(output.ends_with("{\"result\":null}\n")) << output;
     const auto [tool, grandchild] = wait_for_hanging_run();
-    EXPECT_FALSE(test::process_alive(tool));
-    EXPECT_FALSE(test::process_alive(grandchild));
+    EXPECT_TRUE(test::process_gone_soon(tool));
+    EXPECT_TRUE(test::process_gone_soon(grandchild));
     EXPECT_TRUE(no_cli_folders());
 }
 
@@ -112,8 +112,8 @@ TEST_F(CliDownloadTest, EachEndingSignalStopsAHangingLookupAndItsTool)
         ASSERT_TRUE(ended);
         EXPECT_EQ(ended->code, 130);
         const auto [tool, grandchild] = wait_for_hanging_run();
-        EXPECT_FALSE(test::process_alive(tool));
-        EXPECT_FALSE(test::process_alive(grandchild));
+        EXPECT_TRUE(test::process_gone_soon(tool));
+        EXPECT_TRUE(test::process_gone_soon(grandchild));
         EXPECT_TRUE(no_cli_folders());
     }
 }

@@ -261,8 +261,8 @@ TEST_F(DownloadJobTest, CancellingKillsTheWholeProcessGroupAndEndsOnce)
     EXPECT_EQ(*call("cancel_download", R"({"id":"jcancel"})"), "null");
     ASSERT_TRUE(events.wait_final("jcancel"));
     EXPECT_EQ(stages(events.of("jcancel")), (std::vector<std::string>{"cancelled"}));
-    EXPECT_FALSE(test::process_alive(tool));
-    EXPECT_FALSE(test::process_alive(grandchild));
+    EXPECT_TRUE(test::process_gone_soon(tool));
+    EXPECT_TRUE(test::process_gone_soon(grandchild));
     EXPECT_TRUE(fs::is_empty(folders.work));
     // Cancelling again, or an id never seen, changes nothing.
     EXPECT_EQ(*call("cancel_download", R"({"id":"jcancel"})"), "null");

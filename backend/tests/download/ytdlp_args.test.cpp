@@ -45,7 +45,8 @@ TEST(YtdlpArgs, SpotifyCandidatesByDuration)
               (std::vector<Candidate>{{"https://music.youtube.com/search?q=A%20B", "duration>=190 & duration<=210"},
                                       {"ytsearch8:A B audio", "duration>=190 & duration<=210"},
                                       {"ytsearch1:A B audio", std::nullopt}}));
-    for (std::uint64_t d : {0, 20}) {
+    // Too short to tell, and past any recording (a request may carry any 64-bit number).
+    for (std::uint64_t d : {0ull, 20ull, 18446744073709551615ull}) {
         t.duration = d;
         EXPECT_EQ(spotify_candidates(t), (std::vector<Candidate>{{"ytsearch1:A B audio", std::nullopt}})) << d;
     }
@@ -70,6 +71,9 @@ TEST(YtdlpArgs, ClientVariantsByTarget)
     EXPECT_EQ(client_variants("https://www.tiktok.com/@a/video/1")[1],
               (ArgList{"--force-ipv4", "--add-header", "Referer:https://www.tiktok.com/"}));
     EXPECT_EQ(client_variants("https://example.com/a")[1], ArgList{"--force-ipv4"});
+    // By the link's host, not a site's name anywhere in it.
+    EXPECT_EQ(client_variants("https://example.com/a?ref=youtube.com").size(), 2u);
+    EXPECT_EQ(client_variants("https://nottiktok.com/a")[1], ArgList{"--force-ipv4"});
 }
 
 TEST(YtdlpArgs, AttemptArgumentsInOrderWithTheTargetAfterDoubleDash)

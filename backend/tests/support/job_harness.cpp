@@ -114,7 +114,8 @@ std::string JobHarness::request(const std::string& id, const std::string& url, c
 
 std::pair<int, int> JobHarness::wait_for_hanging_run() const
 {
-    for (int i = 0; i < 200; ++i) {
+    // Up to 30 s: a Python start on a loaded machine can take seconds.
+    for (int i = 0; i < 600; ++i) {
         std::ifstream in(root / "plan.json.pids");
         int tool = 0, grandchild = 0;
         if (in >> tool >> grandchild) return {tool, grandchild};

@@ -1,8 +1,10 @@
 #include "support/sandbox.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -91,6 +93,12 @@ bool process_alive(int pid)
     std::string content((std::istreambuf_iterator<char>(stat)), {});
     const auto close = content.rfind(')');
     return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
+}
+
+bool process_gone_soon(int pid)
+{
+    for (int i = 0; i < 100 && process_alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !process_alive(pid);
 }
 
 }  // namespace tunelift::test

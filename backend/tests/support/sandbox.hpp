@@ -62,4 +62,8 @@ bool set_writable(const std::filesystem::path& dir, bool writable);
 // True while a process with this id exists and is not a zombie.
 bool process_alive(int pid);
 
+// Whether the process is gone within 5 s: a process sent SIGKILL dies once it is next scheduled,
+// which on a loaded machine can come a moment after the kill returned.
+bool process_gone_soon(int pid);
+
 }  // namespace tunelift::test

@@ -20,6 +20,8 @@ constexpr SummaryCase kSummaries[] = {
     {.name = "ffmpeg any case", .error_output = "ERROR: FFmpeg not found. Please install", .summary = "@ffmpeg_missing"},
     {.name = "empty", .error_output = "", .summary = "@unknown"},
     {.name = "white space only", .error_output = " \n\t\n", .summary = "@unknown"},
+    {.name = "an error line of colour codes only", .error_output = "ERROR: \x1b[0;31m\x1b[0m\n", .summary = "@unknown"},
+    {.name = "control characters only", .error_output = "\x01\x02\x7f\n", .summary = "@unknown"},
     {.name = "sign in", .error_output = "ERROR: [youtube] abc: Sign in to confirm you're not a bot", .summary = "@yt_signin"},
     {.name = "403", .error_output = "ERROR: unable to download: HTTP Error 403: Forbidden", .summary = "@http_403"},
     {.name = "format", .error_output = "ERROR: [youtube] x: Requested format is not available", .summary = "@no_format"},
