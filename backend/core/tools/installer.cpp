@@ -52,6 +52,19 @@ InstallingTools& installing()
     return tools;
 }
 
+// Gives up a claimed tool however its installation ends: a result, an exception, or a coroutine
+// frame destroyed with the runtime that ran it.
+class ReleaseOnExit {
+public:
+    explicit ReleaseOnExit(std::string key) : key_(std::move(key)) {}
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+    ~ReleaseOnExit() { installing().release(key_); }
+
+private:
+    std::string key_;
+};
+
 // Removes a file or folder on every way out of the scope that owns it: success, failure, an
 // exception, or a cancelled coroutine whose frame is destroyed. Errors are ignored.
 class RemoveOnExit {
@@ -323,15 +336,8 @@ asio::awaitable<Result<void>> install_tool(fs::path tools_dir, std::string key, 
     const ToolRecipe* recipe = tool_recipe(key);
     if (recipe == nullptr) co_return fail("unknown tool " + key);
     if (!installing().claim(key)) co_return fail("@install_busy|" + std::string(recipe->name));
-    Result<void> result = fail("");
-    try {
-        result = co_await install(std::move(tools_dir), *recipe, events);
-    } catch (...) {
-        installing().release(key);
-        throw;
-    }
-    installing().release(key);
-    co_return result;
+    const ReleaseOnExit claimed(key);
+    co_return co_await install(std::move(tools_dir), *recipe, events);
 }
 
 }  // namespace tunelift
