@@ -40,6 +40,13 @@ describe('settings store', () => {
     expect(localStorage.getItem('tunelift.settings.v5')).toBe(text);
   });
 
+  it('puts a stored download choice the backend would refuse back to its default', async () => {
+    const { useSettingsStore, DEFAULT_SETTINGS } = await start(
+      JSON.stringify({ state: { s: { quality: '9999', nameTpl: 'album', dup: 'skip', parallel: 3 } }, version: 1 }),
+    );
+    expect(useSettingsStore.getState().s).toEqual({ ...DEFAULT_SETTINGS, dup: 'skip', parallel: 3 });
+  });
+
   it('reset restores every field but the save folder', async () => {
     const { useSettingsStore, DEFAULT_SETTINGS } = await start();
     useSettingsStore.getState().set({ outDir: '/home/u/Music', seed: '#FF0000', parallel: 4, notify: false });

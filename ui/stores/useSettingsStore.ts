@@ -45,6 +45,22 @@ export const DEFAULT_SETTINGS: Settings = {
   clipWatch: true,
 };
 
+/** The choices the backend accepts for a download; a stored value outside them goes back to its default. */
+const DOWNLOAD_CHOICES: { [K in 'quality' | 'nameTpl' | 'dup']: readonly Settings[K][] } = {
+  quality: ['best', '320', '256', '192', '128'],
+  nameTpl: ['artist-title', 'title', 'title-artist', 'artist-album-title'],
+  dup: ['rename', 'skip', 'overwrite'],
+};
+
+/** The stored record over the defaults, without a download choice the backend would refuse. */
+function fromStored(stored: Record<string, unknown>): SettingsState['s'] {
+  const s: Record<string, unknown> = { ...DEFAULT_SETTINGS, ...stored };
+  for (const [key, choices] of Object.entries(DOWNLOAD_CHOICES)) {
+    if (!(choices as readonly unknown[]).includes(s[key])) s[key] = DEFAULT_SETTINGS[key as keyof Settings];
+  }
+  return s as SettingsState['s'];
+}
+
 export const SETTINGS_KEY = 'tunelift.settings.v5';
 const VERSION = 1;
 
@@ -75,7 +91,7 @@ export const useSettingsStore = create<SettingsState>()(
       // Stored members laid over the defaults: older records gain new fields.
       merge: (persisted, current) => ({
         ...current,
-        s: { ...DEFAULT_SETTINGS, ...((persisted as Stored | undefined)?.s ?? {}) },
+        s: fromStored((persisted as Stored | undefined)?.s ?? {}),
       }),
     },
   ),
