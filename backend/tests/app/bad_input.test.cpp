@@ -171,21 +171,6 @@ std::vector<BadCase> download_req_cases(const fs::path& out_dir)
     return ::testing::AssertionSuccess();
 }
 
-// Every file and folder under `root` with its size and time, except those under `skip`.
-std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> listing(const fs::path& root,
-                                                                          const std::vector<fs::path>& skip)
-{
-    std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> out;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        if (std::ranges::find(skip, it->path()) != skip.end()) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        out[it->path()] = {it->is_regular_file() ? it->file_size() : 0, it->last_write_time()};
-    }
-    return out;
-}
-
 // Counts the replies of one call; the first one is kept.
 struct Replies {
     std::mutex m;
@@ -230,7 +215,7 @@ protected:
     // parsing, then checks each call's replies once the App is gone (no reply can come later).
     void send_all()
     {
-        const auto before = listing(root, {folders.work, out_dir()});
+        const auto before = test::file_listing(root, {folders.work, out_dir()});
         std::vector<Sent> sent;
         {
             QuietWindow window;
@@ -264,7 +249,7 @@ protected:
             }
             EXPECT_TRUE(is_clear_message(r.error().text)) << at;
         }
-        const auto after = listing(root, {folders.work, out_dir()});
+        const auto after = test::file_listing(root, {folders.work, out_dir()});
         for (const auto& [path, stamp] : after) EXPECT_TRUE(before.contains(path) && before.at(path) == stamp) << "changed: " << path;
         for (const auto& [path, stamp] : before) EXPECT_TRUE(after.contains(path)) << "removed: " << path;
     }

@@ -34,21 +34,6 @@ protected:
     }
 };
 
-// Every file and folder under `root` with its size and time, except those under `skip`.
-std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> listing(const fs::path& root,
-                                                                          const std::vector<fs::path>& skip)
-{
-    std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> out;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        if (std::ranges::find(skip, it->path()) != skip.end()) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        out[it->path()] = {it->is_regular_file() ? it->file_size() : 0, it->last_write_time()};
-    }
-    return out;
-}
-
 struct InvokeCase {
     std::vector<std::string> args;
     int exit_code;
@@ -114,7 +99,7 @@ TEST_F(CliTest, InvokeAnswersEveryBadInputWithOneErrorLine)
     fs::create_directories(root / "home");
     std::ofstream(root / "home" / "keep.mp3") << "song";
     fs::create_directories(folders.local_data);  // the session's own lock goes there
-    const auto before = listing(root, {folders.local_data, root / "input"});
+    const auto before = test::file_listing(root, {folders.local_data, root / "input"});
 
     std::vector<std::string> names;
     for (const auto& command : command_table()) names.emplace_back(command.name);
@@ -137,7 +122,7 @@ TEST_F(CliTest, InvokeAnswersEveryBadInputWithOneErrorLine)
         }
     }
     for (const auto& name : {std::string(), std::string("\xFF"), std::string(100000, 'n')}) check(run({"invoke", name}), "unknown");
-    EXPECT_EQ(listing(root, {folders.local_data, root / "input"}), before);
+    EXPECT_EQ(test::file_listing(root, {folders.local_data, root / "input"}), before);
 }
 
 // "-" takes the arguments from standard input, so they may be longer than the kernel lets one

@@ -14,16 +14,10 @@ using test::JobHarness;
 using StuckRunTest = JobHarness;
 
 // A cancelled job whose yt-dlp does not end when killed still ends, and says which process it left.
-// (A process stuck in the kernel cannot be made on demand; one that moved out of its process group,
-// which the group kill does not reach, stands in for it.)
 TEST_F(StuckRunTest, ACancelledJobEndsThoughItsKilledYtdlpDoesNot)
 {
     const auto pid_file = root / "pid";
-    write_fake_tool(folders.tools, "yt-dlp",
-                    "exec /usr/bin/python3 -c \"import os, time\n"
-                    "os.setpgid(0, os.getpgid(os.getppid()))\n"
-                    "open('" + pid_file.string() + "', 'w').write(str(os.getpid()))\n"
-                    "time.sleep(60)\"");
+    write_ytdlp_that_leaves_its_group(pid_file);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(call("start_download", request("jstuck", "https://example.com/a")));
     int pid = 0;

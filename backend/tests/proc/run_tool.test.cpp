@@ -97,17 +97,11 @@ TEST_F(RunToolTest, ATimeOutOrACancellationEndsTheToolsProcessGroup)
     }
 }
 
-// A killed tool that does not end is waited for only so long, then logged and left. (A process that
-// SIGKILL cannot end at once, one stuck in the kernel, cannot be made on demand; one that moved out
-// of its process group, which the group kill does not reach, stands in for it.)
+// A killed tool that does not end is waited for only so long, then logged and left.
 TEST_F(RunToolTest, AKilledToolThatDoesNotEndIsWaitedForOnlySoLong)
 {
     const auto pid_file = root / "pid";
-    write_fake_tool(folders.tools, "yt-dlp",
-                    "exec /usr/bin/python3 -c \"import os, time\n"
-                    "os.setpgid(0, os.getpgid(os.getppid()))\n"
-                    "open('" + pid_file.string() + "', 'w').write(str(os.getpid()))\n"
-                    "time.sleep(60)\"");
+    write_ytdlp_that_leaves_its_group(pid_file);
     testing::internal::CaptureStderr();
     const auto [reaped, pid] = test::run_sync([&]() -> boost::asio::awaitable<std::pair<bool, int>> {
         auto child = spawn_tool(co_await boost::asio::this_coro::executor, tool_command(folders.tools, "yt-dlp"));

@@ -1,5 +1,6 @@
 #include "support/sandbox.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +94,29 @@ bool process_alive(int pid)
     std::string content((std::istreambuf_iterator<char>(stat)), {});
     const auto close = content.rfind(')');
     return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
+}
+
+void Sandbox::write_ytdlp_that_leaves_its_group(const std::filesystem::path& pid_file) const
+{
+    write_fake_tool(folders.tools, "yt-dlp",
+                    "exec /usr/bin/python3 -c \"import os, time\n"
+                    "os.setpgid(0, os.getpgid(os.getppid()))\n"
+                    "open('" + pid_file.string() + "', 'w').write(str(os.getpid()))\n"
+                    "time.sleep(60)\"");
+}
+
+FileListing file_listing(const std::filesystem::path& root, const std::vector<std::filesystem::path>& skip)
+{
+    namespace fs = std::filesystem;
+    FileListing out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (std::ranges::find(skip, it->path()) != skip.end()) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        out[it->path()] = {it->is_regular_file() ? it->file_size() : 0, it->last_write_time()};
+    }
+    return out;
 }
 
 bool process_gone_soon(int pid)

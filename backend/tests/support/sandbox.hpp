@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,10 @@ protected:
     // test needs and records nothing unless the body does).
     static std::filesystem::path write_fake_tool(const std::filesystem::path& dir, const std::string& name,
                                                  const std::string& body);
+    // A fake yt-dlp in the tools folder that moves into the test's own process group, where a kill
+    // of its group cannot reach it, writes its pid to `pid_file` and sleeps a minute: it stands in
+    // for a process that SIGKILL does not end at once (one stuck in the kernel cannot be made).
+    void write_ytdlp_that_leaves_its_group(const std::filesystem::path& pid_file) const;
 
     std::filesystem::path root;
     std::filesystem::path bin_on_path;  // a folder on PATH that is not the tools folder
@@ -58,6 +64,11 @@ auto run_sync(Make make)
 // Makes a folder unwritable (`writable` false) or writable again: its mode, and for root, who
 // ignores the mode, the immutable flag. False when that cannot be done here.
 bool set_writable(const std::filesystem::path& dir, bool writable);
+
+// Every file and folder under `root` with its size and time, except those under `skip`: taken
+// before and after, it shows whether anything was touched.
+using FileListing = std::map<std::filesystem::path, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
+FileListing file_listing(const std::filesystem::path& root, const std::vector<std::filesystem::path>& skip);
 
 // True while a process with this id exists and is not a zombie.
 bool process_alive(int pid);
