@@ -28,23 +28,25 @@ import subprocess
 import sys
 import time
 
-plan_path = os.environ['FAKE_YTDLP_PLAN']
 args = sys.argv[1:]
-with open(plan_path + '.log', 'a') as log:
-    log.write(json.dumps(args) + '\n')
-with open(plan_path + '.log') as log:
-    run_index = sum(1 for _ in log) - 1
-plan = json.load(open(plan_path))
-run = plan[min(run_index, len(plan) - 1)]
-if 'plan_from_link' in run:
-    link = args[args.index('--') + 1] if '--' in args else args[-1]
-    plan_path = os.path.join(run['plan_from_link'], re.split('[/=]', link)[-1] + '.json')
+
+
+def next_run(plan_path):
+    """Logs this call beside the plan and takes the plan's run for it (the last one repeats)."""
     with open(plan_path + '.log', 'a') as log:
         log.write(json.dumps(args) + '\n')
     with open(plan_path + '.log') as log:
         run_index = sum(1 for _ in log) - 1
     plan = json.load(open(plan_path))
-    run = plan[min(run_index, len(plan) - 1)]
+    return plan[min(run_index, len(plan) - 1)]
+
+
+plan_path = os.environ['FAKE_YTDLP_PLAN']
+run = next_run(plan_path)
+if 'plan_from_link' in run:
+    link = args[args.index('--') + 1] if '--' in args else args[-1]
+    plan_path = os.path.join(run['plan_from_link'], re.split('[/=]', link)[-1] + '.json')
+    run = next_run(plan_path)
 
 
 
