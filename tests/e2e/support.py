@@ -1,9 +1,14 @@
-"""Shared set-up of the window tests: private XDG folders, fake tools, the app binary."""
+"""Shared set-up of the window tests: private XDG folders, fake tools, the app binary, the tone
+page that Debian's yt-dlp downloads from, and what a test reads back (tags, processes)."""
+import json
 import os
 import shutil
 import stat
+import subprocess
 import tempfile
-from http.server import BaseHTTPRequestHandler
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 BINARY = os.environ.get('TUNELIFT_BINARY', os.path.join(os.path.dirname(__file__), '../../build/dev/tunelift'))
 ARTIFACTS = os.environ.get('TUNELIFT_ARTIFACTS', os.path.join(os.path.dirname(__file__), '../../artifacts/e2e'))
@@ -26,7 +31,9 @@ class Sandbox:
                         XDG_CACHE_HOME=os.path.join(self.root, 'cache'),
                         # Only our fakes: no system-wide tool is found by chance.
                         PATH=self.path_bin,
-                        TUNELIFT_TRACE_STARTUP='1')
+                        TUNELIFT_TRACE_STARTUP='1',
+                        # Inherited by everything the app starts: how its processes are found again.
+                        TUNELIFT_E2E_SANDBOX=self.root)
 
     def fake_tool(self, name, script, folder=None):
         """Writes a fake tool (a shell script) into the tools folder or `folder`."""
@@ -37,6 +44,35 @@ class Sandbox:
             f.write('#!/bin/sh\n' + script + '\n')
         os.chmod(path, stat.S_IRWXU)
         return path
+
+    def link_real_tools(self, tools=('yt-dlp', 'ffmpeg', 'ffprobe')):
+        """Debian's own tools, as if installed into the tools folder."""
+        os.makedirs(self.tools, exist_ok=True)
+        for tool in tools:
+            os.symlink(f'/usr/bin/{tool}', os.path.join(self.tools, tool))
+
+    def work_entries(self):
+        """What the work folder holds (nothing when it does not exist)."""
+        return sorted(os.listdir(self.work)) if os.path.isdir(self.work) else []
+
+    def processes(self, exclude=()):
+        """{pid: command line} of every live process started in this sandbox's environment (the app,
+        its web processes, its tools and their children), apart from the pids in `exclude`."""
+        marker = f'TUNELIFT_E2E_SANDBOX={self.root}'.encode()
+        found = {}
+        for pid in filter(str.isdigit, os.listdir('/proc')):
+            try:
+                with open(f'/proc/{pid}/environ', 'rb') as f:
+                    if marker not in f.read().split(b'\0'):
+                        continue
+                with open(f'/proc/{pid}/stat') as f:
+                    if f.read().rsplit(')', 1)[1].split()[0] == 'Z':
+                        continue  # ended, waiting to be reaped by a parent that is not ours
+                with open(f'/proc/{pid}/cmdline', 'rb') as f:
+                    found[int(pid)] = f.read().replace(b'\0', b' ').decode(errors='replace').strip()
+            except OSError:
+                continue  # gone meanwhile, or not ours to read
+        return {pid: cmd for pid, cmd in found.items() if pid not in exclude}
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -54,6 +90,86 @@ class QuietHandler(BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+class TonePage(QuietHandler):
+    """Pages yt-dlp's generic extractor reads (a title and an og:video address) and the tone they
+    name, sent slowly enough that yt-dlp reports progress for a few seconds. "/tone.html" is titled
+    TONE_TITLE; "/tone/NAME.html" is titled NAME (its own link, so a queue can hold several)."""
+
+    tone = b''
+    chunk, pause = 4096, 0.15
+
+    def do_GET(self):
+        origin = f'http://127.0.0.1:{self.server.server_port}'
+        if self.path == '/tone.html' or (self.path.startswith('/tone/') and self.path.endswith('.html')):
+            title = TONE_TITLE if self.path == '/tone.html' else self.path[len('/tone/'):-len('.html')]
+            body = (f'<!doctype html><html><head><meta charset="utf-8"><title>{title}</title>'
+                    f'<meta property="og:title" content="{title}">'
+                    f'<meta property="og:video" content="{origin}/tone.m4a"></head><body></body></html>').encode()
+            self.send(200, 'text/html; charset=utf-8', body)
+        elif self.path == '/tone.m4a':
+            self.send_response(200)
+            self.send_header('Content-Type', 'audio/mp4')
+            self.send_header('Content-Length', str(len(self.tone)))
+            self.end_headers()
+            try:
+                for start in range(0, len(self.tone), self.chunk):
+                    self.wfile.write(self.tone[start:start + self.chunk])
+                    self.wfile.flush()
+                    time.sleep(self.pause)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # a reader that only wanted the headers, or a download cancelled
+        else:
+            self.send(404, 'text/plain', b'not here')
+
+
+TONE_TITLE = 'Test Tone'
+
+
+def make_tone(path, seconds=5):
+    """A 440 Hz sine as AAC (five seconds: about 80 KB, so about three seconds at the page's pace)."""
+    subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
+                    f'sine=frequency=440:duration={seconds}', '-c:a', 'aac', '-b:a', '128k', path], check=True)
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+class ToneServer:
+    """The tone pages on 127.0.0.1, served from a thread until `close()`."""
+
+    def __init__(self, box, seconds=5, handler=TonePage):
+        handler.tone = make_tone(os.path.join(box.root, 'tone.m4a'), seconds)
+        self.server = ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.origin = f'http://127.0.0.1:{self.server.server_port}'
+
+    def link(self, title=None):
+        return f'{self.origin}/tone.html' if title is None else f'{self.origin}/tone/{title}.html'
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def tags_of(path):
+    """The container format and the tags (keys in lower case) that ffprobe reads from a file."""
+    out = subprocess.run(['/usr/bin/ffprobe', '-v', 'error', '-show_format', '-of', 'json', path],
+                         check=True, capture_output=True, text=True).stdout
+    fmt = json.loads(out)['format']
+    return fmt['format_name'], {k.lower(): v for k, v in fmt.get('tags', {}).items()}
+
+
+def page_text(session):
+    return session.execute('return document.body.innerText')
+
+
+def open_rail(session, name):
+    """Clicks the navigation rail's item named `name` (as shown in the current language)."""
+    item = session.wait_for(lambda: session.by_name('nav button, nav a', name))
+    if item is None:
+        raise AssertionError(f'no {name} item in the navigation rail: {page_text(session)}')
+    session.click_element(item)
 
 
 def shoot(session, name):

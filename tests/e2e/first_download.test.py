@@ -1,66 +1,17 @@
 """A link pasted into the real window becomes a tagged MP3, with Debian's own yt-dlp and ffmpeg
 fetching a tone from a page served on this machine."""
 import glob
-import json
 import os
 import re
-import subprocess
 import sys
-import threading
 import time
 import unittest
-from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, QuietHandler, Sandbox, shoot  # noqa: E402
+from support import BINARY, TONE_TITLE, Sandbox, ToneServer, shoot, tags_of  # noqa: E402
 from webdriver import Session  # noqa: E402
 
-TITLE = 'Test Tone'
-
-
-class TonePage(QuietHandler):
-    """A page yt-dlp's generic extractor reads (its title and an og:video address) and the tone it
-    names, sent slowly enough that yt-dlp reports progress for a few seconds."""
-
-    tone = b''
-    chunk, pause = 4096, 0.15
-
-    def do_GET(self):
-        origin = f'http://127.0.0.1:{self.server.server_port}'
-        if self.path == '/tone.html':
-            body = (f'<!doctype html><html><head><meta charset="utf-8"><title>{TITLE}</title>'
-                    f'<meta property="og:title" content="{TITLE}">'
-                    f'<meta property="og:video" content="{origin}/tone.m4a"></head><body></body></html>').encode()
-            self.send(200, 'text/html; charset=utf-8', body)
-        elif self.path == '/tone.m4a':
-            self.send_response(200)
-            self.send_header('Content-Type', 'audio/mp4')
-            self.send_header('Content-Length', str(len(self.tone)))
-            self.end_headers()
-            try:
-                for start in range(0, len(self.tone), self.chunk):
-                    self.wfile.write(self.tone[start:start + self.chunk])
-                    self.wfile.flush()
-                    time.sleep(self.pause)
-            except (BrokenPipeError, ConnectionResetError):
-                pass  # a reader that only wanted the headers
-        else:
-            self.send(404, 'text/plain', b'not here')
-
-
-def make_tone(path):
-    # Five seconds of a 440 Hz sine as AAC: about 80 KB, so about three seconds at the pace above.
-    subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=440:duration=5',
-                    '-c:a', 'aac', '-b:a', '128k', path], check=True)
-    with open(path, 'rb') as f:
-        return f.read()
-
-
-def tags_of(path):
-    out = subprocess.run(['/usr/bin/ffprobe', '-v', 'error', '-show_format', '-of', 'json', path],
-                         check=True, capture_output=True, text=True).stdout
-    fmt = json.loads(out)['format']
-    return fmt['format_name'], {k.lower(): v for k, v in fmt.get('tags', {}).items()}
+TITLE = TONE_TITLE
 
 
 class DownloadTest(unittest.TestCase):
@@ -72,22 +23,16 @@ class DownloadTest(unittest.TestCase):
         # The default save folder is the user's Downloads folder when it exists.
         cls.out_dir = os.path.join(cls.box.env['HOME'], 'Downloads')
         os.makedirs(cls.out_dir)
-        os.makedirs(cls.box.tools)
-        for tool in ('yt-dlp', 'ffmpeg', 'ffprobe'):
-            os.symlink(f'/usr/bin/{tool}', os.path.join(cls.box.tools, tool))
-
-        TonePage.tone = make_tone(os.path.join(cls.box.root, 'tone.m4a'))
-        cls.server = ThreadingHTTPServer(('127.0.0.1', 0), TonePage)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.link = f'http://127.0.0.1:{cls.server.server_port}/tone.html'
+        cls.box.link_real_tools()
+        cls.server = ToneServer(cls.box)
+        cls.link = cls.server.link()
 
         cls.s = Session(BINARY, env=cls.box.env, log_path=os.path.join(cls.box.root, 'driver.log'))
 
     @classmethod
     def tearDownClass(cls):
         cls.s.close()
-        cls.server.shutdown()
-        cls.server.server_close()
+        cls.server.close()
         cls.box.remove()
 
     def page_text(self):
