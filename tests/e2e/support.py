@@ -180,3 +180,21 @@ def shoot(session, name):
                           'Promise.all(finite.map((a) => a.finished)).catch(() => null)'
                           '.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(null))));')
     session.screenshot(os.path.join(ARTIFACTS, name))
+
+
+def checked(session, group):
+    """The name of the chosen option of the shown radio group named `group` (chips, segments), or None."""
+    return session.execute('const g = [...document.querySelectorAll(`[role="radiogroup"][aria-label="${arguments[0]}"]`)]'
+                           '.find((el) => el.getClientRects().length > 0);'
+                           'const on = g && g.querySelector(\'[role="radio"][aria-checked="true"]\');'
+                           'return on ? on.textContent.trim() : null', group)
+
+
+def choose(session, group, option):
+    """Clicks the option named `option` of the shown radio group named `group`, and waits until it is the chosen one."""
+    ref = session.wait_for(lambda: session.by_name(f'[role="radiogroup"][aria-label="{group}"] [role="radio"]', option))
+    if ref is None:
+        raise AssertionError(f'no {option} in {group}: {page_text(session)}')
+    session.click_element(ref)
+    if session.wait_for(lambda: checked(session, group) == option) is not True:
+        raise AssertionError(f'{option} of {group} is not chosen after a click: {checked(session, group)}')
