@@ -1,5 +1,6 @@
-"""A link pasted into the real window becomes a tagged MP3, with Debian's own yt-dlp and ffmpeg
-fetching a tone from a page served on this machine."""
+"""A new user's first download in the real window: a link pasted, its title edited, the MP3 saved
+and tagged with Debian's own yt-dlp and ffmpeg fetching a tone from a page served on this machine;
+then a few settings changed, the app closed and opened again."""
 import glob
 import os
 import re
@@ -8,14 +9,17 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, TONE_TITLE, Sandbox, ToneServer, shoot, tags_of  # noqa: E402
+from support import (BINARY, TONE_TITLE, Sandbox, ToneServer, checked, choose, open_rail, page_text,  # noqa: E402
+                     shoot, tags_of)
 from webdriver import Session  # noqa: E402
 
-TITLE = TONE_TITLE
+# Letters outside ASCII, typed key by key, must reach the tags and the file name as they are.
+EDITED_TITLE = 'Bài hát thử — Edited'
 
 
-class DownloadTest(unittest.TestCase):
-    """One window for the whole journey; the tests run in name order, as a user would go."""
+class FirstDownloadTest(unittest.TestCase):
+    """One window (two, across the restart) for the whole journey; the tests run in name order, as
+    a user would go: paste a link, edit its title, download, change settings, close and reopen."""
 
     @classmethod
     def setUpClass(cls):
@@ -26,8 +30,12 @@ class DownloadTest(unittest.TestCase):
         cls.box.link_real_tools()
         cls.server = ToneServer(cls.box)
         cls.link = cls.server.link()
+        cls.artist = None  # as the preview gives it, read from the tag editor
+        cls.s = cls.start('driver.log')
 
-        cls.s = Session(BINARY, env=cls.box.env, log_path=os.path.join(cls.box.root, 'driver.log'))
+    @classmethod
+    def start(cls, log_name):
+        return Session(BINARY, env=cls.box.env, log_path=os.path.join(cls.box.root, log_name))
 
     @classmethod
     def tearDownClass(cls):
@@ -36,26 +44,42 @@ class DownloadTest(unittest.TestCase):
         cls.box.remove()
 
     def page_text(self):
-        return self.s.execute('return document.body.innerText')
+        return page_text(self.s)
 
     def queue_row(self):
         """The text of the queue's first row, as shown."""
         return self.s.execute('const row = document.querySelector(\'section[aria-label="Queue"] li\');'
                               'return row ? row.innerText : ""')
 
-    def shoot(self, name):
-        shoot(self.s, name)
+    def saved_files(self):
+        return glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
+
+    def field(self, name):
+        ref = self.s.wait_for(lambda: self.s.by_name('input', name))
+        self.assertIsNotNone(ref, f'no field named {name}: {self.page_text()}')
+        return ref
 
     def test_1_a_pasted_link_shows_the_page_title_in_the_preview(self):
-        field = self.s.wait_for(lambda: self.s.by_name('input', 'Paste a link or type a song name'))
-        self.assertIsNotNone(field, 'no download input')
-        self.s.type_into(field, self.link)
+        self.s.type_into(self.field('Paste a link or type a song name'), self.link)
         # The lookup runs the real yt-dlp on the page; its answer fills the preview card.
         self.assertTrue(self.s.wait_for(lambda: self.s.by_name('button', 'Edit tags'), timeout=30), self.page_text())
-        self.assertIn(TITLE, self.page_text())
-        self.shoot('download-preview.png')
+        self.assertIn(TONE_TITLE, self.page_text())
+        shoot(self.s, 'download-preview.png')
 
-    def test_2_download_mp3_saves_a_tagged_file_and_the_title_shows_the_percent(self):
+    def test_2_the_title_is_edited_in_the_tag_editor(self):
+        self.s.click_element(self.s.by_name('button', 'Edit tags'))
+        title = self.field('Title')
+        self.assertEqual(self.s.property_of(title, 'value'), TONE_TITLE)
+        type(self).artist = self.s.property_of(self.field('Artist'), 'value')
+        self.s.clear_by_keys(title)
+        self.assertEqual(self.s.property_of(title, 'value'), '')
+        self.s.type_into(title, EDITED_TITLE)
+        self.assertEqual(self.s.property_of(title, 'value'), EDITED_TITLE)
+        # The card's heading follows the field as it is typed.
+        heading = lambda: self.s.execute('return document.querySelector("article.preview h3").textContent')
+        self.assertEqual(self.s.wait_for(lambda: heading() == EDITED_TITLE and heading()), EDITED_TITLE)
+
+    def test_3_download_mp3_saves_a_file_tagged_and_named_with_the_edited_title(self):
         # Every title the window takes while the job runs, however briefly.
         self.s.execute('window.__titles = [];'
                        'new MutationObserver(() => window.__titles.push(document.title))'
@@ -71,50 +95,80 @@ class DownloadTest(unittest.TestCase):
                                                      '.map((b) => b.getAttribute("aria-label")).join()'),
                              self.queue_row())
             if not shot_running and re.search(r'\d+%', self.s.execute('return document.title')):
-                self.shoot('download-running.png')
+                shoot(self.s, 'download-running.png')
                 shot_running = True
             time.sleep(0.2)
-        self.shoot('download-done.png')
+        shoot(self.s, 'download-done.png')
 
-        files = glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
+        files = self.saved_files()
         self.assertEqual(len(files), 1, os.listdir(self.out_dir))
         name = os.path.basename(files[0])
-        self.assertIn(f'Saved {name}', self.queue_row())
+        # The default naming template: "Artist - Title", a colon (not allowed on every disk) as a space.
+        self.assertTrue(self.artist, 'the preview gave no artist')
+        self.assertEqual(name, f'{self.artist.replace(":", " ")} - {EDITED_TITLE}.mp3')
+        row = self.queue_row()
+        self.assertIn(EDITED_TITLE, row)
+        self.assertIn(f'Saved {name}', row)
         kind, tags = tags_of(files[0])
         self.assertEqual(kind, 'mp3')
-        self.assertEqual(tags.get('title'), TITLE)
+        self.assertEqual(tags.get('title'), EDITED_TITLE)
 
         titles = self.s.execute('return window.__titles')
-        running = [t for t in titles if re.fullmatch(r'\d+% · Tunelift', t)]
-        self.assertTrue(running, titles)
+        self.assertTrue([t for t in titles if re.fullmatch(r'\d+% · Tunelift', t)], titles)
         self.assertEqual(titles[-1], 'Tunelift')
         # Nothing is left behind in the work folder.
-        self.assertEqual(os.listdir(self.box.work) if os.path.isdir(self.box.work) else [], [])
+        self.assertEqual(self.box.work_entries(), [])
 
-    def test_3_after_a_restart_the_history_lists_the_download_and_the_settings_are_as_left(self):
-        self.open_rail('Settings')
-        dark = self.s.wait_for(lambda: self.s.by_name('[role="radio"], button', 'Dark'))
-        self.assertIsNotNone(dark, self.page_text())
-        self.s.click_element(dark)
+        open_rail(self.s, 'History')
+        self.assertTrue(self.s.wait_for(lambda: self.history_titles() == [EDITED_TITLE]), self.page_text())
+
+    def test_4_settings_changed_and_the_history_are_as_left_after_a_restart(self):
+        open_rail(self.s, 'Settings')
+        choose(self.s, 'Theme mode', 'Dark')
         self.assertTrue(self.s.wait_for(lambda: self.scheme() == 'dark'), self.scheme())
+        choose(self.s, 'Default quality', '320 kbps')
+        # A list field: opened, then one of its options clicked.
+        self.s.click_element(self.combobox('Parallel downloads'))
+        option = self.s.wait_for(lambda: self.s.by_name('[role="listbox"][aria-label="Parallel downloads"] [role="option"]', '3'))
+        self.assertIsNotNone(option, self.page_text())
+        self.s.click_element(option)
+        self.assertEqual(self.s.wait_for(lambda: self.combobox_value('Parallel downloads') == '3' and '3'), '3')
 
         # Closed as a user closes it, and started again on the same folders.
         self.s.close()
-        type(self).s = Session(BINARY, env=self.box.env, log_path=os.path.join(self.box.root, 'driver-2.log'))
+        type(self).s = self.start('driver-2.log')
         self.assertTrue(self.s.wait_for(lambda: self.s.execute('return document.visibilityState') == 'visible'))
-        self.assertTrue(self.s.wait_for(lambda: self.scheme() == 'dark', timeout=5),
-                        (self.scheme(), self.s.execute('return JSON.stringify(localStorage)')))
+        self.assertTrue(self.s.wait_for(lambda: self.scheme() == 'dark', timeout=5), self.scheme())
+        # The Download page picks the default quality.
+        self.assertTrue(self.s.wait_for(lambda: checked(self.s, 'MP3 quality') == '320 kbps'), checked(self.s, 'MP3 quality'))
 
-        self.open_rail('History')
-        self.assertTrue(self.s.wait_for(lambda: TITLE in self.page_text()), self.page_text())
-        files = glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
-        self.assertIn(os.path.basename(files[0]).removesuffix('.mp3'), self.page_text())
-        self.shoot('history-after-restart.png')
+        open_rail(self.s, 'History')
+        self.assertTrue(self.s.wait_for(lambda: self.history_titles() == [EDITED_TITLE]), self.page_text())
+        # Shown to the eye once the row has risen into place: the title, and the file's name below it.
+        name = os.path.basename(self.saved_files()[0])
+        self.assertTrue(self.s.wait_for(lambda: name in self.page_text() and EDITED_TITLE in self.page_text()),
+                        self.page_text())
+        shoot(self.s, 'history-after-restart.png')
 
-    def open_rail(self, name):
-        item = self.s.wait_for(lambda: self.s.by_name('nav button, nav a', name))
-        self.assertIsNotNone(item, f'no {name} item in the navigation rail')
-        self.s.click_element(item)
+        open_rail(self.s, 'Settings')
+        self.assertTrue(self.s.wait_for(lambda: checked(self.s, 'Theme mode')), self.page_text())
+        self.assertEqual((checked(self.s, 'Theme mode'), checked(self.s, 'Default quality'), self.combobox_value('Parallel downloads')),
+                         ('Dark', '320 kbps', '3'))
+
+    # --- what a user sees and clicks on the Settings page --------------------------------------
+    def combobox(self, name):
+        ref = self.s.wait_for(lambda: self.s.by_name('[role="combobox"]', name))
+        self.assertIsNotNone(ref, f'no {name} field: {self.page_text()}')
+        return ref
+
+    def combobox_value(self, name):
+        """What the shown list field named `name` shows as chosen, or None."""
+        return self.s.execute('const f = [...document.querySelectorAll(`[role="combobox"][aria-label="${arguments[0]}"]`)]'
+                              '.find((el) => el.getClientRects().length > 0);'
+                              'return f ? f.textContent.trim() : null', name)
+
+    def history_titles(self):
+        return self.s.execute('return [...document.querySelectorAll(".history-row__title")].map((p) => p.textContent)')
 
     def scheme(self):
         return self.s.execute('return document.documentElement.dataset.scheme')

@@ -196,5 +196,6 @@ def choose(session, group, option):
     if ref is None:
         raise AssertionError(f'no {option} in {group}: {page_text(session)}')
     session.click_element(ref)
-    if session.wait_for(lambda: checked(session, group) == option) is not True:
+    # The option itself, not the group by its name: choosing a language renames the group.
+    if session.wait_for(lambda: session.call('GET', f'/element/{ref}/attribute/aria-checked') == 'true') is not True:
         raise AssertionError(f'{option} of {group} is not chosen after a click: {checked(session, group)}')

@@ -116,6 +116,14 @@ class Session:
         """Types `text` into the element key by key, as the keyboard would."""
         self.call('POST', f'/element/{ref}/value', {'text': text})
 
+    def clear_by_keys(self, ref):
+        """Empties a text field as a person does: select all (Control+A), then Backspace."""
+        self.type_into(ref, '\uE009a\uE009\uE003')
+
+    def property_of(self, ref, name):
+        """A DOM property of the element, e.g. the current `value` of a field."""
+        return self.call('GET', f'/element/{ref}/property/{name}')
+
     def screenshot(self, path):
         png = base64.b64decode(self.call('GET', '/screenshot'))
         os.makedirs(os.path.dirname(path), exist_ok=True)
