@@ -1,0 +1,132 @@
+"""The user closes the window with the title bar's Close button while a song is downloading: the app
+is gone within a second, taking every process it started with it (its web processes, yt-dlp, ffmpeg);
+the unfinished job's scratch folder stays behind, and the next start clears it. Debian's own yt-dlp
+and ffmpeg fetch a tone from a page served slowly on this machine."""
+import os
+import re
+import select
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from support import BINARY, Sandbox, TonePage, ToneServer, page_text, shoot  # noqa: E402
+from webdriver import Session  # noqa: E402
+
+# The issue's figure: the app ends within a second of the click on Close.
+CLOSE_LIMIT = 1.0
+
+
+class SlowTonePage(TonePage):
+    """Half a second between chunks: the download lasts about twenty seconds."""
+    pause = 0.5
+
+
+def parent_of(pid):
+    with open(f'/proc/{pid}/stat') as f:
+        return int(f.read().rsplit(')', 1)[1].split()[1])
+
+
+class CloseDuringDownloadTest(unittest.TestCase):
+    def setUp(self):
+        self.box = Sandbox()
+        os.makedirs(os.path.join(self.box.env['HOME'], 'Downloads'))
+        self.box.link_real_tools()
+        self.server = ToneServer(self.box, seconds=10, handler=SlowTonePage)
+        self.sessions = []
+
+    def tearDown(self):
+        # Sessions whose app is gone already: the driver answers the end of the session with an
+        # error, or not at all, and is stopped regardless.
+        for session in self.sessions:
+            session.close()
+        self.server.close()
+        self.box.remove()
+
+    def start(self, name):
+        session = Session(BINARY, env=self.box.env, log_path=os.path.join(self.box.root, f'{name}.log'))
+        self.sessions.append(session)
+        return session
+
+    def app_pid(self, session):
+        """The app the driver started for the session (the driver's child running our binary)."""
+        binary = os.path.realpath(BINARY)
+        for pid, cmd in self.box.processes(exclude={session.driver.pid}).items():
+            try:
+                if parent_of(pid) == session.driver.pid and os.path.realpath(f'/proc/{pid}/exe') == binary:
+                    return pid
+            except OSError:
+                continue
+        return None
+
+    def test_closing_the_window_mid_download_ends_everything_and_the_next_start_clears_the_work_folder(self):
+        box, link = self.box, self.server.link()
+        s = self.start('driver-1')
+        field = s.wait_for(lambda: s.by_name('input', 'Paste a link or type a song name'))
+        self.assertIsNotNone(field, page_text(s))
+        s.type_into(field, link)
+        self.assertTrue(s.wait_for(lambda: s.by_name('button', 'Edit tags'), timeout=30), page_text(s))
+        s.click_element(s.by_name('button', 'Download MP3'))
+
+        # yt-dlp runs for the job and the queue shows its progress.
+        row = 'const row = document.querySelector(\'section[aria-label="Queue"] li\'); return row ? row.innerText : ""'
+        tool, job_folder = None, None
+        deadline = time.monotonic() + 60
+        while True:
+            self.assertLess(time.monotonic(), deadline, (s.execute(row), box.processes(exclude={s.driver.pid})))
+            for pid, cmd in box.processes(exclude={s.driver.pid}).items():
+                found = re.search(re.escape(box.work) + r'/job-[^/ ]+', cmd)
+                if 'yt-dlp' in cmd and link in cmd and found:
+                    tool, job_folder = pid, found.group(0)
+            if tool and re.search(r'\d+%', s.execute(row)):
+                break
+            time.sleep(0.1)
+        self.assertTrue(os.path.isdir(job_folder), box.work_entries())
+        shoot(s, 'close-while-downloading.png')
+
+        app = self.app_pid(s)
+        self.assertIsNotNone(app, box.processes(exclude={s.driver.pid}))
+        exited = os.pidfd_open(app)  # readable once the process has ended
+        close = s.by_name('.title-bar__buttons button', 'Close')
+        self.assertIsNotNone(close, page_text(s))
+
+        # The click's answer may never come (the page goes with the app): it is sent from a thread,
+        # and the time runs from the moment it is sent.
+        clicked = time.monotonic()
+        threading.Thread(target=lambda: self.click_quietly(s, close), daemon=True).start()
+        ready, _, _ = select.select([exited], [], [], 30)
+        took = time.monotonic() - clicked
+        os.close(exited)
+        self.assertTrue(ready, 'the app still runs 30 s after the click on Close')
+        print(f'close to exit: {took * 1000:.0f} ms', file=sys.stderr)
+        self.assertLess(took, CLOSE_LIMIT)
+
+        # Nothing it started outlives it: its web processes, yt-dlp and ffmpeg (WebKit's helpers see
+        # their parent go and end on their own, so they are given a moment).
+        left = {}
+        for _ in range(100):
+            left = box.processes(exclude={s.driver.pid})
+            if not left:
+                break
+            time.sleep(0.05)
+        self.assertEqual(left, {})
+        # The job did not finish: its scratch folder is left for the next start.
+        self.assertTrue(os.path.isdir(job_folder), box.work_entries())
+
+        # The next start, on the same folders, clears the work folder.
+        s = self.start('driver-2')
+        self.assertTrue(s.wait_for(lambda: s.by_name('input', 'Paste a link or type a song name')), page_text(s))
+        self.assertEqual(box.work_entries(), [])
+        self.assertFalse(os.path.exists(job_folder))
+
+    @staticmethod
+    def click_quietly(session, ref):
+        try:
+            session.click_element(ref)
+        except Exception:  # the app ended under the click: that is the point
+            pass
+
+
+if __name__ == '__main__':
+    unittest.main()
