@@ -160,7 +160,7 @@ void on_activate(GApplication*, HostState* state)
 {
     if (++state->activations == 1 || !state->host) return;
     trace_mark("activated");
-    state->host->window->show_and_focus();
+    state->host->window->bring_forward();
 }
 
 }  // namespace

@@ -158,6 +158,14 @@ void GtkMainWindow::map_transparent()
 void GtkMainWindow::show_and_focus()
 {
     trace_mark("show");  // every request; "shown" marks the first that revealed the window
+    // Revealed once. On a slow start the fallback shows the window before the page has painted; the
+    // page's own request comes later, when the user may have turned to another window meanwhile.
+    if (revealed_) return;
+    bring_forward();
+}
+
+void GtkMainWindow::bring_forward()
+{
     if (!revealed_) trace_mark("shown");
     revealed_ = true;
     gtk_widget_set_opacity(GTK_WIDGET(window_), 1.0);

@@ -20,7 +20,10 @@ public:
     // Creates the window hidden, with its web view on `context`. Nothing is loaded yet.
     GtkMainWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options);
 
+    // Reveals the window, once: later calls leave it where the user put it.
     void show_and_focus() override;
+    // Shows the window, un-minimizes it and gives it the focus, every time (a second launch).
+    void bring_forward();
     Result<void> reveal_file(const std::string& path) override;
     Result<void> open_folder(const std::string& path) override;
     Result<std::string> read_clipboard() override;

@@ -10,7 +10,8 @@ namespace tunelift {
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
-    // Shows the window, un-minimizes it and gives it the focus.
+    // Shows the window, un-minimizes it and gives it the focus; the page asks once it has painted. A
+    // window shown already (before the page, on a slow start) is left where the user has put it.
     virtual void show_and_focus() = 0;
     // Shows the file selected in the file manager (or, without one, opens its folder).
     virtual Result<void> reveal_file(const std::string& path) = 0;
