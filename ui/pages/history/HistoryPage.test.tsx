@@ -93,6 +93,16 @@ describe('history page', () => {
   }, 30_000);
 
   it.each([
+    { lang: 'en', count: '1 song' },
+    { lang: 'vi', count: '1 bài' },
+  ] as const)('counts a single entry in $lang as one song', ({ lang, count }) => {
+    useSettingsStore.getState().set({ lang });
+    renderPage();
+    setHistory([entry(1)]);
+    expect(document.querySelector('.history-search__count')!.textContent).toBe(count);
+  });
+
+  it.each([
     { lang: 'en', artist: 'Hoài Lâm', details: `Hoài Lâm · Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
     { lang: 'en', artist: '', details: `Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
     { lang: 'vi', artist: 'Hoài Lâm', details: `Hoài Lâm · Song 1.mp3 · 14:06 5 thg 3, 2024` },

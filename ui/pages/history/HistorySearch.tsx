@@ -38,7 +38,7 @@ export function HistorySearch({ text, onText, count }: HistorySearchProps) {
           )
         }
       />
-      <p className="history-search__count">{t('hi.count', { n: count })}</p>
+      <p className="history-search__count">{count === 1 ? t('hi.countOne') : t('hi.count', { n: count })}</p>
     </div>
   );
 }
