@@ -121,6 +121,7 @@ class FirstDownloadTest(unittest.TestCase):
 
         open_rail(self.s, 'History')
         self.assertTrue(self.s.wait_for(lambda: self.history_titles() == [EDITED_TITLE]), self.page_text())
+        self.assertRegex(self.page_text(), r'(?m)^1 song$')
 
     def test_4_settings_changed_and_the_history_are_as_left_after_a_restart(self):
         open_rail(self.s, 'Settings')
