@@ -130,6 +130,21 @@ describe('SelectMenu', () => {
     }
   });
 
+  it('closes when a scroll moves the field, not on a scroll event that leaves it in place', () => {
+    const { field } = setup();
+    let top = 300;
+    vi.spyOn(field, 'getBoundingClientRect').mockImplementation(() => new DOMRect(40, top, 200, 48));
+    fireEvent.click(field);
+    // A scroll the page made before the list opened, whose event arrives only now (a busy machine
+    // paints late): the field is where it was when the list opened.
+    fireEvent.scroll(document.body);
+    expect(list()).not.toBeNull();
+
+    top = 120;
+    fireEvent.scroll(document.body);
+    expect(list()).toBeNull();
+  });
+
   it('chooses with the pointer and stays open for presses inside the list', () => {
     const { field, onChange } = setup();
     fireEvent.click(field);

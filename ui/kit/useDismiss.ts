@@ -4,8 +4,10 @@ import { useLayer } from './useLayer';
 /**
  * While `open`, calls `onDismiss` on Escape (the box is the innermost layer, above any dialog it
  * sits in), when a pointer is pressed outside every element of `inside`, when the window is
- * resized, or when something outside them scrolls (a floating box placed against the window would
- * be left behind).
+ * resized, or when something outside them scrolls and moves the first of them, the anchor (a
+ * floating box placed against the window would be left behind). A scroll event that finds the
+ * anchor where it was at opening is one of a scroll made before: its event comes at the next
+ * paint, which a busy machine may delay past the click that opened the box.
  */
 export function useDismiss(
   open: boolean,
@@ -25,8 +27,13 @@ export function useDismiss(
     const onPointerDown = (e: Event) => {
       if (outside(e.target)) latest.current.onDismiss();
     };
+    const where = (el: HTMLElement | null | undefined) => {
+      const r = el?.getBoundingClientRect();
+      return r ? `${r.left},${r.top}` : '';
+    };
+    const anchored = where(latest.current.inside[0]?.current);
     const onScroll = (e: Event) => {
-      if (outside(e.target)) latest.current.onDismiss();
+      if (outside(e.target) && where(latest.current.inside[0]?.current) !== anchored) latest.current.onDismiss();
     };
     const onResize = () => latest.current.onDismiss();
     document.addEventListener('pointerdown', onPointerDown, true);
