@@ -50,11 +50,10 @@ class CloseDuringDownloadTest(unittest.TestCase):
         return session
 
     def app_pid(self, session):
-        """The app the driver started for the session (the driver's child running our binary)."""
-        binary = os.path.realpath(BINARY)
+        """The app the driver started for the session: the driver's child, run with --automation."""
         for pid, cmd in self.box.processes(exclude={session.driver.pid}).items():
             try:
-                if parent_of(pid) == session.driver.pid and os.path.realpath(f'/proc/{pid}/exe') == binary:
+                if parent_of(pid) == session.driver.pid and '--automation' in cmd.split():
                     return pid
             except OSError:
                 continue
@@ -102,13 +101,11 @@ class CloseDuringDownloadTest(unittest.TestCase):
         print(f'close to exit: {took * 1000:.0f} ms', file=sys.stderr)
         self.assertLess(took, CLOSE_LIMIT)
 
-        # Nothing it started outlives it: its web processes, yt-dlp and ffmpeg (WebKit's helpers see
-        # their parent go and end on their own, so they are given a moment).
-        left = {}
-        for _ in range(100):
-            left = box.processes(exclude={s.driver.pid})
-            if not left:
-                break
+        # Nothing it started outlives it: its web processes, yt-dlp and ffmpeg. WebKit's helpers see
+        # their parent go and end on their own (within 0.3 to 2.5 s on a busy machine): they are given
+        # up to ten seconds.
+        deadline = time.monotonic() + 10
+        while (left := box.processes(exclude={s.driver.pid})) and time.monotonic() < deadline:
             time.sleep(0.05)
         self.assertEqual(left, {})
         # The job did not finish: its scratch folder is left for the next start.
