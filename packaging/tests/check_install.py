@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Installs the build's "app" component under /usr in a scratch DESTDIR and checks what a desktop
+reads from it: the desktop entry and the metainfo pass their validators, the icons are PNGs of the
+size their folder says, and each screenshot the metainfo names is a picture the window tests save."""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+APP_ID = 'org.tunelift.Tunelift'
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+SCREENSHOT_BASE = 'https://tunelift.org/screenshots/'
+
+failures = []
+
+
+def check(ok, what):
+    print(('ok   ' if ok else 'FAIL ') + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def run(cmd, **kw):
+    proc = subprocess.run(cmd, capture_output=True, text=True, **kw)
+    out = (proc.stdout + proc.stderr).strip()
+    print('$ ' + ' '.join(str(c) for c in cmd) + ('\n' + out if out else ''), flush=True)
+    return proc.returncode, out
+
+
+def png_size(path):
+    data = path.read_bytes()[:24]
+    if len(data) < 24 or data[:8] != b'\x89PNG\r\n\x1a\n' or data[12:16] != b'IHDR':
+        return None
+    return int.from_bytes(data[16:20], 'big'), int.from_bytes(data[20:24], 'big')
+
+
+def expected_files():
+    files = {
+        'bin/tunelift',
+        f'share/applications/{APP_ID}.desktop',
+        f'share/metainfo/{APP_ID}.metainfo.xml',
+        f'share/icons/hicolor/scalable/apps/{APP_ID}.svg',
+    }
+    files |= {f'share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png' for n in ICON_SIZES}
+    return files
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--build', required=True, type=Path)
+    ap.add_argument('--destdir', required=True, type=Path)
+    ap.add_argument('--version', required=True)
+    ap.add_argument('--sources', required=True, type=Path)
+    args = ap.parse_args()
+
+    shutil.rmtree(args.destdir, ignore_errors=True)
+    rc, _ = run(['cmake', '--install', str(args.build), '--prefix', '/usr', '--component', 'app'],
+                env={**os.environ, 'DESTDIR': str(args.destdir)})
+    if not check(rc == 0, 'cmake --install of the app component'):
+        return 1
+    usr = args.destdir / 'usr'
+
+    # Exactly what a user needs, nothing from tests, benches or libraries.
+    installed = {str(p.relative_to(usr)) for p in usr.rglob('*') if not p.is_dir()}
+    check(installed == expected_files(),
+          'installed files are exactly the program, desktop entry, metainfo and icons'
+          + (f' (extra: {sorted(installed - expected_files())}, missing: {sorted(expected_files() - installed)})'
+             if installed != expected_files() else ''))
+
+    program = usr / 'bin/tunelift'
+    check(os.access(program, os.X_OK), 'bin/tunelift is executable')
+    rc, out = run([str(program), '--version'])
+    check(rc == 0 and args.version in out.split(), f'installed tunelift --version prints {args.version}')
+
+    desktop = usr / f'share/applications/{APP_ID}.desktop'
+    rc, out = run(['desktop-file-validate', str(desktop)])
+    # Its exit status says only whether there were errors: warnings count as failures here too.
+    check(rc == 0 and not re.search(r': (error|warning): ', out), 'desktop-file-validate accepts the desktop entry')
+    entry = dict(line.split('=', 1) for line in desktop.read_text().splitlines() if '=' in line)
+    check(entry.get('Exec', '').split()[0] == 'tunelift', 'the desktop entry runs tunelift from PATH')
+    check(entry.get('Icon') == APP_ID, f'the desktop entry names the icon {APP_ID}')
+
+    metainfo = usr / f'share/metainfo/{APP_ID}.metainfo.xml'
+    # --strict fails on anything above pedantic (infos included), plain validate on warnings.
+    rc, _ = run(['appstreamcli', 'validate', '--no-net', '--strict', str(metainfo)])
+    check(rc == 0, 'appstreamcli validate --strict accepts the metainfo')
+    # The tree as installed: the metainfo with the desktop entry it launches.
+    rc, _ = run(['appstreamcli', 'validate-tree', '--no-net', str(args.destdir)])
+    check(rc == 0, 'appstreamcli validate-tree accepts the installed tree')
+
+    root = ET.parse(metainfo).getroot()
+    check(root.findtext('id') == APP_ID, f'the metainfo id is {APP_ID}')
+    check(root.findtext("launchable[@type='desktop-id']") == desktop.name, 'the metainfo launches the desktop entry')
+    check(root.findtext('provides/binary') == 'tunelift', 'the metainfo provides the binary tunelift')
+    releases = [r.get('version') for r in root.iter('release')]
+    check(releases[:1] == [args.version], f'the newest release in the metainfo is {args.version}, the project version')
+
+    for n in ICON_SIZES:
+        png = usr / f'share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png'
+        check(png.is_file() and png_size(png) == (n, n), f'{n}x{n} icon is a {n}x{n} PNG')
+    svg = usr / f'share/icons/hicolor/scalable/apps/{APP_ID}.svg'
+    check(svg.is_file() and svg.read_bytes() == (args.sources / 'ui/assets/app-icon.svg').read_bytes(),
+          'the scalable icon is ui/assets/app-icon.svg')
+
+    # The screenshots are the pictures the window tests save under artifacts/e2e, published by name.
+    e2e = [p.read_text() for p in sorted((args.sources / 'tests/e2e').glob('*.py'))]
+    images = [i.text.strip() for i in root.iter('image')]
+    check(len(images) > 0, 'the metainfo has screenshots')
+    for url in images:
+        name = url[len(SCREENSHOT_BASE):] if url.startswith(SCREENSHOT_BASE) else ''
+        saved = bool(name) and any(f"'{name}'" in text or f'"{name}"' in text for text in e2e)
+        check(saved, f'screenshot {url} is a picture some tests/e2e/*.py saves')
+
+    if failures:
+        print(f'\n{len(failures)} check(s) failed', file=sys.stderr)
+        return 1
+    shutil.rmtree(args.destdir, ignore_errors=True)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
