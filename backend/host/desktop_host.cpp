@@ -104,6 +104,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 void on_startup(GApplication* gapp, HostState* state)
 {
     trace_mark("startup");
+    // The installed icon (hicolor, named like the desktop file) for the title bar and the dock.
+    gtk_window_set_default_icon_name(std::string(kAppId).c_str());
     auto host = std::make_unique<Host>();
     Folders folders = resolve_folders();
 
