@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from support import (BINARY, TONE_TITLE, Sandbox, ToneServer, checked, choose, open_rail, page_text,  # noqa: E402
-                     shoot, tags_of)
+                     settle, shoot, tags_of)
 from webdriver import Session  # noqa: E402
 
 # Letters outside ASCII, typed key by key, must reach the tags and the file name as they are.
@@ -54,6 +54,11 @@ class FirstDownloadTest(unittest.TestCase):
     def saved_files(self):
         return glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
 
+    def click(self, ref):
+        """Clicks once the page holds still (see `settle`)."""
+        settle(self.s)
+        self.s.click_element(ref)
+
     def field(self, name):
         ref = self.s.wait_for(lambda: self.s.by_name('input', name))
         self.assertIsNotNone(ref, f'no field named {name}: {self.page_text()}')
@@ -67,7 +72,7 @@ class FirstDownloadTest(unittest.TestCase):
         shoot(self.s, 'download-preview.png')
 
     def test_2_the_title_is_edited_in_the_tag_editor(self):
-        self.s.click_element(self.s.by_name('button', 'Edit tags'))
+        self.click(self.s.by_name('button', 'Edit tags'))
         title = self.field('Title')
         self.assertEqual(self.s.property_of(title, 'value'), TONE_TITLE)
         type(self).artist = self.s.property_of(self.field('Artist'), 'value')
@@ -85,7 +90,7 @@ class FirstDownloadTest(unittest.TestCase):
                        'new MutationObserver(() => window.__titles.push(document.title))'
                        '.observe(document.querySelector("title"), {childList: true, characterData: true, subtree: true});'
                        'return null')
-        self.s.click_element(self.s.by_name('button', 'Download MP3'))
+        self.click(self.s.by_name('button', 'Download MP3'))
 
         shot_running = False
         deadline = time.monotonic() + 90
@@ -129,10 +134,10 @@ class FirstDownloadTest(unittest.TestCase):
         self.assertTrue(self.s.wait_for(lambda: self.scheme() == 'dark'), self.scheme())
         choose(self.s, 'Default quality', '320 kbps')
         # A list field: opened, then one of its options clicked.
-        self.s.click_element(self.combobox('Parallel downloads'))
+        self.click(self.combobox('Parallel downloads'))
         option = self.s.wait_for(lambda: self.s.by_name('[role="listbox"][aria-label="Parallel downloads"] [role="option"]', '3'))
         self.assertIsNotNone(option, self.page_text())
-        self.s.click_element(option)
+        self.click(option)
         self.assertEqual(self.s.wait_for(lambda: self.combobox_value('Parallel downloads') == '3' and '3'), '3')
 
         # Closed as a user closes it, and started again on the same folders.

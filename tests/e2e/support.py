@@ -195,7 +195,16 @@ def choose(session, group, option):
     ref = session.wait_for(lambda: session.by_name(f'[role="radiogroup"][aria-label="{group}"] [role="radio"]', option))
     if ref is None:
         raise AssertionError(f'no {option} in {group}: {page_text(session)}')
+    settle(session)
     session.click_element(ref)
     # The option itself, not the group by its name: choosing a language renames the group.
     if session.wait_for(lambda: session.call('GET', f'/element/{ref}/attribute/aria-checked') == 'true') is not True:
         raise AssertionError(f'{option} of {group} is not chosen after a click: {checked(session, group)}')
+
+
+def settle(session):
+    """Waits until the page's entrance and other finite animations are over: the driver finds where
+    an element is, then clicks there, and on a busy machine a page still sliding in has moved on by then."""
+    session.execute_async('const done = arguments[0];'
+                          'const finite = document.getAnimations().filter((a) => a.effect.getComputedTiming().endTime !== Infinity);'
+                          'Promise.all(finite.map((a) => a.finished)).catch(() => null).then(() => done(null));')
