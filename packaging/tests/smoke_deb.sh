@@ -1,0 +1,92 @@
+#!/bin/bash
+# The package as a user gets it: `apt install ./tunelift_<version>_<arch>.deb` on a fresh Debian 12
+# (mmdebstrap, apt variant, from deb.debian.org with bookworm-updates and security), then the
+# program's version, its window under Xvfb until shown and its orderly end on SIGTERM, the desktop
+# entry found by its id, the icon in hicolor and the component in the AppStream catalogue.
+#
+#   smoke_deb.sh DEB-OR-FOLDER VERSION
+#
+# The root lives in a scratch folder that mmdebstrap mounts, unmounts and removes itself; nothing
+# is kept (a cache of the downloaded packages would save the download, not the unpacking, which
+# is most of the time). Must run as root. Prints the time each step took.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 DEB-OR-FOLDER VERSION" >&2
+    exit 2
+fi
+version=$2
+if [ -d "$1" ]; then
+    debs=("$1"/tunelift_"$version"_*.deb)
+    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+        echo "no single tunelift_${version}_*.deb in $1" >&2
+        exit 1
+    fi
+    deb=${debs[0]}
+else
+    deb=$1
+fi
+deb=$(readlink -f "$deb")
+here=$(dirname "$(readlink -f "$0")")
+[ "$(id -u)" = 0 ] || { echo "$0 must run as root (mmdebstrap, chroot)" >&2; exit 1; }
+
+# mmdebstrap's scratch root goes under a folder of our own, so that we can tell afterwards that
+# nothing of it is left: no mount, no file.
+scratch=$(mktemp -d /tmp/tunelift-smoke.XXXXXX)
+cleanup() {
+    local rc=$?
+    if grep -qF " $scratch" /proc/self/mounts; then
+        echo "FAIL mounts left under $scratch:" >&2
+        grep -F " $scratch" /proc/self/mounts >&2
+        rc=1
+    else
+        rm -rf "$scratch"
+    fi
+    exit $rc
+}
+trap cleanup EXIT
+
+# The package itself, before anything is downloaded: what it holds and what it asks for.
+echo "== $deb"
+dpkg-deb -I "$deb"
+contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
+expected=$(
+    {
+        echo ./usr/bin/tunelift
+        echo ./usr/share/applications/org.tunelift.Tunelift.desktop
+        echo ./usr/share/metainfo/org.tunelift.Tunelift.metainfo.xml
+        echo ./usr/share/icons/hicolor/scalable/apps/org.tunelift.Tunelift.svg
+        for n in 16 24 32 48 64 128 256 512; do
+            echo "./usr/share/icons/hicolor/${n}x${n}/apps/org.tunelift.Tunelift.png"
+        done
+    } | sort
+)
+if [ "$contents" != "$expected" ]; then
+    echo "FAIL the package holds other files than the program, its desktop entry, metainfo and icons:" >&2
+    diff <(echo "$expected") <(echo "$contents") >&2 || true
+    exit 1
+fi
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libre2- libarchive13 libssl3 libboost-json; do
+    if ! grep -q "\\b$lib" <<<"$depends"; then
+        echo "FAIL Depends lacks $lib: $depends" >&2
+        exit 1
+    fi
+done
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/tunelift >"$scratch/tunelift"
+if readelf -S "$scratch/tunelift" | grep -q '\.symtab'; then
+    echo "FAIL usr/bin/tunelift is not stripped" >&2
+    exit 1
+fi
+rm "$scratch/tunelift"
+echo "ok   the package holds only what a user needs; Depends: $depends"
+
+start=$(date +%s)
+# Recommends on, as in apt's own default (mmdebstrap turns them off), so that the package comes
+# with the recommended yt-dlp and ffmpeg as it does for a user; dpkg without fsync, for speed only.
+TMPDIR=$scratch mmdebstrap --variant=apt --quiet \
+    --aptopt='Apt::Install-Recommends "true"' --dpkgopt=force-unsafe-io \
+    --customize-hook="upload $deb /tmp/$(basename "$deb")" \
+    --customize-hook="$here/smoke_inside.sh \"\$1\" /tmp/$(basename "$deb") $version $start" \
+    bookworm /dev/null </dev/null
+echo "ok   the package installs and starts on a fresh Debian 12 ($(($(date +%s) - start)) s in all)"
