@@ -1,7 +1,9 @@
 # Entry points. `make run` builds and opens the window; `make test` builds and runs every test.
-# Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window. Run one group with, e.g.,
+# Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window, install, package. Run
+# one group with, e.g.,
 #   ctest --preset dev -L window
-.PHONY: run build test test-core bench soak fuzz clean
+# `make package` builds the release and its Debian package, build/release/package/tunelift_<version>_<arch>.deb.
+.PHONY: run build test test-core bench soak fuzz package clean
 
 run: build
 	./build/dev/tunelift
@@ -52,6 +54,12 @@ fuzz:
 	  -DTUNELIFT_FUZZ=ON -DTUNELIFT_WITH_HOST=OFF -DTUNELIFT_TESTS=OFF
 	cmake --build build/fuzz --target fuzz_all
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run_fuzz.sh build/fuzz
+
+package:
+	scripts/bootstrap
+	cmake --preset release
+	cmake --build --preset release
+	cpack --config build/release/CPackConfig.cmake -B build/release/package
 
 clean:
 	rm -rf build
