@@ -83,6 +83,7 @@ class FirstDownloadTest(unittest.TestCase):
         # The card's heading follows the field as it is typed.
         heading = lambda: self.s.execute('return document.querySelector("article.preview h3").textContent')
         self.assertEqual(self.s.wait_for(lambda: heading() == EDITED_TITLE and heading()), EDITED_TITLE)
+        shoot(self.s, 'download-tags-edited.png')
 
     def test_3_download_mp3_saves_a_file_tagged_and_named_with_the_edited_title(self):
         # Every title the window takes while the job runs, however briefly.
