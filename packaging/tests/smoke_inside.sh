@@ -42,8 +42,8 @@ if [ -f "$cache" ]; then
 fi
 echo "ok   the icon is in hicolor$([ -f "$cache" ] && echo ', and in its cache')"
 
-step "the test's own tools (xvfb, gtk-launch, dbus-run-session, appstreamcli), without recommends"
-in_root apt-get install -y -q --no-install-recommends xvfb xauth dbus-daemon libgtk-3-bin appstream
+step "the test's own tools (xvfb, gtk-launch, dbus-run-session, appstreamcli, xprop), without recommends"
+in_root apt-get install -y -q --no-install-recommends xvfb xauth dbus-daemon libgtk-3-bin appstream x11-utils
 
 in_root appstreamcli refresh-cache --force >/dev/null
 in_root appstreamcli get "$app_id" | tee "$root/tmp/component.txt"
@@ -83,6 +83,14 @@ done
     fail "the interface never asked for the window"
 drawn=$(( ($(date +%s%N) - t) / 1000000 ))
 echo "ok   the window was shown ${shown} ms after its start; the interface asked for it after ${drawn} ms"
+# The window as a dock sees it: the installed icon, and the class the desktop entry names.
+window=
+for id in $(xwininfo -root -children | awk '/\("tunelift" "Tunelift"\)/ {print $1}'); do
+    xprop -id "$id" _GTK_APPLICATION_ID | grep -qF '"org.tunelift.Tunelift"' && window=$id
+done
+[ -n "$window" ] || fail "no top-level window of class tunelift with the application id"
+xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' || fail "the window carries no icon"
+echo "ok   the window carries the installed icon, class tunelift"
 gtk-launch org.tunelift.Tunelift || fail "gtk-launch does not find org.tunelift.Tunelift"
 mark activated 60 || fail "the start from the desktop entry did not reach the running window"
 echo "ok   gtk-launch found the desktop entry by its id and brought the running window forward"
