@@ -32,6 +32,7 @@ bench:
 	cmake --build --preset release
 	python3 bench/startup/startup.py
 	python3 bench/pipeline/pipeline.py
+	python3 bench/close/close_bench.py
 	./build/release/bench/verify_bench 500 5
 	node bench/queue/queue_bench.mjs
 	node bench/history/history_bench.mjs
