@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, Sandbox, TonePage, ToneServer, page_text, shoot  # noqa: E402
+from support import BINARY, Sandbox, TonePage, ToneServer, page_text, queue_row, shoot  # noqa: E402
 from webdriver import Session  # noqa: E402
 
 # The download has about fifteen seconds to go when Close is clicked: an app that ends within this
@@ -72,16 +72,15 @@ class CloseDuringDownloadTest(unittest.TestCase):
         s.click_element(s.by_name('button', 'Download MP3'))
 
         # yt-dlp runs for the job and the queue shows its progress.
-        row = 'const row = document.querySelector(\'section[aria-label="Queue"] li\'); return row ? row.innerText : ""'
         tool, job_folder = None, None
         deadline = time.monotonic() + 60
         while True:
-            self.assertLess(time.monotonic(), deadline, (s.execute(row), box.processes(exclude={s.driver.pid})))
+            self.assertLess(time.monotonic(), deadline, (queue_row(s), box.processes(exclude={s.driver.pid})))
             for pid, cmd in box.processes(exclude={s.driver.pid}).items():
                 found = re.search(re.escape(box.work) + r'/job-[^/ ]+', cmd)
                 if 'yt-dlp' in cmd and link in cmd and found:
                     tool, job_folder = pid, found.group(0)
-            if tool and re.search(r'\d+%', s.execute(row)):
+            if tool and re.search(r'\d+%', queue_row(s)):
                 break
             time.sleep(0.1)
         self.assertTrue(os.path.isdir(job_folder), box.work_entries())

@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from support import (BINARY, TONE_TITLE, Sandbox, ToneServer, checked, choose, open_rail, page_text,  # noqa: E402
-                     settle, shoot, tags_of)
+                     queue_row, settle, shoot, tags_of, wait_until_saved)
 from webdriver import Session  # noqa: E402
 
 # Letters outside ASCII, typed key by key, must reach the tags and the file name as they are.
@@ -47,9 +47,7 @@ class FirstDownloadTest(unittest.TestCase):
         return page_text(self.s)
 
     def queue_row(self):
-        """The text of the queue's first row, as shown."""
-        return self.s.execute('const row = document.querySelector(\'section[aria-label="Queue"] li\');'
-                              'return row ? row.innerText : ""')
+        return queue_row(self.s)
 
     def saved_files(self):
         return glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
@@ -93,17 +91,13 @@ class FirstDownloadTest(unittest.TestCase):
                        'return null')
         self.click(self.s.by_name('button', 'Download MP3'))
 
-        shot_running = False
-        deadline = time.monotonic() + 90
-        while not re.search(r'Saved .+\.mp3', self.queue_row()):
-            self.assertLess(time.monotonic(), deadline, self.queue_row())
-            self.assertNotIn('Retry', self.s.execute('return [...document.querySelectorAll("li button")]'
-                                                     '.map((b) => b.getAttribute("aria-label")).join()'),
-                             self.queue_row())
+        shot_running = []
+
+        def picture_while_running():
             if not shot_running and re.search(r'\d+%', self.s.execute('return document.title')):
                 shoot(self.s, 'download-running.png')
-                shot_running = True
-            time.sleep(0.2)
+                shot_running.append(True)
+        wait_until_saved(self.s, each_poll=picture_while_running)
         shoot(self.s, 'download-done.png')
 
         files = self.saved_files()

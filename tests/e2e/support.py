@@ -2,6 +2,7 @@
 page that Debian's yt-dlp downloads from, and what a test reads back (tags, processes)."""
 import json
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -162,6 +163,29 @@ def tags_of(path):
 
 def page_text(session):
     return session.execute('return document.body.innerText')
+
+
+def queue_row(session):
+    """The text of the download queue's first row (the newest), as shown; empty without one."""
+    return session.execute('const row = document.querySelector(\'section[aria-label="Queue"] li\');'
+                           'return row ? row.innerText : ""')
+
+
+def wait_until_saved(session, timeout=90, each_poll=None):
+    """Waits until the queue's first row says its MP3 is saved and returns the row's text; fails at
+    once when a row offers a retry (a download failed). `each_poll()` runs at every look meanwhile."""
+    deadline = time.monotonic() + timeout
+    while not re.search(r'Saved .+\.mp3', row := queue_row(session)):
+        if time.monotonic() > deadline:
+            raise AssertionError(f'not saved within {timeout} s: {row}')
+        retries = session.execute('return [...document.querySelectorAll("li button")]'
+                                  '.map((b) => b.getAttribute("aria-label")).join()')
+        if 'Retry' in retries:
+            raise AssertionError(f'the download failed: {row}')
+        if each_poll:
+            each_poll()
+        time.sleep(0.2)
+    return row
 
 
 def open_rail(session, name):

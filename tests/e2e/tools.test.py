@@ -4,16 +4,14 @@ import glob
 import hashlib
 import json
 import os
-import re
 import subprocess
 import sys
 import threading
-import time
 import unittest
 from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, TONE_TITLE, QuietHandler, Sandbox, ToneServer, open_rail, page_text, shoot, tags_of  # noqa: E402
+from support import BINARY, QuietHandler, Sandbox, TONE_TITLE, ToneServer, open_rail, page_text, queue_row, shoot, tags_of, wait_until_saved  # noqa: E402
 from webdriver import Session  # noqa: E402
 
 # What the release server hands out as yt-dlp: the program Debian's package installs (a launcher of
@@ -71,8 +69,7 @@ class ToolsTest(unittest.TestCase):
         return page_text(self.s)
 
     def queue_row(self):
-        return self.s.execute('const row = document.querySelector(\'section[aria-label="Queue"] li\');'
-                              'return row ? row.innerText : ""')
+        return queue_row(self.s)
 
     def test_1_the_banner_installs_the_missing_ytdlp(self):
         install = self.s.wait_for(lambda: self.s.by_name('button', 'Install automatically'), timeout=20)
@@ -101,13 +98,7 @@ class ToolsTest(unittest.TestCase):
         self.assertTrue(self.s.wait_for(lambda: TITLE in self.page_text(), timeout=30), self.page_text())
         self.s.click_element(download)
 
-        deadline = time.monotonic() + 90
-        while not re.search(r'Saved .+\.mp3', self.queue_row()):
-            self.assertLess(time.monotonic(), deadline, self.queue_row())
-            self.assertNotIn('Retry', self.s.execute('return [...document.querySelectorAll("li button")]'
-                                                     '.map((b) => b.getAttribute("aria-label")).join()'),
-                             self.queue_row())
-            time.sleep(0.2)
+        wait_until_saved(self.s)
         shoot(self.s, 'tools-installed-download-done.png')
 
         files = glob.glob(os.path.join(self.out_dir, '**', '*.mp3'), recursive=True)
