@@ -12,8 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, Sandbox, TonePage, ToneServer, page_text, queue_row, shoot  # noqa: E402
-from webdriver import Session  # noqa: E402
+from support import Sandbox, TonePage, ToneServer, page_text, queue_row, shoot  # noqa: E402
 
 # The download has about fifteen seconds to go when Close is clicked: an app that ends within this
 # bound did not wait for it. How soon it ends (the goal is within a second) is measured by
@@ -48,7 +47,7 @@ class CloseDuringDownloadTest(unittest.TestCase):
         self.box.remove()
 
     def start(self, name):
-        session = Session(BINARY, env=self.box.env, log_path=os.path.join(self.box.root, f'{name}.log'))
+        session = self.box.open_window(f'{name}.log')
         self.sessions.append(session)
         return session
 

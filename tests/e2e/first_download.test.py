@@ -8,9 +8,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import (BINARY, TONE_TITLE, Sandbox, ToneServer, checked, choose, open_rail, page_text,  # noqa: E402
+from support import (TONE_TITLE, Sandbox, ToneServer, checked, choose, open_rail, page_text,  # noqa: E402
                      queue_row, settle, shoot, tags_of, wait_until_saved)
-from webdriver import Session  # noqa: E402
 
 # Letters outside ASCII, typed key by key, must reach the tags and the file name as they are.
 EDITED_TITLE = 'Bài hát thử — Edited'
@@ -34,7 +33,7 @@ class FirstDownloadTest(unittest.TestCase):
 
     @classmethod
     def start(cls, log_name):
-        return Session(BINARY, env=cls.box.env, log_path=os.path.join(cls.box.root, log_name))
+        return cls.box.open_window(log_name)
 
     @classmethod
     def tearDownClass(cls):

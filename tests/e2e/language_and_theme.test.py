@@ -6,8 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, Sandbox, checked, choose, open_rail, page_text, shoot  # noqa: E402
-from webdriver import Session  # noqa: E402
+from support import Sandbox, checked, choose, open_rail, page_text, shoot  # noqa: E402
 
 # What the navigation rail shows, in order, in each language.
 RAIL = {'en': ['Download', 'History', 'Settings', 'About'],
@@ -25,7 +24,7 @@ class LanguageAndThemeTest(unittest.TestCase):
 
     @classmethod
     def start(cls, log_name):
-        return Session(BINARY, env=cls.box.env, log_path=os.path.join(cls.box.root, log_name))
+        return cls.box.open_window(log_name)
 
     @classmethod
     def tearDownClass(cls):

@@ -10,8 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, Sandbox, ToneServer, open_rail, page_text, shoot, tags_of  # noqa: E402
-from webdriver import Session  # noqa: E402
+from support import Sandbox, ToneServer, open_rail, page_text, shoot, tags_of  # noqa: E402
 
 TITLES = ('Aurora', 'Breeze', 'Cascade')
 
@@ -41,7 +40,7 @@ class QueueCancelTest(unittest.TestCase):
         # Ten seconds of tone: about six seconds of download each, time enough to act while one runs.
         cls.server = ToneServer(cls.box, seconds=10)
         cls.links = [cls.server.link(title) for title in TITLES]
-        cls.s = Session(BINARY, env=cls.box.env, log_path=os.path.join(cls.box.root, 'driver.log'))
+        cls.s = cls.box.open_window()
 
     @classmethod
     def tearDownClass(cls):

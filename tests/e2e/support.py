@@ -52,6 +52,12 @@ class Sandbox:
         for tool in tools:
             os.symlink(f'/usr/bin/{tool}', os.path.join(self.tools, tool))
 
+    def open_window(self, log_name='driver.log'):
+        """The real window on this sandbox's folders, driven through WebDriver; the driver's log
+        goes into the sandbox."""
+        from webdriver import Session
+        return Session(BINARY, env=self.env, log_path=os.path.join(self.root, log_name))
+
     def work_entries(self):
         """What the work folder holds (nothing when it does not exist)."""
         return sorted(os.listdir(self.work)) if os.path.isdir(self.work) else []
