@@ -1,9 +1,11 @@
 # Entry points. `make run` builds and opens the window; `make test` builds and runs every test.
-# Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window, install, package. Run
-# one group with, e.g.,
+# A plain build needs only the build packages; the tests are configured into the same build folder
+# (build/dev) by the targets that run them, after their tools are installed.
+# Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window, install, package,
+# clean-build. Run one group after `make test` (or `make test-build`) with, e.g.,
 #   ctest --preset dev -L window
-# `make package` builds the release and its Debian package, build/release/package/tunelift_<version>_<arch>.deb.
-.PHONY: run build test test-core bench soak fuzz package clean
+# `make package` builds the release and its Debian package, build/release/package/tunelift_<version>-<revision>_<arch>.deb.
+.PHONY: run build test-build test test-core bench soak fuzz package clean
 
 run: build
 	./build/dev/tunelift
@@ -13,17 +15,20 @@ build:
 	cmake --preset dev
 	cmake --build --preset dev
 
-test:
+# The development build with its tests, and every tool they use.
+test-build:
 	scripts/bootstrap --test
-	cmake --preset dev
+	cmake --preset dev -DTUNELIFT_TESTS=ON
 	cmake --build --preset dev
+
+test: test-build
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
 	ctest --preset dev
 
 # The fast group only, for the edit-compile-test loop.
-test-core: build
+test-core: test-build
 	ctest --preset dev -L 'core|cli'
 
 bench:

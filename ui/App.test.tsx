@@ -376,14 +376,15 @@ describe('start-up', () => {
 
   it.each([
     { where: 'inside the host', host: true, shown: 'Version 1.4.2' },
-    { where: 'outside the host', host: false, shown: 'Version 0.5.0' },
-  ])('the About dialog shows the version $where', async ({ host, shown }) => {
+    { where: 'outside the host', host: false, shown: `Version ${__APP_VERSION__}` },
+  ])('the About dialog shows the version $where, and the licence', async ({ host, shown }) => {
     if (host) fakeHost({ app_version: () => '1.4.2' });
     render(<App />);
     await settle();
     fireEvent.click(navItem('about'));
     const dialog = screen.getByRole('dialog', { name: 'Tunelift' });
     expect(within(dialog).getByText(shown)).toBeTruthy();
+    expect(within(dialog).getByText(en['about.licence'])).toBeTruthy();
     expect(currentPage()).toBe('download');
 
     fireEvent.click(within(dialog).getByRole('button', { name: en['about.shortcuts'] }));

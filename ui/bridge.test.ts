@@ -98,12 +98,12 @@ describe('hostOp', () => {
 
   it('typed operations parse their answers and pass refusals on as text', async () => {
     installHost(async (m) => {
-      if (m.host === 'app_version') return '"0.5.0"';
+      if (m.host === 'app_version') return '"1.4.2"';
       if (m.host === 'pick_folder') return 'null';
       throw new Error('only http and https addresses are opened');
     });
     const { appVersion, pickFolder, openUrl } = await loadBridge();
-    await expect(appVersion()).resolves.toBe('0.5.0');
+    await expect(appVersion()).resolves.toBe('1.4.2');
     await expect(pickFolder('/home/u')).resolves.toBeNull();
     await expect(openUrl('file:///etc/passwd')).rejects.toBe('only http and https addresses are opened');
   });

@@ -5,6 +5,8 @@ import { promisify } from 'node:util';
 import react from '@vitejs/plugin-react';
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
+import { bundledPackages } from './vite/bundledPackages';
+import { projectVersion } from './vite/projectVersion';
 
 const uiDir = fileURLToPath(new URL('.', import.meta.url));
 
@@ -62,7 +64,9 @@ export default defineConfig(({ mode }) => ({
   root: uiDir,
   // The host serves the page from the origin root of its own URI scheme.
   base: '/',
-  plugins: [react(), appIcon()],
+  // The CMake build sets TUNELIFT_UI_PACKAGES to where the list of bundled npm packages goes.
+  plugins: [react(), appIcon(), bundledPackages(process.env.TUNELIFT_UI_PACKAGES)],
+  define: { __APP_VERSION__: JSON.stringify(projectVersion()) },
   build: {
     outDir: outDirFor(mode),
     emptyOutDir: true,

@@ -62,7 +62,7 @@ function installBench([historyText]) {
   const answers = {
     default_output_dir: '"/home/u/Music"',
     check_tools: '{"ytdlp":"2025.06.30","ffmpeg":"7.1","deno":"2.4.0"}',
-    app_version: '"0.5.0"',
+    app_version: '"0.0.0-bench"',
     is_maximized: 'false',
     read_clipboard: '""',
   };

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Installs the build's "app" component under /usr in a scratch DESTDIR and checks what a desktop
 reads from it: the desktop entry and the metainfo pass their validators, the icons are PNGs of the
-size their folder says, and each screenshot the metainfo names is a picture the window tests save."""
+size their folder says, and each screenshot the metainfo names is a picture the window tests save;
+and what Debian reads: the copyright file names every npm package the interface bundles, and the
+changelog's newest entry is the package's version."""
 
 import argparse
+import gzip
+import json
 import os
 import re
 import shutil
@@ -48,6 +52,7 @@ def expected_files():
         f'share/icons/hicolor/scalable/apps/{APP_ID}.svg',
     }
     files |= {f'share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png' for n in ICON_SIZES}
+    files |= {'share/doc/tunelift/copyright', 'share/doc/tunelift/changelog.Debian.gz'}
     return files
 
 
@@ -56,7 +61,9 @@ def main():
     ap.add_argument('--build', required=True, type=Path)
     ap.add_argument('--destdir', required=True, type=Path)
     ap.add_argument('--version', required=True)
+    ap.add_argument('--deb-version', required=True)
     ap.add_argument('--sources', required=True, type=Path)
+    ap.add_argument('--bundled', required=True, type=Path, help="the interface build's list of bundled npm packages")
     args = ap.parse_args()
 
     shutil.rmtree(args.destdir, ignore_errors=True)
@@ -69,7 +76,7 @@ def main():
     # Exactly what a user needs, nothing from tests, benches or libraries.
     installed = {str(p.relative_to(usr)) for p in usr.rglob('*') if not p.is_dir()}
     check(installed == expected_files(),
-          'installed files are exactly the program, desktop entry, metainfo and icons'
+          'installed files are exactly the program, desktop entry, metainfo, icons, copyright and changelog'
           + (f' (extra: {sorted(installed - expected_files())}, missing: {sorted(expected_files() - installed)})'
              if installed != expected_files() else ''))
 
@@ -100,6 +107,29 @@ def main():
     check(root.findtext('provides/binary') == 'tunelift', 'the metainfo provides the binary tunelift')
     releases = [r.get('version') for r in root.iter('release')]
     check(releases[:1] == [args.version], f'the newest release in the metainfo is {args.version}, the project version')
+
+    check(root.findtext('project_license') == 'GPL-3.0-or-later', 'the metainfo gives the licence GPL-3.0-or-later')
+
+    # The copyright file: machine-readable, Tunelift's own licence for everything not listed
+    # otherwise, and a paragraph for each package the interface's bundle holds.
+    copyright_text = (usr / 'share/doc/tunelift/copyright').read_text()
+    paragraphs = [p for p in copyright_text.split('\n\n') if p.strip()]
+    check(paragraphs[0].startswith('Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'),
+          'the copyright file is in the machine-readable format')
+    check('Files: *\nCopyright: ' in copyright_text and '\nLicense: GPL-3+\n' in copyright_text,
+          "the copyright file gives Tunelift's own files the licence GPL-3+")
+    bundled = json.loads(args.bundled.read_text())
+    check(len(bundled) > 0, 'the interface bundles npm packages')
+    for pkg in bundled:
+        check(f"Comment: {pkg['name']} {pkg['version']}, bundled" in copyright_text,
+              f"the copyright file lists {pkg['name']} {pkg['version']}")
+    short_names = {n for p in paragraphs if p.startswith('Files:')
+                   for n in re.search(r'^License: (.+)$', p, re.M).group(1).split(' and ')}
+    standalone = {p.split('\n', 1)[0][len('License: '):] for p in paragraphs if p.startswith('License: ')}
+    check(short_names <= standalone, f'every licence the copyright file names has its text ({sorted(short_names - standalone)} missing)')
+
+    changelog = gzip.decompress((usr / 'share/doc/tunelift/changelog.Debian.gz').read_bytes()).decode()
+    check(changelog.startswith(f'tunelift ({args.deb_version}) '), f"the changelog's newest entry is {args.deb_version}")
 
     for n in ICON_SIZES:
         png = usr / f'share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png'

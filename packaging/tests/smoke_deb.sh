@@ -1,6 +1,6 @@
 #!/bin/bash
-# The package as a user gets it: `apt install ./tunelift_<version>_<arch>.deb` on a fresh Debian 12
-# (mmdebstrap, apt variant, from deb.debian.org with bookworm-updates and security), then the
+# The package as a user gets it: `apt install ./tunelift_<version>-<revision>_<arch>.deb` on a fresh
+# Debian 12 (mmdebstrap, apt variant, from Debian's archive as this machine's apt sources name it), then the
 # program's version, its window under Xvfb until shown and its orderly end on SIGTERM, the desktop
 # entry found by its id, the icon in hicolor and the component in the AppStream catalogue.
 #
@@ -17,9 +17,9 @@ if [ $# -ne 2 ]; then
 fi
 version=$2
 if [ -d "$1" ]; then
-    debs=("$1"/tunelift_"$version"_*.deb)
+    debs=("$1"/tunelift_"$version"-*_*.deb)
     if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-        echo "no single tunelift_${version}_*.deb in $1" >&2
+        echo "no single tunelift_${version}-*_*.deb in $1" >&2
         exit 1
     fi
     deb=${debs[0]}
@@ -29,22 +29,13 @@ fi
 deb=$(readlink -f "$deb")
 here=$(dirname "$(readlink -f "$0")")
 [ "$(id -u)" = 0 ] || { echo "$0 must run as root (mmdebstrap, chroot)" >&2; exit 1; }
-
+# shellcheck source=../../tests/clean_root/clean_root.sh
+source "$here/../../tests/clean_root/clean_root.sh"
+sources_text=$(debian_sources)
+mapfile -t sources <<<"$sources_text"
 # mmdebstrap's scratch root goes under a folder of our own, so that we can tell afterwards that
 # nothing of it is left: no mount, no file.
-scratch=$(mktemp -d /tmp/tunelift-smoke.XXXXXX)
-cleanup() {
-    local rc=$?
-    if grep -qF " $scratch" /proc/self/mounts; then
-        echo "FAIL mounts left under $scratch:" >&2
-        grep -F " $scratch" /proc/self/mounts >&2
-        rc=1
-    else
-        rm -rf "$scratch"
-    fi
-    exit $rc
-}
-trap cleanup EXIT
+clean_root_scratch
 
 # The package itself, before anything is downloaded: what it holds and what it asks for.
 echo "== $deb"
@@ -56,13 +47,15 @@ expected=$(
         echo ./usr/share/applications/org.tunelift.Tunelift.desktop
         echo ./usr/share/metainfo/org.tunelift.Tunelift.metainfo.xml
         echo ./usr/share/icons/hicolor/scalable/apps/org.tunelift.Tunelift.svg
+        echo ./usr/share/doc/tunelift/copyright
+        echo ./usr/share/doc/tunelift/changelog.Debian.gz
         for n in 16 24 32 48 64 128 256 512; do
             echo "./usr/share/icons/hicolor/${n}x${n}/apps/org.tunelift.Tunelift.png"
         done
     } | sort
 )
 if [ "$contents" != "$expected" ]; then
-    echo "FAIL the package holds other files than the program, its desktop entry, metainfo and icons:" >&2
+    echo "FAIL the package holds other files than the program, its desktop entry, metainfo, icons and documents:" >&2
     diff <(echo "$expected") <(echo "$contents") >&2 || true
     exit 1
 fi
@@ -88,5 +81,5 @@ TMPDIR=$scratch mmdebstrap --variant=apt --quiet \
     --aptopt='Apt::Install-Recommends "true"' --dpkgopt=force-unsafe-io \
     --customize-hook="upload $deb /tmp/$(basename "$deb")" \
     --customize-hook="$here/smoke_inside.sh \"\$1\" /tmp/$(basename "$deb") $version $start" \
-    bookworm /dev/null </dev/null
+    bookworm /dev/null "${sources[@]}" </dev/null
 echo "ok   the package installs and starts on a fresh Debian 12 ($(($(date +%s) - start)) s in all)"

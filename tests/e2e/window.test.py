@@ -1,4 +1,5 @@
 """The real window, driven through WebKitWebDriver as a user meets it."""
+import json
 import os
 import subprocess
 import sys
@@ -104,7 +105,7 @@ class WindowTest(unittest.TestCase):
 
     def test_7_host_operations_answer_or_refuse_as_values(self):
         cases = [
-            ({'host': 'app_version', 'args': {}}, '"0.5.0"'),
+            ({'host': 'app_version', 'args': {}}, json.dumps(os.environ['TUNELIFT_VERSION'])),
             ({'host': 'is_maximized', 'args': {}}, 'false'),
             ({'host': 'notification_permission', 'args': {}}, 'true'),
             ({'host': 'request_notification_permission', 'args': {}}, '"granted"'),

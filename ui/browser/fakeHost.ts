@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import { projectVersion } from '../vite/projectVersion';
 import type { DownloadProgress, Events, ToolStatus, UpdateInfo } from '../wire';
 
 /** One message the page posted to the host, as the fake received it. */
@@ -38,7 +39,7 @@ const DEFAULT_ANSWERS: Record<string, FakeAnswer> = {
   // The window's own operations.
   ready: null,
   is_maximized: false,
-  app_version: '0.5.0',
+  app_version: projectVersion(),
   minimize: null,
   toggle_maximize: null,
   close: null,

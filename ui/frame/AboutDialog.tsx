@@ -33,6 +33,7 @@ export function AboutDialog() {
     >
       <p className="about__version">{t('about.version', { v: version })}</p>
       <p className="about__desc">{t('about.desc')}</p>
+      <p className="about__licence">{t('about.licence')}</p>
     </Dialog>
   );
 }

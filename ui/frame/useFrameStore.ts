@@ -15,7 +15,8 @@ export interface FrameState {
   version: string;
 }
 
-export const kFallbackVersion = '0.5.0';
+/** The version the interface was built with (the build's project version); the host reports the same. */
+export const kFallbackVersion = __APP_VERSION__;
 
 export const useFrameStore = create<FrameState>()(() => ({
   page: 'download',

@@ -2,6 +2,7 @@
 #include "app/command_table.hpp"
 #include "support/cli_runner.hpp"
 #include "support/sandbox.hpp"
+#include "util/version.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -72,7 +73,7 @@ TEST_F(CliTest, PathsAndVersion)
     EXPECT_EQ(paths.at("tools").as_string(), folders.tools.string());
     EXPECT_EQ(paths.at("work").as_string(), folders.work.string());
     EXPECT_EQ(paths.at("config").as_string(), folders.config.string());
-    EXPECT_EQ(run({"--version"}).out, "Tunelift 0.5.0\n");
+    EXPECT_EQ(run({"--version"}).out, "Tunelift " + std::string(kVersion) + "\n");  // the version of project()
     EXPECT_NE(run({"--help"}).out.find("invoke NAME [JSON|-]"), std::string::npos);
 }
 
