@@ -52,7 +52,7 @@ def expected_files():
         f'share/icons/hicolor/scalable/apps/{APP_ID}.svg',
     }
     files |= {f'share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png' for n in ICON_SIZES}
-    files |= {'share/doc/tunelift/copyright', 'share/doc/tunelift/changelog.Debian.gz'}
+    files |= {'share/doc/tunelift/copyright', 'share/doc/tunelift/changelog.Debian.gz', 'share/man/man1/tunelift.1.gz'}
     return files
 
 
@@ -76,7 +76,7 @@ def main():
     # Exactly what a user needs, nothing from tests, benches or libraries.
     installed = {str(p.relative_to(usr)) for p in usr.rglob('*') if not p.is_dir()}
     check(installed == expected_files(),
-          'installed files are exactly the program, desktop entry, metainfo, icons, copyright and changelog'
+          'installed files are exactly the program, desktop entry, metainfo, icons, copyright, changelog and manual page'
           + (f' (extra: {sorted(installed - expected_files())}, missing: {sorted(expected_files() - installed)})'
              if installed != expected_files() else ''))
 
@@ -130,6 +130,20 @@ def main():
 
     changelog = gzip.decompress((usr / 'share/doc/tunelift/changelog.Debian.gz').read_bytes()).decode()
     check(changelog.startswith(f'tunelift ({args.deb_version}) '), f"the changelog's newest entry is {args.deb_version}")
+
+    # The manual page: man reads it without a warning, and it describes every sub-command and option
+    # the program's own help lists.
+    page = usr / 'share/man/man1/tunelift.1.gz'
+    man = subprocess.run(['man', '--warnings', '-E', 'UTF-8', '-l', str(page)], capture_output=True, text=True,
+                         env={**os.environ, 'MANWIDTH': '80', 'PAGER': 'cat'})
+    check(man.returncode == 0 and not man.stderr.strip(),
+          'man reads the manual page without a warning' + (f': {man.stderr.strip()}' if man.stderr.strip() else ''))
+    roff = gzip.decompress(page.read_bytes()).decode().replace('\\-', '-').replace('\\fR', '').replace('\\fP', '')
+    helps = [run([str(program), *sub, '--help'])[1] for sub in ([], ['get'], ['tools'], ['invoke'], ['paths'])]
+    listed = {w for text in helps for w in re.findall(r'(?<![\w-])(--[a-z][a-z-]+|check-update)\b', text)}
+    listed |= {m for m in re.findall(r'^\s+tunelift (\w+)', helps[0], re.M)}
+    missing = sorted(w for w in listed if w not in roff)
+    check(len(listed) > 10 and not missing, f'the manual page names every sub-command and option of --help (missing: {missing})')
 
     for n in ICON_SIZES:
         png = usr / f'share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png'

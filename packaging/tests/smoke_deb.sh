@@ -49,13 +49,14 @@ expected=$(
         echo ./usr/share/icons/hicolor/scalable/apps/org.tunelift.Tunelift.svg
         echo ./usr/share/doc/tunelift/copyright
         echo ./usr/share/doc/tunelift/changelog.Debian.gz
+        echo ./usr/share/man/man1/tunelift.1.gz
         for n in 16 24 32 48 64 128 256 512; do
             echo "./usr/share/icons/hicolor/${n}x${n}/apps/org.tunelift.Tunelift.png"
         done
     } | sort
 )
 if [ "$contents" != "$expected" ]; then
-    echo "FAIL the package holds other files than the program, its desktop entry, metainfo, icons and documents:" >&2
+    echo "FAIL the package holds other files than the program, its desktop entry, metainfo, icons, documents and manual page:" >&2
     diff <(echo "$expected") <(echo "$contents") >&2 || true
     exit 1
 fi
