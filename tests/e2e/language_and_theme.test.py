@@ -1,5 +1,6 @@
 """A user switches the real window to Vietnamese and to the dark scheme on the Settings page: the
-texts and the colours change at once, without a reload, and stay so when the app is opened again."""
+texts and the colours change at once, without a reload, and stay so when the app is opened again,
+the About dialog included."""
 import os
 import re
 import sys
@@ -105,6 +106,15 @@ class LanguageAndThemeTest(unittest.TestCase):
         open_rail(self.s, 'Cài đặt')
         self.assertTrue(self.s.wait_for(lambda: self.heading() == 'Cài đặt'), self.state())
         self.assertEqual((checked(self.s, 'Chế độ sáng / tối'), checked(self.s, 'Ngôn ngữ')), ('Tối', 'Tiếng Việt'))
+
+    def test_4_about_names_the_version_and_the_licence_in_vietnamese(self):
+        open_rail(self.s, 'Giới thiệu')
+        dialog = 'const d = document.querySelector("[role=dialog]"); return d ? d.innerText : null'
+        self.assertTrue(self.s.wait_for(lambda: 'Phiên bản' in (self.s.execute(dialog) or '')), page_text(self.s))
+        text = self.s.execute(dialog)
+        self.assertIn(f"Phiên bản {os.environ['TUNELIFT_VERSION']}", text)
+        self.assertIn('Phần mềm tự do theo Giấy phép Công cộng GNU (GPL), phiên bản 3 trở lên.', text)
+        shoot(self.s, 'about-dark-vi.png')
 
 
 if __name__ == '__main__':
