@@ -10,12 +10,26 @@ step() { echo "== [$(($(date +%s) - t0)) s] $*"; }
 fail() { echo "FAIL $*" >&2; exit 1; }
 in_root() {
     chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root LANG=C.UTF-8 \
-        npm_config_registry="$registry" "$@"
+        "${network[@]}" "$@"
 }
 
-# Node.js and npm as this machine has them (the executable and npm's own package), and npm's
-# registry as this machine's npm configuration names it.
-registry=$(npm config get registry)
+# The machine's network settings, as its tools take them: the certificate authorities it trusts
+# beyond Debian's (a proxy that inspects TLS has one), the proxies in its environment, and npm's
+# registry, certificate file and proxies from its npm configuration.
+network=()
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    in_root update-ca-certificates >/dev/null
+fi
+for var in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY NODE_EXTRA_CA_CERTS; do
+    [ -n "${!var:-}" ] && network+=("$var=${!var}")
+done
+for key in registry cafile proxy https-proxy strict-ssl; do
+    value=$(npm config get "$key")
+    [ "$value" != null ] && [ -n "$value" ] && network+=("npm_config_${key//-/_}=$value")
+done
+
+# Node.js and npm as this machine has them: the executable and npm's own package.
 node_bin=$(readlink -f "$(command -v node)")
 npm_pkg=$(npm root -g)/npm
 install -D -m 0755 "$node_bin" "$root/usr/local/bin/node"
