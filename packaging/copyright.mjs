@@ -3,9 +3,10 @@
 // the embedded interface bundles, read from that package's manifest, licence file and bundled files.
 // A licence this file has no text for stops the build, so the list cannot silently go stale.
 //
-//   node copyright.mjs BUNDLED-PACKAGES.json YEAR OUT
+//   node copyright.mjs BUNDLED-PACKAGES.json YEAR CONTACT HOMEPAGE OUT
 //
-// BUNDLED-PACKAGES.json is what the interface's build writes: [{name, version, dir, files}].
+// BUNDLED-PACKAGES.json is what the interface's build writes: [{name, version, dir, files}]; YEAR,
+// CONTACT and HOMEPAGE are Tunelift's own (the release's year, the package's contact and homepage).
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { basename, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -99,7 +100,9 @@ export function describePackage(pkg) {
   if (holders.length === 0) throw new Error(`${what}: no copyright notice in its licence file or its bundled files`);
   const ids = licencesOf(manifest.license, licenceText);
   if (ids.length === 0) throw new Error(`${what}: its manifest names no licence`);
-  return { holders, licences: ids.map((id) => shortName(id, what)) };
+  // A choice the manifest offers stays a choice; a licence found beside it applies as well.
+  const joiner = /\sOR\s/.test(manifest.license ?? '') ? ' or ' : ' and ';
+  return { holders, licences: ids.map((id) => shortName(id, what)), joiner };
 }
 
 /** A field's value over several lines, or a licence text, as the format folds them. */
@@ -113,17 +116,17 @@ function paragraph(fields) {
     .join('\n');
 }
 
-/** The whole copyright file for the bundled packages. */
-export function renderCopyright(packages, year, sourceDir) {
+/** The whole copyright file for the bundled packages; `own` is Tunelift's {year, contact, homepage}. */
+export function renderCopyright(packages, own, sourceDir) {
   const used = new Set(['GPL-3+', 'BSL-1.0']);
   const paragraphs = [
     paragraph({
       Format: 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/',
       'Upstream-Name': 'Tunelift',
-      'Upstream-Contact': 'Tunelift developers <developers@tunelift.org>',
-      Source: 'https://tunelift.org',
+      'Upstream-Contact': own.contact,
+      Source: own.homepage,
     }),
-    paragraph({ Files: '*', Copyright: `${year} Tunelift developers`, License: 'GPL-3+' }),
+    paragraph({ Files: '*', Copyright: `${own.year} Tunelift developers`, License: 'GPL-3+' }),
     paragraph({
       Files: '/usr/include/boost/*',
       Copyright: ['2003-2022 Christopher M. Kohlhoff', '2006-2022 Beman Dawes, Peter Dimov and the other Boost authors'],
@@ -132,13 +135,13 @@ export function renderCopyright(packages, year, sourceDir) {
     }),
   ];
   for (const pkg of packages) {
-    const { holders, licences } = describePackage(pkg);
+    const { holders, licences, joiner } = describePackage(pkg);
     licences.forEach((l) => used.add(l));
     paragraphs.push(
       paragraph({
         Files: `${relative(sourceDir, pkg.dir)}/*`,
         Copyright: holders,
-        License: licences.join(' and '),
+        License: licences.join(joiner),
         Comment: `${pkg.name} ${pkg.version}, bundled into the interface that /usr/bin/tunelift embeds.`,
       }),
     );
@@ -151,15 +154,15 @@ export function renderCopyright(packages, year, sourceDir) {
 }
 
 if (process.argv[1] && basename(process.argv[1]) === basename(fileURLToPath(import.meta.url))) {
-  const [packagesFile, year, out] = process.argv.slice(2);
-  if (!packagesFile || !year || !out) {
-    console.error('usage: node copyright.mjs BUNDLED-PACKAGES.json YEAR OUT');
+  const [packagesFile, year, contact, homepage, out] = process.argv.slice(2);
+  if (!packagesFile || !year || !contact || !homepage || !out) {
+    console.error('usage: node copyright.mjs BUNDLED-PACKAGES.json YEAR CONTACT HOMEPAGE OUT');
     process.exit(2);
   }
   const packages = JSON.parse(readFileSync(packagesFile, 'utf8'));
   const sourceDir = fileURLToPath(new URL('../', import.meta.url));
   try {
-    writeFileSync(out, renderCopyright(packages, year, sourceDir));
+    writeFileSync(out, renderCopyright(packages, { year, contact, homepage }, sourceDir));
   } catch (err) {
     console.error(`copyright.mjs: ${err.message}`);
     process.exit(1);

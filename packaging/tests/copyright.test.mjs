@@ -39,7 +39,7 @@ test('licences from the manifest and the licence file', () => {
   for (const [manifest, text, ids] of cases) assert.deepEqual(licencesOf(manifest, text), ids, String(manifest));
 });
 
-test('a bundled package under a licence without a text stops the file', (t) => {
+test('a bundled package: its paragraph, and a licence without a text stops the file', (t) => {
   const root = mkdtempSync(join(tmpdir(), 'copyright-'));
   t.after(() => rmSync(root, { recursive: true, force: true }));
   const dir = join(root, 'node_modules', 'odd');
@@ -47,10 +47,15 @@ test('a bundled package under a licence without a text stops the file', (t) => {
   writeFileSync(join(dir, 'package.json'), JSON.stringify({ name: 'odd', version: '1.0.0', license: 'WTFPL' }));
   writeFileSync(join(dir, 'LICENSE'), 'Copyright (c) 2020 Someone\n');
   const pkg = { name: 'odd', version: '1.0.0', dir, files: [] };
-  assert.throws(() => renderCopyright([pkg], '2026', root), /odd 1\.0\.0: no licence text for "WTFPL"/);
+  const own = { year: '2026', contact: 'Dev <dev@example.org>', homepage: 'https://example.org' };
+  assert.throws(() => renderCopyright([pkg], own, root), /odd 1\.0\.0: no licence text for "WTFPL"/);
 
   writeFileSync(join(dir, 'package.json'), JSON.stringify({ name: 'odd', version: '1.0.0', license: 'MIT' }));
-  const text = renderCopyright([pkg], '2026', root);
+  const text = renderCopyright([pkg], own, root);
   assert.match(text, /^Files: node_modules\/odd\/\*\nCopyright:\n 2020 Someone\nLicense: Expat\n/m);
   assert.match(text, /^License: Expat\n Permission is hereby granted/m);
+
+  // A choice between licences stays a choice.
+  writeFileSync(join(dir, 'package.json'), JSON.stringify({ name: 'odd', version: '1.0.0', license: '(MIT OR Apache-2.0)' }));
+  assert.match(renderCopyright([pkg], own, root), /^Files: node_modules\/odd\/\*\n(?:.*\n)*?License: Expat or Apache-2\.0\n/m);
 });

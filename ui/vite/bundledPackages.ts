@@ -14,12 +14,12 @@ export interface BundledPackage {
 
 const kNodeModules = `${sep}node_modules${sep}`;
 
-/**
- * The package folder a bundled file comes from, or undefined for the interface's own files.
- * Vite marks virtual modules with a leading NUL and may add a query; both are dropped.
- */
+/** A module id as a file path: Vite marks virtual modules with a leading NUL and may add a query. */
+const sourcePath = (id: string) => id.replace(/^\0/, '').replace(/[?#].*$/, '');
+
+/** The package folder a bundled file comes from, or undefined for the interface's own files. */
 export function packageDirOf(file: string): string | undefined {
-  const path = file.replace(/^\0/, '').replace(/[?#].*$/, '');
+  const path = sourcePath(file);
   const at = path.lastIndexOf(kNodeModules);
   if (at < 0) return undefined;
   const rest = path.slice(at + kNodeModules.length).split(sep);
@@ -36,7 +36,7 @@ export function bundledPackagesOf(files: Iterable<string>): BundledPackage[] {
     const dir = packageDirOf(file);
     if (!dir) continue;
     const set = byDir.get(dir) ?? new Set<string>();
-    set.add(file.replace(/^\0/, '').replace(/[?#].*$/, ''));
+    set.add(sourcePath(file));
     byDir.set(dir, set);
   }
   return [...byDir]
