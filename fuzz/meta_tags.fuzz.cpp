@@ -4,6 +4,28 @@
 
 using namespace tunelift;
 
+namespace {
+
+// The decoder as it was first written, one replacement pass per entity with &amp; last: the
+// meaning the one-pass decoder must keep, byte for byte. Quadratic; fine for fuzz-sized inputs.
+std::string decode_by_passes(std::string_view text)
+{
+    std::string s(text);
+    const auto replace_all = [&](std::string_view from, std::string_view to) {
+        for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    };
+    replace_all("&quot;", "\"");
+    replace_all("&#x27;", "'");
+    replace_all("&#39;", "'");
+    replace_all("&#039;", "'");
+    replace_all("&lt;", "<");
+    replace_all("&gt;", ">");
+    replace_all("&amp;", "&");
+    return s;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto html = fuzz::as_text(data, size);
@@ -18,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto decoded = decode_entities(html);
     fuzz::check(decoded.size() <= html.size(), "decoding does not grow a text");
     if (html.find('&') == std::string_view::npos) fuzz::check(decoded == html, "no '&', nothing decoded");
+    fuzz::check(decoded == decode_by_passes(html), "one pass decodes as the passes did", html);
     return 0;
 }

@@ -1,9 +1,10 @@
-// yt-dlp's standard output for `-J`, as parse_json_answer reads it (NaN and Infinity included),
-// and the TrackInfo of every answer that parses, for each source.
+// yt-dlp's standard output for `-J`, as parse_json_answer reads it (NaN, Infinity and lone
+// surrogates included), and the TrackInfo of every answer that parses, for each source.
 #include "fuzz_check.hpp"
 #include "lookup/track_info.hpp"
 #include "tools/ytdlp_json.hpp"
 
+#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 using namespace tunelift;
@@ -12,6 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto text = fuzz::as_text(data, size);
     const auto answer = parse_json_answer(text);
+    // The rewriting before the reader (NaN and Infinity, lone surrogates) changes only what the
+    // reader would refuse: an answer it takes as written reads the same.
+    boost::system::error_code ec;
+    const auto as_written = boost::json::parse(text, ec);
+    if (!ec) fuzz::check(answer && *answer == as_written, "a valid answer is read as written", text);
     if (!answer) {
         fuzz::check(answer.error().text.find(" at line ") != std::string::npos, "a refusal names the place",
                     answer.error().text);

@@ -8,16 +8,24 @@ namespace tunelift::cli {
 CliSession::CliSession(bool print_lines, std::function<void()> on_interrupt)
     : watch_(print_lines), on_interrupt_(std::move(on_interrupt))
 {
-    signals_ = std::make_unique<SignalWatch>([this] {
-        if (!app_) return;
-        app_->cancel_all();
-        if (on_interrupt_) on_interrupt_();
-    });
+    signals_ = std::make_unique<SignalWatch>([this] { act_on_signal(); });
     Folders folders = resolve_folders();
     hold_ = std::make_unique<WorkFolderHold>(folders);
     hold_->share();
     jobs_dir_ = folders.work / ("cli-" + std::to_string(::getpid()));
-    app_ = std::make_unique<App>(AppConfig{.folders = folders, .events = watch_, .jobs_dir = jobs_dir_});
+    {
+        const std::lock_guard lock(app_mutex_);
+        app_ = std::make_unique<App>(AppConfig{.folders = folders, .events = watch_, .jobs_dir = jobs_dir_});
+    }
+    if (signals_->caught()) act_on_signal();
+}
+
+void CliSession::act_on_signal()
+{
+    const std::lock_guard lock(app_mutex_);
+    if (!app_) return;  // caught() keeps it until the App exists
+    app_->cancel_all();
+    if (on_interrupt_) on_interrupt_();
 }
 
 CliSession::~CliSession()

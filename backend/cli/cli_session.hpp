@@ -7,6 +7,7 @@
 #include "platform/folders.hpp"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tunelift::cli {
@@ -14,7 +15,9 @@ namespace tunelift::cli {
 class CliSession {
 public:
     // When Ctrl+C, SIGTERM or SIGHUP arrives, every running command and job is cancelled (see
-    // App::cancel_all), then `on_interrupt` runs, on the signal thread.
+    // App::cancel_all), then `on_interrupt` runs, on the signal thread. A signal that arrives before
+    // the App exists (while a starting window holds the work folder) is acted on as soon as it does,
+    // so that no command runs at all.
     CliSession(bool print_lines, std::function<void()> on_interrupt = {});
     ~CliSession();
 
@@ -25,11 +28,14 @@ public:
     [[nodiscard]] bool interrupted() const { return signals_->caught(); }
 
 private:
+    void act_on_signal();
+
     JobWatch watch_;
     std::function<void()> on_interrupt_;
     std::unique_ptr<SignalWatch> signals_;
     std::filesystem::path jobs_dir_;
     std::unique_ptr<WorkFolderHold> hold_;  // a window starting meanwhile leaves the work folder alone
+    std::mutex app_mutex_;  // app_ against the signal thread
     std::unique_ptr<App> app_;
 };
 

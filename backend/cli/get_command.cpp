@@ -5,6 +5,7 @@
 #include "cli/messages.hpp"
 #include "download/job.hpp"
 #include "lookup/fetch_info.hpp"
+#include "lookup/source.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -80,33 +81,39 @@ std::string bar(float percent, int width)
     return "[" + std::string(filled, '#') + std::string(width - filled, '-') + "]";
 }
 
-std::string describe(const Item& item)
+// A job's state as one line: a state text, and for a job under way its progress bar before it.
+struct Description {
+    std::string bar;  // empty unless the job is under way
+    std::string text;
+};
+
+Description describe(const Item& item)
 {
-    if (!item.failure.empty()) return "failed: " + render_message(item.failure);
-    if (!item.last) return item.id.empty() ? "waiting" : "starting";
+    if (!item.failure.empty()) return {.text = "failed: " + render_message(item.failure)};
+    if (!item.last) return {.text = item.id.empty() ? "waiting" : "starting"};
     const auto& p = *item.last;
     if (p.stage == "done") {
         std::string text = "saved " + p.file.value_or("");
         if (!p.message.empty()) text += " \xC2\xB7 " + render_message(p.message);
-        return text;
+        return {.text = text};
     }
-    if (p.stage == "error") return "failed: " + render_message(p.message);
-    if (p.stage == "cancelled") return "cancelled";
-    if (p.stage == "downloading" && p.message != "@m_downloading") return render_message(p.message);
+    if (p.stage == "error") return {.text = "failed: " + render_message(p.message)};
+    if (p.stage == "cancelled") return {.text = "cancelled"};
+    if (p.stage == "downloading" && p.message != "@m_downloading") return {.text = render_message(p.message)};
     char pct[16];
     std::snprintf(pct, sizeof pct, "%5.1f%%", p.percent);
-    std::string text = bar(p.percent, 24) + " " + pct;
+    std::string text = pct;
     if (p.stage == "downloading") {
         if (!p.speed.empty()) text += " " + p.speed;
         if (!p.eta.empty()) text += " ETA " + p.eta;
     } else {
         text += p.stage == "converting" ? " converting" : " " + render_message(p.message);
     }
-    return text;
+    return {.bar = bar(p.percent, 24), .text = text};
 }
 
 // On a terminal the lines of all jobs are redrawn in place; elsewhere a line is printed whenever a
-// job's state text changes, without the bar.
+// job's state text changes, except while it is under way (a log would fill with percentages).
 class View {
 public:
     explicit View(std::deque<Item>& items) : items_(items), tty_(::isatty(STDOUT_FILENO) == 1) {}
@@ -114,16 +121,18 @@ public:
     {
         if (tty_) {
             if (drawn_ > 0) std::printf("\x1b[%dA", drawn_);
-            for (const auto& item : items_) std::printf("\r\x1b[2K%s  %s\n", describe(item).c_str(), item.label.c_str());
+            for (const auto& item : items_) {
+                const auto d = describe(item);
+                const auto line = d.bar.empty() ? d.text : d.bar + " " + d.text;
+                std::printf("\r\x1b[2K%s  %s\n", line.c_str(), item.label.c_str());
+            }
             drawn_ = static_cast<int>(items_.size());
         } else {
             for (std::size_t i = 0; i < items_.size(); ++i) {
-                std::string text = describe(items_[i]);
-                if (text.starts_with("[")) text = text.substr(text.find(']') + 2);  // no bar in logs
+                const auto d = describe(items_[i]);
                 if (shown_.size() <= i) shown_.resize(i + 1);
-                const bool progress = text.find('%') != std::string::npos;
-                if (text != shown_[i] && !progress) std::printf("%s: %s\n", items_[i].label.c_str(), text.c_str());
-                shown_[i] = text;
+                if (d.text != shown_[i] && d.bar.empty()) std::printf("%s: %s\n", items_[i].label.c_str(), d.text.c_str());
+                shown_[i] = d.text;
             }
         }
         std::fflush(stdout);
@@ -149,8 +158,8 @@ std::string request_for(const Item& item, const GetOptions& o)
 // Words become the first search result's link.
 void find_link(CliSession& session, Item& item)
 {
-    if (looks_like_link(item.label)) {
-        item.url = item.label;
+    if (auto link = as_link(item.label)) {
+        item.url = std::move(*link);
         return;
     }
     const auto found = session.call("search_tracks", boost::json::serialize(boost::json::object{{"query", item.label}}));

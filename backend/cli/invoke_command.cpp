@@ -64,7 +64,8 @@ int run_invoke(int argc, char** argv)
     }
     if (job) session.watch().wait_final(*job);
     session.watch().print_line("{\"result\":" + *result + "}");
-    return 0;
+    // A job that a signal cancelled ended as "cancelled", not as the script asked.
+    return session.interrupted() ? 130 : 0;
 }
 
 }  // namespace tunelift::cli

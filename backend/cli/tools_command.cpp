@@ -4,6 +4,8 @@
 #include "cli/cli_session.hpp"
 #include "cli/messages.hpp"
 
+#include "util/text.hpp"
+
 #include <boost/json/parse.hpp>
 
 #include <cstdio>
@@ -67,9 +69,17 @@ int check_update(CliSession& session)
     const auto r = session.call("check_ytdlp_update", "{}");
     if (!r) return fail_with(r.error());
     const auto info = boost::json::parse(*r);
-    const std::string current(info.at("current").as_string()), latest(info.at("latest").as_string());
+    // Both come from outside (the tool's output, the release host's answer): no escape sequence of
+    // theirs reaches the terminal.
+    const auto current = without_controls(info.at("current").as_string());
+    const auto latest = without_controls(info.at("latest").as_string());
+    // An answer that names no release says nothing about being up to date.
+    if (latest.empty()) {
+        std::fprintf(stderr, "Couldn't check for a newer yt-dlp: the latest release has no version tag.\n");
+        return 1;
+    }
     if (info.at("outdated").as_bool()) std::printf("yt-dlp %s is outdated: %s is out (tunelift tools install yt-dlp)\n", current.c_str(), latest.c_str());
-    else std::printf("yt-dlp %s is up to date (latest release: %s)\n", current.c_str(), latest.empty() ? "unknown" : latest.c_str());
+    else std::printf("yt-dlp %s is up to date (latest release: %s)\n", current.c_str(), latest.c_str());
     return 0;
 }
 

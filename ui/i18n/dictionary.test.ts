@@ -33,14 +33,15 @@ const MESSAGE_CODES = [
   'spotify_bad_link', 'spotify_only_track', 'spotify_read', 'spotify_no_match', 'ffmpeg_missing', 'yt_signin',
   'http_403', 'no_format', 'unknown', 'mkdir_out', 'mkdir_tmp', 'save_file', 'mp3_failed', 'ytdlp_no_output',
   'ytdlp_crashed', 'delete_failed', 'bad_mode', 'no_deskhost', 'out_dir_relative', 'unsafe_fallback_folder',
-  'out_dir_unwritable', 'saved_elsewhere', 'archive_unusable', 'archive_too_large',
+  'out_dir_unwritable', 'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_timeout',
+  'tool_output_too_large', 'args_too_long',
   'm_spotify_read', 'm_searching', 'm_retry', 'm_downloading', 'm_tagging',
   'w_cover_download', 'w_cover_embed', 'w_tags', 'w_skipped',
 ];
 const WITH_DETAIL = new Set([
   'ytdlp_run', 'ffmpeg_download', 'deno_download', 'update_check', 'spotify_read', 'mkdir_out', 'mkdir_tmp',
   'save_file', 'delete_failed', 'out_dir_relative', 'unsafe_fallback_folder', 'out_dir_unwritable',
-  'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_crashed',
+  'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_crashed', 'tool_output_too_large', 'args_too_long',
 ]);
 
 describe('the dictionary', () => {

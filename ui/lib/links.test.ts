@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { baseName, durationText, extractLinks, fileTitle, hasPlaylistParam, isPlaylistPage, linkKind } from './links';
+import sharedLinks from '../../tests/shared/links.json';
+import { asLink, baseName, durationText, extractLinks, fileTitle, hasPlaylistParam, isPlaylistPage, linkKind } from './links';
+
+// The table the backend's as_link runs too: both sides take the same texts for links.
+describe('a link, as both sides read it', () => {
+  it.each(sharedLinks)('$text', ({ text, link }) => {
+    expect(asLink(text)).toBe(link);
+    expect(extractLinks(text)).toEqual(link === null ? [] : [link]);
+  });
+});
 
 describe('extractLinks', () => {
   it.each([
@@ -17,6 +26,8 @@ describe('extractLinks', () => {
     { text: '<https://a.example/x><https://b.example/y>', links: ['https://a.example/x', 'https://b.example/y'] },
     { text: 'line one\nhttps://a.example/x\thttps://b.example/y', links: ['https://a.example/x', 'https://b.example/y'] },
     { text: 'ftp://a.example/x www.b.example', links: [] },
+    // Scheme and host in any case; a link on a known site without its scheme, within a sentence.
+    { text: '(HTTPS://YOUTU.BE/AbC) and watch youtu.be/xY, or notyoutube.com/z', links: ['https://youtu.be/AbC', 'https://youtu.be/xY'] },
   ])('$text', ({ text, links }) => {
     expect(extractLinks(text)).toEqual(links);
   });

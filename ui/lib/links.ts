@@ -1,15 +1,46 @@
 /** What the interface reads out of pasted or dropped text, links and file paths. */
 import type { Source } from '../wire';
 
-const LINK = /https?:\/\/[^\s"'<>]+/g;
+/**
+ * What may be a link in a text: "http://" or "https://" in any case and what follows up to white
+ * space, a quote or an angle bracket; or, without a scheme, a piece on a site Tunelift knows
+ * ("youtu.be/abc"), not part of a longer name.
+ */
+const LINK =
+  /https?:\/\/[^\s"'<>]+|(?<![\w.@/:-])(?:[a-z0-9-]+\.)*(?:youtube\.com|youtu\.be|tiktok\.com|spotify\.com|spotify\.link)(?![\w.-])[^\s"'<>]*/gi;
 const TRAILING = /[.,;:!?)\]}]+$/;
+
+/** ASCII letters in lower case, every other character as it is (as the backend lowers a host). */
+const asciiLower = (text: string) => text.replace(/[A-Z]+/g, (s) => s.toLowerCase());
+
+/**
+ * The text as a link, or null when it is words: one piece without white space (around it is
+ * ignored), "http://" or "https://" in any case and a host, or without a scheme a link on a site
+ * Tunelift knows, read as https. Scheme and host in lower case, the rest as written. The backend's
+ * as_link reads links by the same rule (tests/shared/links.json holds the cases of both).
+ */
+export function asLink(text: string): string | null {
+  const piece = text.trim();
+  if (piece === '' || /\s/.test(piece)) return null;
+  const scheme = /^https?:\/\//i.test(piece);
+  const link = scheme ? piece : `https://${piece}`;
+  const hostStart = link.indexOf('://') + 3;
+  const afterHost = link.slice(hostStart).search(/[/?#]/);
+  const hostEnd = afterHost < 0 ? link.length : hostStart + afterHost;
+  if (hostEnd === hostStart) return null;
+  const normal = asciiLower(link.slice(0, hostEnd)) + link.slice(hostEnd);
+  const url = parseLink(normal);
+  if (!url || url.hostname === '') return null;
+  if (!scheme && linkKind(normal) === 'other') return null;
+  return normal;
+}
 
 /** Every link of the text in order of appearance, without trailing punctuation, each once. */
 export function extractLinks(text: string): string[] {
   const seen = new Set<string>();
   for (const match of text.matchAll(LINK)) {
-    const link = match[0].replace(TRAILING, '');
-    if (link !== '') seen.add(link);
+    const link = asLink(match[0].replace(TRAILING, ''));
+    if (link !== null) seen.add(link);
   }
   return [...seen];
 }

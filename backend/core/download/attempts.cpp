@@ -96,7 +96,10 @@ asio::awaitable<RunEnd> run_once(const JobContext& job, const ArgList& args)
     auto cmd = tool_command(job.tools_dir, "yt-dlp");
     cmd.args = args;
     auto started = spawn_tool(co_await asio::this_coro::executor, cmd);
-    if (!started) co_return RunEnd{RunEnd::failed, {}, "@ytdlp_run|" + started.error().text};
+    if (!started) {
+        const auto& why = started.error().text;
+        co_return RunEnd{RunEnd::failed, {}, why.starts_with('@') ? why : "@ytdlp_run|" + why};
+    }
     ChildProcess child = std::move(*started);
     child.set_kill_on_drop(true);
 

@@ -87,6 +87,8 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
             p.plan.base.insert(p.plan.base.end(), info_json.begin(), info_json.end());
         }
     }
+    const auto ffmpeg = ffmpeg_location_args(job.tools_dir);
+    p.plan.base.insert(p.plan.base.end(), ffmpeg.begin(), ffmpeg.end());
     p.plan.embedding = embedding_args(req, p.spotify);
     p.plan.spotify = p.spotify;
     co_return p;

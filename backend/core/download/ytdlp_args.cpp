@@ -1,7 +1,9 @@
 #include "download/ytdlp_args.hpp"
 
+#include "lookup/playlist.hpp"
 #include "lookup/source.hpp"
 #include "lookup/track_info.hpp"
+#include "platform/executable.hpp"
 #include "util/text.hpp"
 
 namespace tunelift {
@@ -83,7 +85,7 @@ std::string percent_encode(std::string_view text)
 
 std::vector<Candidate> spotify_candidates(const TrackInfo& track)
 {
-    const std::string query = track.artist.empty() ? track.title : track.artist + " " + track.title;
+    const std::string query = search_words(track.artist.empty() ? track.title : track.artist + " " + track.title);
     std::vector<Candidate> candidates;
     // A duration past any recording's (a request can carry any number) filters nothing sensible.
     if (const auto d = track.duration; d >= 21 && d <= kLongestDuration) {
@@ -104,6 +106,13 @@ ArgList base_args(const DownloadReq& req, const std::string& output_template)
     add_if_given(args, "--cookies-from-browser", req.cookies_browser);
     add_if_given(args, "--proxy", req.proxy);
     return args;
+}
+
+ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(tools_dir / executable_file_name("ffmpeg"), ec)) return {};
+    return {"--ffmpeg-location", tools_dir.string()};
 }
 
 ArgList embedding_args(const DownloadReq& req, bool spotify)

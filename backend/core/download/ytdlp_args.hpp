@@ -44,6 +44,11 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 // The fixed options, then --limit-rate, --cookies-from-browser and --proxy when given (trimmed).
 [[nodiscard]] ArgList base_args(const DownloadReq& req, const std::string& output_template);
 
+// --ffmpeg-location with the tools folder when it holds ffmpeg, else nothing (yt-dlp searches its
+// PATH). The tools folder heads the PATH yt-dlp is given, but cannot be on it when its path holds
+// the separator; named outright, the tools folder's ffmpeg is the one used whatever its path.
+[[nodiscard]] ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir);
+
 // --embed-metadata; for other than Spotify jobs also the thumbnail, cropped square when asked.
 [[nodiscard]] ArgList embedding_args(const DownloadReq& req, bool spotify);
 

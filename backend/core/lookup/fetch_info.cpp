@@ -16,14 +16,11 @@ std::vector<std::string> single_video_args(const std::string& url)
 
 }  // namespace
 
-bool looks_like_link(std::string_view text)
+boost::asio::awaitable<Result<TrackInfo>> fetch_info(std::filesystem::path tools_dir, std::string text)
 {
-    return text.size() > 3 && text.starts_with("http");
-}
-
-boost::asio::awaitable<Result<TrackInfo>> fetch_info(std::filesystem::path tools_dir, std::string url)
-{
-    if (!looks_like_link(url)) co_return fail("@url_invalid");
+    auto link = as_link(text);
+    if (!link) co_return fail("@url_invalid");
+    std::string url = std::move(*link);
     const auto source = classify_source(url);
     if (source == "spotify") co_return co_await resolve_spotify(std::move(url));
 

@@ -9,11 +9,8 @@
 
 namespace tunelift {
 
-// Refuses anything that is not an http(s) link ("@url_invalid"); a Spotify link goes to the
+// Refuses anything that is not a link (as_link; "@url_invalid"); a Spotify link goes to the
 // Spotify resolver, every other link to yt-dlp's JSON dump of the single video.
 boost::asio::awaitable<Result<TrackInfo>> fetch_info(std::filesystem::path tools_dir, std::string url);
-
-// The lookups' shared test: longer than 3 bytes and beginning with "http" exactly.
-[[nodiscard]] bool looks_like_link(std::string_view text);
 
 }  // namespace tunelift

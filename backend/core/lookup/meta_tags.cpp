@@ -4,6 +4,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace tunelift {
@@ -22,24 +23,38 @@ const re2::RE2& attribute_pattern()
     return re;
 }
 
-void replace_all(std::string& s, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
-}
+struct Entity {
+    std::string_view text;
+    char decoded;
+};
+constexpr Entity kEntities[] = {
+    {"&quot;", '"'}, {"&#x27;", '\''}, {"&#39;", '\''}, {"&#039;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
+};
 
 }  // namespace
 
 std::string decode_entities(std::string_view text)
 {
-    std::string s(text);
-    replace_all(s, "&quot;", "\"");
-    replace_all(s, "&#x27;", "'");
-    replace_all(s, "&#39;", "'");
-    replace_all(s, "&#039;", "'");
-    replace_all(s, "&lt;", "<");
-    replace_all(s, "&gt;", ">");
-    replace_all(s, "&amp;", "&");
-    return s;
+    // One pass, left to right; what an entity decodes to is not read again, so "&amp;lt;" stays
+    // "&lt;". Every entity starts with '&' and ends with its first ';', so no two can overlap.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto amp = text.find('&', at);
+        out.append(text.substr(at, amp - at));
+        if (amp == std::string_view::npos) break;
+        const auto rest = text.substr(amp);
+        const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                         [&](const Entity& e) { return rest.starts_with(e.text); });
+        if (entity == std::end(kEntities)) {
+            out += '&';
+            at = amp + 1;
+        } else {
+            out += entity->decoded;
+            at = amp + entity->text.size();
+        }
+    }
+    return out;
 }
 
 MetaMap read_meta_tags(std::string_view html)

@@ -13,7 +13,8 @@ using MetaMap = std::map<std::string, std::string, std::less<>>;
 // a content are skipped.
 [[nodiscard]] MetaMap read_meta_tags(std::string_view html);
 
-// Decodes &quot; &#x27; &#39; &#039; &lt; &gt; and, last, &amp; (so "&amp;lt;" becomes "&lt;").
+// Decodes &quot; &#x27; &#39; &#039; &lt; &gt; and &amp;, each once (so "&amp;lt;" becomes "&lt;"),
+// in one pass: time in proportion to the text's length.
 [[nodiscard]] std::string decode_entities(std::string_view text);
 
 }  // namespace tunelift

@@ -1,6 +1,6 @@
 #include "lookup/playlist.hpp"
 
-#include "lookup/fetch_info.hpp"
+#include "lookup/source.hpp"
 #include "lookup/track_info.hpp"
 #include "tools/ytdlp_json.hpp"
 #include "util/json_fields.hpp"
@@ -54,6 +54,11 @@ std::vector<std::string> search_args(std::string_view words)
 
 }  // namespace
 
+std::string search_words(std::string_view words)
+{
+    return std::string(trim(utf8_prefix(trim(words), kMaxSearchChars)));
+}
+
 boost::json::value to_json(const PlaylistEntry& e)
 {
     return boost::json::object{{"id", e.id},           {"url", e.url},           {"title", e.title},
@@ -85,16 +90,17 @@ std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v)
     e.channel = without_controls(first_non_empty(v, {"channel", "uploader", "artist"}));
     e.duration = duration_seconds(v, "duration");
     const auto url = text_field(v, "url");
-    e.url = url && looks_like_link(*url) ? std::string(*url) : std::string(kWatchPage) + e.id;
+    const auto link = url ? as_link(*url) : std::nullopt;
+    e.url = link ? *link : std::string(kWatchPage) + e.id;
     e.thumbnail = std::string(kImageHost) + "/vi/" + e.id + "/mqdefault.jpg";
     return e;
 }
 
 boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path tools_dir, std::string url)
 {
-    const std::string link(trim(url));
-    if (!looks_like_link(link)) co_return fail("@url_invalid");
-    auto answer = co_await ytdlp_json(std::move(tools_dir), playlist_args(link));
+    const auto link = as_link(url);
+    if (!link) co_return fail("@url_invalid");
+    auto answer = co_await ytdlp_json(std::move(tools_dir), playlist_args(*link));
     if (!answer) co_return answer.error();
     co_return Playlist{.title = text_or_empty(*answer, "title"), .entries = entries_of(*answer, kPlaylistCap)};
 }
@@ -102,7 +108,7 @@ boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path to
 boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir,
                                                                          std::string query)
 {
-    auto answer = co_await ytdlp_json(std::move(tools_dir), search_args(trim(query)));
+    auto answer = co_await ytdlp_json(std::move(tools_dir), search_args(search_words(query)));
     if (!answer) co_return answer.error();
     co_return entries_of(*answer, kSearchResults);
 }

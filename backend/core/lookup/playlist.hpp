@@ -45,7 +45,14 @@ inline constexpr int kSearchResults = 10;
 // The tracks of a playlist link (trimmed), at most 300, through one flat yt-dlp run.
 boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path tools_dir, std::string url);
 
-// At most 10 videos for the trimmed words, from yt-dlp's YouTube search.
+// The most characters of a search: far past any song's name, far short of what a command line holds.
+inline constexpr std::size_t kMaxSearchChars = 200;
+
+// Words as a search: trimmed, and cut to kMaxSearchChars whole characters (a huge title from a
+// page must not make the tool's command line too long to start).
+[[nodiscard]] std::string search_words(std::string_view words);
+
+// At most 10 videos for the words (search_words), from yt-dlp's YouTube search.
 boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir,
                                                                          std::string query);
 

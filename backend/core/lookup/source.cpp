@@ -4,7 +4,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <memory>
 
 namespace tunelift {
@@ -53,6 +55,24 @@ bool link_on_domain(std::string_view link, std::string_view domain)
 {
     const auto host = link_host(link);
     return host && host_on_domain(*host, domain);
+}
+
+std::optional<std::string> as_link(std::string_view text)
+{
+    const auto piece = trim(text);
+    if (piece.empty() || std::ranges::any_of(piece, [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    const auto lower = ascii_lower(piece.substr(0, 8));
+    const bool scheme = lower.starts_with("http://") || lower.starts_with("https://");
+    std::string link = scheme ? std::string(piece) : "https://" + std::string(piece);
+    // Scheme and host (up to the path, query or fragment) in lower case.
+    const auto host_start = link.find("://") + 3;
+    const auto host_end = std::min(link.find_first_of("/?#", host_start), link.size());
+    if (host_end == host_start) return std::nullopt;
+    link = ascii_lower(link.substr(0, host_end)) + link.substr(host_end);
+    if (!link_host(link)) return std::nullopt;
+    if (!scheme && classify_source(link) == "other") return std::nullopt;
+    return link;
 }
 
 std::string_view classify_source(std::string_view link)

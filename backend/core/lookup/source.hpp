@@ -21,6 +21,13 @@ namespace tunelift {
 // on "youtube.com", "notyoutube.com" and "youtube.com.example" are not.
 [[nodiscard]] bool link_on_domain(std::string_view link, std::string_view domain);
 
+// The text as a link, or nullopt when it is words. A link is one piece without white space (around
+// it is ignored): "http://" or "https://" in any case and a host, or, without a scheme, a link on
+// a site Tunelift knows ("youtu.be/abc", read as https). The scheme and the host come back in lower
+// case (sites compare them so; a video id in the path does not), the rest as written. The
+// interface's extractLinks reads links by the same rule.
+[[nodiscard]] std::optional<std::string> as_link(std::string_view text);
+
 // Spotify's short-link domain.
 inline constexpr std::string_view kSpotifyShortLinkDomain = "spotify.link";
 

@@ -46,57 +46,43 @@ std::string meta_or_empty(const MetaMap& meta, std::string_view key)
     return it == meta.end() ? std::string() : it->second;
 }
 
-// The whole resolution shares one 20-second limit, so that a silent server fails it in about
-// 20 s rather than once per request (up to five times that).
-class Deadline {
-public:
-    Deadline() : end_(std::chrono::steady_clock::now() + std::chrono::seconds(20)) {}
-    // What is left, at least a millisecond, so that an exhausted budget fails with the client's text.
-    [[nodiscard]] std::chrono::milliseconds left() const
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
-        return std::max(left, std::chrono::milliseconds(1));
-    }
-
-private:
-    std::chrono::steady_clock::time_point end_;
-};
-
 // Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
-HttpRequest page_request(std::string url, std::string_view agent, const Deadline& deadline)
+// Each request has its own time limit: one shared by all left the later ones a millisecond after
+// a silent server had used it up, and their failure said so instead of why.
+HttpRequest page_request(std::string url, std::string_view agent)
 {
     return HttpRequest{.url = std::move(url),
                        .user_agent = std::string(agent),
                        .headers = {{"Accept-Language", "en-US,en;q=0.9"}},
-                       .timeout = deadline.left(),
+                       .timeout = kSpotifyRequestLimit,
                        .max_body = kMaxPageBytes};
 }
 
-HttpRequest short_link_request(std::string url, const Deadline& deadline)
+HttpRequest short_link_request(std::string url)
 {
     return HttpRequest{.url = std::move(url),
                        .user_agent = std::string(kDesktopBrowserAgent),
-                       .timeout = deadline.left(),
+                       .timeout = kSpotifyRequestLimit,
                        .max_body = kMaxPageBytes};
 }
 
 // One page or oEmbed request: the body of a 2xx answer as UTF-8 (each invalid sequence U+FFFD),
 // "HTTP {status} {phrase}" otherwise, or the client's own error text.
-boost::asio::awaitable<Result<std::string>> fetch_page(std::string url, std::string_view agent, Deadline deadline)
+boost::asio::awaitable<Result<std::string>> fetch_page(std::string url, std::string_view agent)
 {
-    auto response = co_await http_get(page_request(std::move(url), agent, deadline));
+    auto response = co_await http_get(page_request(std::move(url), agent));
     if (!response) co_return response.error();
     if (response->status < 200 || response->status > 299) co_return fail(http_status_text(response->status));
     co_return decode_utf8_lossy(response->body);
 }
 
 // The album's name from its own page, when the track page names only a link to it.
-boost::asio::awaitable<std::string> album_from_page(std::string origin, std::string album_link, Deadline deadline)
+boost::asio::awaitable<std::string> album_from_page(std::string origin, std::string album_link)
 {
     std::string id;
     if (!re2::RE2::PartialMatch(re2::StringPiece(album_link.data(), album_link.size()), album_link_pattern(), &id))
         co_return std::string();
-    auto page = co_await fetch_page(origin + "/album/" + id, kCrawlerAgent, deadline);
+    auto page = co_await fetch_page(origin + "/album/" + id, kCrawlerAgent);
     if (!page) co_return std::string();
     co_return meta_or_empty(read_meta_tags(*page), "og:title");
 }
@@ -134,12 +120,11 @@ std::uint64_t parse_duration_tag(std::string_view text)
 boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
 {
     const std::string origin = spotify_origin();
-    const Deadline deadline;
 
     // Short links: follow the redirects to the real address, whatever its status.
     std::string expanded = link;
     if (link_on_domain(link, kSpotifyShortLinkDomain)) {
-        auto response = co_await http_get(short_link_request(link, deadline));
+        auto response = co_await http_get(short_link_request(link));
         if (!response) co_return response.error();
         expanded = response->final_url;
     }
@@ -154,7 +139,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
     std::string last_failure;
     MetaMap meta;
     for (auto agent : {kCrawlerAgent, kDesktopBrowserAgent}) {
-        auto body = co_await fetch_page(page, agent, deadline);
+        auto body = co_await fetch_page(page, agent);
         if (!body) {
             last_failure = body.error().text;
             continue;
@@ -169,7 +154,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
 
     // Failing that, oEmbed's title and picture; its own failures are not reported.
     if (!has_title(meta)) {
-        if (auto body = co_await fetch_page(origin + "/oembed?url=" + page, kDesktopBrowserAgent, deadline)) {
+        if (auto body = co_await fetch_page(origin + "/oembed?url=" + page, kDesktopBrowserAgent)) {
             boost::system::error_code ec;
             const auto answer = boost::json::parse(*body, ec);
             if (!ec) {
@@ -187,7 +172,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
     const auto parts = description_parts(meta_or_empty(meta, "og:description"));
     track.artist = !parts.empty() ? parts.front() : meta_or_empty(meta, "music:musician_description");
     if (parts.size() >= 4) track.album = parts[1];
-    if (track.album.empty() && meta.contains("music:album")) track.album = co_await album_from_page(origin, meta.at("music:album"), deadline);
+    if (track.album.empty() && meta.contains("music:album")) track.album = co_await album_from_page(origin, meta.at("music:album"));
 
     const auto release = meta_or_empty(meta, "music:release_date");
     if (release.size() >= 4 && is_ascii_digits(std::string_view(release).substr(0, 4))) track.year = release.substr(0, 4);

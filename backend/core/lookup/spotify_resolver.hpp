@@ -5,6 +5,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@ namespace tunelift {
 // "https://" plus the web player's host; TUNELIFT_SPOTIFY_ORIGIN replaces it (tests, mirrors).
 [[nodiscard]] std::string spotify_origin();
 
+// How long each of the resolver's requests may take.
+inline constexpr std::chrono::seconds kSpotifyRequestLimit{10};
+
 // One coroutine: cancelling it abandons its pending request within moments. At most five requests,
-// one after another (the short link, two page attempts, oEmbed, the album page), all within one
-// 20-second limit.
+// one after another (the short link, two page attempts, oEmbed, the album page), each within
+// kSpotifyRequestLimit: a silent server ends the two page attempts and oEmbed in about 30 s, each
+// failing with the client's time-out text.
 boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link);
 
 // The parts of a page description: the text after the first "on Spotify. " (all of it without

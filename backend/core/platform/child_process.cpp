@@ -38,11 +38,17 @@ std::string errno_text(int err)
     return std::strerror(err);
 }
 
-// Reaps a child whose pidfd is readable; nullopt when it has not exited after all.
-std::optional<ExitStatus> reap(int pidfd)
+// Reaps a child whose pidfd is readable; nullopt when it has not exited after all. What it left
+// running in its process group (a converter it started, when it died by a signal) is killed first:
+// the unreaped child keeps its pid, and so the group's id, from being taken by another process.
+std::optional<ExitStatus> reap(pid_t pid, int pidfd)
 {
     siginfo_t info{};
     int rc;
+    do rc = ::waitid(kPidfdIdType, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0 || info.si_pid == 0) return std::nullopt;
+    ::kill(-pid, SIGKILL);
     do rc = ::waitid(kPidfdIdType, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG);
     while (rc != 0 && errno == EINTR);
     if (rc != 0 || info.si_pid == 0) return std::nullopt;
@@ -130,15 +136,15 @@ ChildProcess::~ChildProcess()
 {
     if (!pidfd_.is_open() || status_) return;
     if (kill_on_drop_) kill_group();
-    if (reap(pidfd_.native_handle())) return;
+    if (reap(pid_, pidfd_.native_handle())) return;
     // Still running: keep its pidfd and reap it when it ends.
     auto ex = pidfd_.get_executor();
     asio::co_spawn(
         ex,
-        [fd = std::move(pidfd_)]() mutable -> asio::awaitable<void> {
+        [pid = pid_, fd = std::move(pidfd_)]() mutable -> asio::awaitable<void> {
             for (;;) {
                 co_await fd.async_wait(stream_descriptor::wait_read, asio::use_awaitable);
-                if (reap(fd.native_handle())) co_return;
+                if (reap(pid, fd.native_handle())) co_return;
             }
         },
         asio::detached);
@@ -148,7 +154,7 @@ asio::awaitable<ExitStatus> ChildProcess::wait()
 {
     while (!status_) {
         co_await pidfd_.async_wait(stream_descriptor::wait_read, asio::use_awaitable);
-        status_ = reap(pidfd_.native_handle());
+        status_ = reap(pid_, pidfd_.native_handle());
     }
     co_return *status_;
 }

@@ -48,8 +48,10 @@ public:
     boost::asio::posix::stream_descriptor& stdout_pipe() { return out_; }
     boost::asio::posix::stream_descriptor& stderr_pipe() { return err_; }
 
-    // Waits for the exit and reaps the child; once reaped, returns the same status at once.
-    // Cancellable: a cancelled wait leaves the child running and unreaped.
+    // Waits for the exit and reaps the child; once reaped, returns the same status at once. Whatever
+    // the child left running in its process group is killed as it is reaped: nothing of a tool
+    // outlives it, even when it died by a signal. Cancellable: a cancelled wait leaves the child
+    // running and unreaped.
     boost::asio::awaitable<ExitStatus> wait();
     [[nodiscard]] const std::optional<ExitStatus>& status() const { return status_; }
 

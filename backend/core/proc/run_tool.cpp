@@ -10,7 +10,9 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tunelift {
 namespace asio = boost::asio;
@@ -43,15 +45,41 @@ asio::awaitable<void> exited_then_grace(ChildProcess& child)
     co_await sleep_for(kReaderGrace);
 }
 
-asio::awaitable<ToolOutput> collect(ChildProcess& child)
+// Standard output as it is read, up to a cap: past it, the tool is stopped (it would block on a
+// full pipe otherwise) and the rest is dropped.
+class CappedOutput {
+public:
+    CappedOutput(ChildProcess& child, std::size_t cap) : child_(child), cap_(cap) {}
+    void append(std::string_view more)
+    {
+        if (over_) return;
+        if (text_.size() + more.size() > cap_) {
+            over_ = true;
+            child_.kill_group();
+            return;
+        }
+        text_.append(more);
+    }
+    [[nodiscard]] bool over() const { return over_; }
+    std::string& text() { return text_; }
+
+private:
+    ChildProcess& child_;
+    std::size_t cap_;
+    std::string text_;
+    bool over_ = false;
+};
+
+asio::awaitable<Result<ToolOutput>> collect(ChildProcess& child, const std::string& name, std::size_t max_output)
 {
-    std::string out;
+    CappedOutput out(child, max_output);
     OutputTail err;
     const ExitStatus status =
         co_await wait_with_readers(child, read_all(child.stdout_pipe(), out) && read_all(child.stderr_pipe(), err));
     child.stdout_pipe().close();
     child.stderr_pipe().close();
-    co_return ToolOutput{status, decode_utf8_lossy(out), decode_utf8_lossy(std::move(err).take())};
+    if (out.over()) co_return fail("@tool_output_too_large|" + name);
+    co_return ToolOutput{status, decode_utf8_lossy(out.text()), decode_utf8_lossy(std::move(err).take())};
 }
 
 }  // namespace
@@ -113,11 +141,18 @@ Result<ChildProcess> spawn_tool(const asio::any_io_executor& ex, const ToolComma
     auto spec = cmd.spawn_spec();
     if (!spec) return fail(cmd.name + ": " + spec.error().text);
     auto child = ChildProcess::start(ex, *spec);
+    if (!child && child.error().text == std::strerror(E2BIG)) return fail("@args_too_long|" + cmd.name);
     if (!child) return fail(cmd.name + ": " + child.error().text);
     return child;
 }
 
-asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std::chrono::milliseconds> limit, OnTimeOut)
+std::string timed_out_text(std::string_view name, std::chrono::milliseconds limit)
+{
+    return std::string(name) + ": timed out after " + std::to_string(limit.count()) + " ms";
+}
+
+asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std::chrono::milliseconds> limit, OnTimeOut,
+                                             std::size_t max_output)
 {
     auto started = spawn_tool(co_await asio::this_coro::executor, cmd);
     if (!started) co_return started.error();
@@ -126,10 +161,10 @@ asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std:
     // runtime is ending) takes the tool's process group with it; the child's destructor arranges
     // the reaping.
     child.set_kill_on_drop(true);
-    if (!limit) co_return co_await collect(child);
+    if (!limit) co_return co_await collect(child, cmd.name, max_output);
 
-    auto outcome = co_await (collect(child) || sleep_for(*limit));
-    if (outcome.index() == 1) co_return fail(cmd.name + ": timed out after " + std::to_string(limit->count()) + " ms");
+    auto outcome = co_await (collect(child, cmd.name, max_output) || sleep_for(*limit));
+    if (outcome.index() == 1) co_return fail(timed_out_text(cmd.name, *limit));
     co_return std::move(std::get<0>(outcome));
 }
 

@@ -14,6 +14,10 @@ namespace tunelift {
 // it failed; a tool writing without end must not fill the memory.
 inline constexpr std::size_t kErrorTail = 64 * 1024;
 
+// The most of a tool's standard output that run_tool holds: many times the largest JSON answer (a
+// playlist of thousands of entries takes a few MiB). A tool that prints more is stopped.
+inline constexpr std::size_t kMaxOutput = 64 * 1024 * 1024;
+
 struct ToolOutput {
     ExitStatus status;
     std::string out;  // standard output, decoded as UTF-8 with replacement
@@ -26,16 +30,22 @@ enum class OnTimeOut { kill };
 
 // Coroutine parameters are taken by value: a caller's temporaries end before the coroutine does.
 // Runs the tool to its end, collecting both streams concurrently while waiting for the exit.
-// Fails with "{name}: {system error}" when it cannot start, or with a time-out text when `limit`
-// passes first. A time-out, or cancelling the awaiting coroutine, kills the tool's process group.
+// Fails like spawn_tool when it cannot start, with a time-out text when `limit` passes first, or
+// with "@tool_output_too_large|{name}" when its standard output passes `max_output` (the tool is
+// stopped then). A time-out, or cancelling the awaiting coroutine, kills the tool's process group.
 // A grandchild that keeps the pipes open after the tool exits is given a short grace, then the
 // pipes are closed and what was read is returned.
 boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd,
                                                     std::optional<std::chrono::milliseconds> limit = {},
-                                                    OnTimeOut on_time_out = OnTimeOut::kill);
+                                                    OnTimeOut on_time_out = OnTimeOut::kill,
+                                                    std::size_t max_output = kMaxOutput);
+
+// The text of a run that `limit` ended: "{name}: timed out after {ms} ms".
+[[nodiscard]] std::string timed_out_text(std::string_view name, std::chrono::milliseconds limit);
 
 // Starts the tool with both outputs piped, for callers that read them as lines (LineReader) and
-// may stop the whole process group. Fails like run_tool's start.
+// may stop the whole process group. Fails with "{name}: {system error}" when it cannot start, or
+// with "@args_too_long|{name}" when its arguments pass what the system takes (E2BIG).
 Result<ChildProcess> spawn_tool(const boost::asio::any_io_executor& ex, const ToolCommand& cmd);
 
 // How long the readers may go on after the tool itself has exited.

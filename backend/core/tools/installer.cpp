@@ -10,6 +10,13 @@
 #include <archive_entry.h>
 #include <openssl/evp.h>
 
+#include <boost/asio/this_coro.hpp>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -65,6 +72,71 @@ private:
     std::string key_;
 };
 
+// A tool's installation held against other processes (the window and a terminal, two terminals):
+// an exclusive flock on "<tools>/.<key>.lock", whose file is removed again when the installation
+// ends. A lock taken on a file that another installer removed meanwhile is no lock: the path is
+// checked to still name the locked file, else the lock is taken again on the new one.
+class InstallLock {
+public:
+    // nullopt with `busy` set when another process holds it; nullopt without when no lock file can
+    // be made (the installation then fails on its own when it writes there).
+    static std::optional<InstallLock> take(const fs::path& tools_dir, std::string_view key, bool& busy)
+    {
+        busy = false;
+        std::error_code ec;
+        fs::create_directories(tools_dir, ec);
+        const fs::path path = tools_dir / ("." + std::string(key) + ".lock");
+        for (;;) {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0) return std::nullopt;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                busy = errno == EWOULDBLOCK;
+                ::close(fd);
+                return std::nullopt;
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev)
+                return InstallLock(fd, path);
+            ::close(fd);
+        }
+    }
+    InstallLock(InstallLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    InstallLock& operator=(InstallLock&&) = delete;
+    ~InstallLock()
+    {
+        if (fd_ < 0) return;
+        // Removed while still held, so that no one can lock the old file after we let go of it.
+        std::error_code ec;
+        fs::remove(path_, ec);
+        ::close(fd_);
+    }
+
+private:
+    InstallLock(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+    int fd_;
+    fs::path path_;
+};
+
+// A new file of our own for a download, "<tools>/.<name>.XXXXXX" (mode 0600): no other installer
+// can have it open, so the bytes checked are the bytes that were downloaded here. Such files that
+// an installation killed outright left behind go first (the caller holds the tool's lock).
+Result<fs::path> private_download_file(const fs::path& tools_dir, std::string_view name)
+{
+    const std::string prefix = "." + std::string(name) + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(tools_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto file = it->path().filename().string();
+        std::error_code ignored;
+        if (file.starts_with(prefix) && file.size() == prefix.size() + 6) fs::remove(it->path(), ignored);
+    }
+    std::string path = (tools_dir / ("." + std::string(name) + ".XXXXXX")).string();
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) return fail(std::string(std::strerror(errno)));
+    ::close(fd);
+    return fs::path(path);
+}
+
 // Removes a file or folder on every way out of the scope that owns it: success, failure, an
 // exception, or a cancelled coroutine whose frame is destroyed. Errors are ignored.
 class RemoveOnExit {
@@ -90,9 +162,16 @@ bool is_plain_file(archive_entry* entry)
            archive_entry_symlink(entry) == nullptr;
 }
 
+bool stopped(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load();
+}
+
 // Copies the current member's data into `target`, a new file, giving up beyond kMaxProgramBytes
-// whatever the member's header announced.
-Result<void> copy_member(archive* a, const fs::path& target, std::string_view name, const std::atomic<bool>* stop)
+// whatever the member's header announced. A member may end in a hole (a sparse file), which has no
+// data block: the file is given the member's size.
+Result<void> copy_member(archive* a, archive_entry* entry, const fs::path& target, std::string_view name,
+                         const std::atomic<bool>* stop)
 {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) return fail(std::string(std::strerror(errno)));
@@ -101,7 +180,7 @@ Result<void> copy_member(archive* a, const fs::path& target, std::string_view na
     la_int64_t offset = 0;
     int rc;
     while ((rc = archive_read_data_block(a, &buffer, &size, &offset)) == ARCHIVE_OK) {
-        if (stop != nullptr && stop->load()) return fail("cancelled");
+        if (stopped(stop)) return fail("cancelled");
         if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes)
             return fail("@archive_too_large|" + std::string(name));
         out.seekp(offset);  // a sparse member leaves holes between its blocks
@@ -111,6 +190,27 @@ Result<void> copy_member(archive* a, const fs::path& target, std::string_view na
     // A bad CRC shows up as a warning after the data was written: only the end counts as success.
     if (rc != ARCHIVE_EOF) return fail(archive_error_string(a) ? archive_error_string(a) : "archive error");
     if (!out) return fail("write error");
+    if (archive_entry_size_is_set(entry)) {
+        std::error_code ec;
+        const auto size = static_cast<std::uint64_t>(archive_entry_size(entry));
+        if (fs::file_size(target, ec) < size && !ec) fs::resize_file(target, size, ec);
+        if (ec) return fail(ec.message());
+    }
+    return {};
+}
+
+// Reads past the current member, minding the stop flag: skipping a member of a compressed archive
+// means decompressing it.
+Result<void> skip_member(archive* a, const std::atomic<bool>* stop)
+{
+    const void* buffer = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    int rc;
+    while ((rc = archive_read_data_block(a, &buffer, &size, &offset)) == ARCHIVE_OK) {
+        if (stopped(stop)) return fail("cancelled");
+    }
+    if (rc != ARCHIVE_EOF) return fail(archive_error_string(a) ? archive_error_string(a) : "archive error");
     return {};
 }
 
@@ -169,7 +269,7 @@ asio::awaitable<Result<void>> download_with_progress(std::string url, fs::path t
 // The blocking steps on a worker thread, built outside the coroutines for the same reason.
 asio::awaitable<Result<std::string>> hash_on_worker(fs::path file)
 {
-    return run_blocking([file = std::move(file)](const std::atomic<bool>&) { return sha256_file(file); });
+    return run_blocking([file = std::move(file)](const std::atomic<bool>& stop) { return sha256_file(file, &stop); });
 }
 
 asio::awaitable<Result<void>> extract_on_worker(fs::path archive, fs::path dest, std::vector<std::string_view> wanted)
@@ -201,7 +301,10 @@ asio::awaitable<Result<void>> verify_sha256(fs::path file, std::string sums_url,
 
 asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& recipe, EventSink& events)
 {
-    const fs::path download = tools_dir / recipe.download_file;
+    const auto file = private_download_file(tools_dir, recipe.download_file);
+    if (!file) co_return fail(recipe.failure_code.empty() ? file.error().text
+                                                          : std::string(recipe.failure_code) + "|" + file.error().text);
+    const fs::path download = *file;
     // The download, partial or whole, never outlives the installation: it is renamed into place
     // or removed, whichever way the installation ends.
     const RemoveOnExit download_left(download);
@@ -224,6 +327,9 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
     if (auto verified = co_await verify_sha256(download, sums, std::string(recipe.sums_entry)); !verified)
         co_return verified.error();
 
+    // A cancel that came while the sum was checked: nothing is installed.
+    if ((co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none)
+        co_return fail("cancelled");
     std::error_code ec;
     if (!recipe.archive) {
         // The download is the program: make it executable and swap it in by one rename.
@@ -239,13 +345,19 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
 
 std::optional<std::string> expected_digest(std::string_view sums, std::string_view name)
 {
+    if (sums.starts_with("\xEF\xBB\xBF")) sums.remove_prefix(3);  // a byte-order mark
     const auto lines = split_trimmed(sums, "\n");
     for (const auto& line : lines) {
         const auto words = split_words(line);
+        // BSD's form: "SHA256 (NAME) = HASH".
+        if (words.size() == 4 && words[0] == "SHA256" && words[2] == "=" && words[3].size() == 64 &&
+            (words[1] == "(" + std::string(name) + ")" || words[1] == "(./" + std::string(name) + ")"))
+            return ascii_lower(words[3]);
         if (words.empty() || words[0].size() != 64) continue;
         for (std::size_t i = 1; i < words.size(); ++i) {
             auto piece = words[i];
             while (piece.starts_with('*')) piece.remove_prefix(1);
+            if (piece.starts_with("./")) piece.remove_prefix(2);
             if (piece == name) return ascii_lower(words[0]);
         }
     }
@@ -256,7 +368,7 @@ std::optional<std::string> expected_digest(std::string_view sums, std::string_vi
     return std::nullopt;
 }
 
-Result<std::string> sha256_file(const fs::path& file)
+Result<std::string> sha256_file(const fs::path& file, const std::atomic<bool>* stop)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail(std::string(std::strerror(errno)));
@@ -264,6 +376,7 @@ Result<std::string> sha256_file(const fs::path& file)
     EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
     std::vector<char> block(64 * 1024);
     while (in) {
+        if (stopped(stop)) return fail("cancelled");
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), block.data(), static_cast<std::size_t>(in.gcount()));
     }
@@ -309,7 +422,10 @@ Result<void> extract_members(const fs::path& archive_path, const fs::path& dest,
         while (name.ends_with('/')) name.pop_back();
         const std::string base = name.substr(name.rfind('/') + 1);
         auto match = std::ranges::find_if(wanted, [&](std::string_view w) { return ascii_lower(w) == ascii_lower(base); });
-        if (match == wanted.end() || !is_plain_file(entry)) continue;
+        if (match == wanted.end() || !is_plain_file(entry)) {
+            if (auto skipped = skip_member(a.get(), stop); !skipped) return skipped;
+            continue;
+        }
 
         const std::string program(*match);
         auto& seen = taken[static_cast<std::size_t>(match - wanted.begin())];
@@ -317,9 +433,10 @@ Result<void> extract_members(const fs::path& archive_path, const fs::path& dest,
         seen = 1;
         if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxProgramBytes)
             return fail("@archive_too_large|" + program);
-        if (auto copied = copy_member(a.get(), staging / program, program, stop); !copied) return copied;
+        if (auto copied = copy_member(a.get(), entry, staging / program, program, stop); !copied) return copied;
     }
     if (rc != ARCHIVE_EOF) return fail(error_text());
+    if (stopped(stop)) return fail("cancelled");
 
     // Every wanted program must be there, and not empty, before any old one is touched.
     for (auto w : wanted) {
@@ -337,6 +454,9 @@ asio::awaitable<Result<void>> install_tool(fs::path tools_dir, std::string key, 
     if (recipe == nullptr) co_return fail("unknown tool " + key);
     if (!installing().claim(key)) co_return fail("@install_busy|" + std::string(recipe->name));
     const ReleaseOnExit claimed(key);
+    bool busy = false;
+    const auto held = InstallLock::take(tools_dir, key, busy);
+    if (busy) co_return fail("@install_busy|" + std::string(recipe->name));
     co_return co_await install(std::move(tools_dir), *recipe, events);
 }
 

@@ -15,8 +15,8 @@ namespace {
 // Python's JSON writer, and so yt-dlp, writes a number that JSON cannot hold as one of these words.
 constexpr std::string_view kNonFinite[] = {"-Infinity", "Infinity", "NaN"};
 
-// An answer with every such word outside texts replaced by null, and how to find a place of the
-// new text in the answer as written: from `at` on, add `by`.
+// An answer rewritten for the JSON reader, and how to find a place of the new text in the answer as
+// written: from `at` on, add `by`.
 struct Rewritten {
     struct Shift {
         std::size_t at;
@@ -36,8 +36,30 @@ struct Rewritten {
     }
 };
 
-// nullopt when the answer holds none of the words, which is the usual case: nothing is copied.
-std::optional<Rewritten> null_non_finite(std::string_view answer)
+// The UTF-16 unit of a "\\uXXXX" escape at the start of `text`, if it is one.
+std::optional<unsigned> escaped_unit(std::string_view text)
+{
+    if (text.size() < 6 || !text.starts_with("\\u")) return std::nullopt;
+    unsigned unit = 0;
+    for (const char c : text.substr(2, 4)) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                      : -1;
+        if (digit < 0) return std::nullopt;
+        unit = unit * 16 + static_cast<unsigned>(digit);
+    }
+    return unit;
+}
+
+bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The answer with every NaN, Infinity and -Infinity outside texts replaced by null, and every
+// surrogate escape inside a text that is not half of a pair by "\\ufffd" (yt-dlp writes those for
+// an emoji cut in two; the reader refuses them). nullopt when there is nothing to rewrite, which is
+// the usual case: nothing is copied.
+std::optional<Rewritten> rewrite_for_reader(std::string_view answer)
 {
     std::optional<Rewritten> out;
     std::size_t copied = 0;
@@ -45,8 +67,26 @@ std::optional<Rewritten> null_non_finite(std::string_view answer)
     for (std::size_t i = 0; i < answer.size(); ++i) {
         const char c = answer[i];
         if (in_text) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_text = false;
+            if (c == '"') in_text = false;
+            if (c != '\\') continue;
+            const auto unit = escaped_unit(answer.substr(i));
+            if (!unit) {
+                ++i;  // the escaped character
+                continue;
+            }
+            const auto next = escaped_unit(answer.substr(i + 6));
+            if (is_high_surrogate(*unit) && next && is_low_surrogate(*next)) {
+                i += 11;  // a pair, kept
+                continue;
+            }
+            if (is_high_surrogate(*unit) || is_low_surrogate(*unit)) {
+                // Of the same length, so places after it stay where they were.
+                if (!out) out.emplace();
+                out->text.append(answer.substr(copied, i - copied));
+                out->text += "\\ufffd";
+                copied = i + 6;
+            }
+            i += 5;
             continue;
         }
         if (c == '"') in_text = true;
@@ -122,11 +162,14 @@ constexpr std::size_t kMessageChars = 400;
 }  // namespace
 
 boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir,
-                                                              std::vector<std::string> args)
+                                                              std::vector<std::string> args,
+                                                              std::chrono::milliseconds limit)
 {
     auto cmd = tool_command(tools_dir, "yt-dlp");
     cmd.args = std::move(args);
-    auto ran = co_await run_tool(std::move(cmd));
+    auto ran = co_await run_tool(cmd, limit);
+    if (!ran && ran.error().text == timed_out_text(cmd.name, limit)) co_return fail("@ytdlp_timeout");
+    if (!ran && ran.error().text.starts_with('@')) co_return ran.error();
     if (!ran) co_return fail("@ytdlp_run|" + ran.error().text);
     if (ran->status.signal) co_return fail("@ytdlp_crashed|" + signal_name(*ran->status.signal));
     if (!ran->status.success()) co_return fail(summarize_ytdlp_error(ran->err));
@@ -135,7 +178,7 @@ boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::p
 
 Result<boost::json::value> parse_json_answer(std::string_view answer)
 {
-    const auto rewritten = null_non_finite(answer);
+    const auto rewritten = rewrite_for_reader(answer);
     const std::string_view text = rewritten ? std::string_view(rewritten->text) : answer;
     boost::json::stream_parser parser;
     boost::system::error_code ec;

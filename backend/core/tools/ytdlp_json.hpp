@@ -5,6 +5,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,16 +13,23 @@
 
 namespace tunelift {
 
-// Runs yt-dlp with `args` (no time limit) and parses its standard output as one JSON document.
-// Fails with "@ytdlp_run|{system error}" when it cannot start, with "@ytdlp_crashed|{signal name}"
-// when a signal ends it, with summarize_ytdlp_error of its standard error when it exits non-zero,
-// and with the JSON reader's message when the answer is not JSON.
+// How long a lookup (a video's metadata, a search, a playlist's listing) may take.
+inline constexpr std::chrono::seconds kLookupLimit{120};
+
+// Runs yt-dlp with `args` for at most `limit` and parses its standard output as one JSON document.
+// Fails with "@ytdlp_run|{system error}" when it cannot start, with "@ytdlp_timeout" when the limit
+// passes (the tool is stopped), with "@ytdlp_crashed|{signal name}" when a signal ends it, with
+// summarize_ytdlp_error of its standard error when it exits non-zero, with the code run_tool gives
+// for an answer too large or arguments too long, and with the JSON reader's message when the answer
+// is not JSON. Cancelling the awaiting coroutine stops the tool too.
 boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir,
-                                                              std::vector<std::string> args);
+                                                              std::vector<std::string> args,
+                                                              std::chrono::milliseconds limit = kLookupLimit);
 
 // Parses yt-dlp's standard output as one JSON document; fails with the JSON reader's message, which
 // names the line and column. The bare words NaN, Infinity and -Infinity that Python writes for
-// numbers JSON cannot hold are read as null: a value that is not known.
+// numbers JSON cannot hold are read as null: a value that is not known. An escaped UTF-16
+// surrogate without its other half (an emoji cut in two) is read as U+FFFD, not as a failure.
 [[nodiscard]] Result<boost::json::value> parse_json_answer(std::string_view answer);
 
 // A message code ("@ffmpeg_missing", "@yt_signin", "@http_403", "@no_format", "@unknown") or

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace tunelift {
@@ -45,7 +46,7 @@ TEST_F(CliDownloadTest, CtrlCCancelsTheJobAndLeavesNoProcess)
 {
     plan(R"([{"hang":true}])");
     const auto cmd = tunelift({"invoke", "start_download", request("int", "https://www.youtube.com/watch?v=a")});
-    const auto output = test::run_sync([&]() -> asio::awaitable<std::string> {
+    const auto [output, status] = test::run_sync([&]() -> asio::awaitable<std::pair<std::string, ExitStatus>> {
         auto child = spawn_tool(co_await asio::this_coro::executor, cmd);
         EXPECT_TRUE(child);
         wait_for_hanging_run();
@@ -53,11 +54,11 @@ TEST_F(CliDownloadTest, CtrlCCancelsTheJobAndLeavesNoProcess)
         std::string all;
         LineReader reader(child->stdout_pipe());
         while (auto line = co_await reader.next_line()) all += *line + "\n";
-        co_await child->wait();
-        co_return all;
+        co_return std::pair(all, co_await child->wait());
     });
     EXPECT_NE(output.find(R"("stage":"cancelled")"), std::string::npos) << output;
     EXPECT_TRUE(output.ends_with("{\"result\":null}\n")) << output;
+    EXPECT_EQ(status.code, 130);  // a script's `&&` must not take the cancelled download for a success
     const auto [tool, grandchild] = wait_for_hanging_run();
     EXPECT_TRUE(test::process_gone_soon(tool));
     EXPECT_TRUE(test::process_gone_soon(grandchild));
@@ -75,6 +76,20 @@ TEST_F(CliDownloadTest, GetReportsEachJobInEnglishAndFailsWhenOneDid)
     EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=b: failed: YouTube asks you to sign in or verify."),
               std::string::npos) << out.out;
     EXPECT_EQ(run({"get"}).status.code, 2);
+}
+
+// In a log, the lines of a job under way are left out, not every line that holds a '%': a link's
+// escaped space and a folder named with a per cent sign are text like any other.
+TEST_F(CliDownloadTest, GetLogsLinesThatHoldAPerCentSign)
+{
+    const auto folder = out_dir / "100% hits";
+    fs::create_directories(folder);
+    plan(R"([{"progress":["[PROG] 50.0%|1KiB/s|00:01"],"write":["{stem}.mp3"]},{"stderr":"ERROR: [generic] x: Sign in to confirm you're not a bot","exit":1}])");
+    const auto out = run({"get", "https://example.com/a%20song", "https://example.com/b%20side", "--out", folder.string(),
+                          "--parallel", "1"});
+    EXPECT_NE(out.out.find("https://example.com/a%20song: saved " + folder.string() + "/"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("https://example.com/b%20side: failed: "), std::string::npos) << out.out;
+    EXPECT_EQ(out.out.find("50.0%"), std::string::npos) << out.out;
 }
 
 // Ctrl+C, SIGTERM and the terminal closing (SIGHUP) end a run whose lookup hangs: the search for
@@ -116,6 +131,43 @@ TEST_F(CliDownloadTest, EachEndingSignalStopsAHangingLookupAndItsTool)
         EXPECT_TRUE(test::process_gone_soon(grandchild));
         EXPECT_TRUE(no_cli_folders());
     }
+}
+
+// A signal that arrives while the run waits for a starting window's hold on the work folder, before
+// anything can run: remembered, so that the download never starts and the run ends with 130.
+TEST_F(CliDownloadTest, ASignalBeforeTheRunCanStartIsNotLost)
+{
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    auto window = std::make_optional<WorkFolderHold>(folders);  // a window in its start-up step
+    ASSERT_TRUE(window->alone());
+    const auto cmd = tunelift({"invoke", "start_download", request("early", "https://www.youtube.com/watch?v=a")});
+    const auto [output, status] = test::run_sync([&]() -> asio::awaitable<std::pair<std::string, ExitStatus>> {
+        auto child = spawn_tool(co_await asio::this_coro::executor, cmd);
+        EXPECT_TRUE(child);
+        // It waits for the hold once it has the lock file open.
+        const auto lock = fs::path(folders.work.string() + ".lock");
+        const auto waits = [&] {
+            std::error_code ec;
+            for (fs::directory_iterator it("/proc/" + std::to_string(child->pid()) + "/fd", ec), end; !ec && it != end;
+                 it.increment(ec)) {
+                if (fs::read_symlink(it->path(), ec) == lock) return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 500 && !waits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(waits());
+        ::kill(child->pid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        window.reset();
+        std::string all;
+        LineReader reader(child->stdout_pipe());
+        while (auto line = co_await reader.next_line()) all += *line + "\n";
+        co_return std::pair(all, co_await child->wait());
+    });
+    EXPECT_EQ(output, "{\"error\":\"cancelled\"}\n");
+    EXPECT_EQ(status.code, 130);
+    EXPECT_FALSE(fs::exists(out_dir / "Band - Song.mp3"));
+    EXPECT_TRUE(no_cli_folders());
 }
 
 // A Downloads folder named in another encoding than UTF-8 (Latin-1 here): the MP3 lands in it as

@@ -70,5 +70,58 @@ TEST_F(CliToolsTest, CtrlCStopsAnInstallMidDownload)
     EXPECT_TRUE(!fs::exists(folders.tools) || fs::is_empty(folders.tools));
 }
 
+// check-update with what a release host may answer: a tag, none at all (a failed check, not "up to
+// date"), and a tag carrying terminal escape sequences, which never reach the terminal.
+TEST_F(CliToolsTest, CheckUpdateFailsWithoutATagAndPrintsNoEscapeSequences)
+{
+    write_fake_tool(folders.tools, "yt-dlp", "echo 2025.06.30");
+    std::string answer;
+    test::LoopbackHttpServer api([&](const test::SeenRequest&) { return test::HttpReply{.body = answer}; });
+    set_env("TUNELIFT_API_ORIGIN", api.origin());
+
+    answer = R"({"tag_name":"2025.10.22"})";
+    const auto outdated = run({"tools", "check-update"});
+    EXPECT_EQ(outdated.status.code, 0);
+    EXPECT_EQ(outdated.out, "yt-dlp 2025.06.30 is outdated: 2025.10.22 is out (tunelift tools install yt-dlp)\n");
+
+    answer = R"({"name":"no tag"})";
+    const auto untagged = run({"tools", "check-update"});
+    EXPECT_EQ(untagged.status.code, 1);
+    EXPECT_EQ(untagged.out, "");
+    EXPECT_EQ(untagged.err, "Couldn't check for a newer yt-dlp: the latest release has no version tag.\n");
+
+    answer = R"({"tag_name":"2099.1.1\u001b]0;pwned\u0007\u001b[2J"})";
+    const auto escaped = run({"tools", "check-update"});
+    EXPECT_EQ(escaped.out, "yt-dlp 2025.06.30 is outdated: 2099.1.1]0;pwned[2J is out (tunelift tools install yt-dlp)\n");
+}
+
+// Two installs of one tool from two processes (two terminals, or a terminal and the window): the
+// second is refused at once while the first downloads, instead of writing into the same file.
+TEST_F(CliToolsTest, ASecondProcessInstallingTheSameToolIsRefused)
+{
+    std::promise<void> asked;
+    std::once_flag once;
+    test::LoopbackHttpServer releases([&](const test::SeenRequest&) {
+        std::call_once(once, [&] { asked.set_value(); });
+        return test::HttpReply{.body = std::string(4096, 'x'), .drip_ms = 100};
+    });
+    set_env("TUNELIFT_RELEASES_ORIGIN", releases.origin());
+    const auto cmd = test::tunelift_command({"tools", "install", "yt-dlp"});
+    const auto second = test::run_sync([&]() -> boost::asio::awaitable<ToolOutput> {
+        auto first = spawn_tool(co_await boost::asio::this_coro::executor, cmd);
+        EXPECT_TRUE(first);
+        if (!first) co_return ToolOutput{};
+        first->set_kill_on_drop(true);
+        EXPECT_EQ(asked.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        auto refused = run({"tools", "install", "yt-dlp"});
+        ::kill(first->pid(), SIGINT);
+        co_await first->wait();
+        co_return refused;
+    });
+    EXPECT_EQ(second.status.code, 1);
+    EXPECT_EQ(second.err, "yt-dlp is already being installed.\n");
+    EXPECT_TRUE(!fs::exists(folders.tools) || fs::is_empty(folders.tools));
+}
+
 }  // namespace
 }  // namespace tunelift

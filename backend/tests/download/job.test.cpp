@@ -163,6 +163,22 @@ TEST_F(DownloadJobTest, HowRunsEnd)
     }
 }
 
+// yt-dlp is told where the tools folder's ffmpeg is: that folder cannot go on its PATH when the
+// folder's path holds a ':', and then every download said ffmpeg was missing.
+TEST_F(DownloadJobTest, TheToolsFoldersFfmpegIsNamedToYtdlp)
+{
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    download("jff1", "https://www.youtube.com/watch?v=abc");
+    EXPECT_FALSE(has(runs().back(), "--ffmpeg-location"));  // none in the tools folder: yt-dlp's PATH
+
+    write_fake_tool(folders.tools, "ffmpeg", "exit 0");
+    download("jff2", "https://www.youtube.com/watch?v=abc");
+    const auto args = runs().back();
+    const auto at = std::ranges::find(args, "--ffmpeg-location");
+    ASSERT_NE(at, args.end());
+    EXPECT_EQ(*std::next(at), folders.tools.string());
+}
+
 TEST_F(DownloadJobTest, TheNewestOfTwoMp3sIsTaken)
 {
     plan(R"([{"write":["older.mp3","newer.mp3"]}])");

@@ -54,6 +54,10 @@ TEST(YtdlpArgs, SpotifyCandidatesByDuration)
     EXPECT_EQ(spotify_candidates(t).front().filter, "duration>=11 & duration<=31");
     t.artist = "";
     EXPECT_EQ(spotify_candidates(t).back().target, "ytsearch1:B audio");
+    // A title as long as a page may give is cut: the command line must stay startable.
+    t.artist = "A";
+    t.title = std::string(500'000, 'x');
+    EXPECT_EQ(spotify_candidates(t).back().target, "ytsearch1:A " + std::string(198, 'x') + " audio");
 }
 
 TEST(YtdlpArgs, PercentEncodingIsByteWise)

@@ -10,7 +10,7 @@ using FetchInfoTest = test::FakeYtdlpSandbox;
 TEST_F(FetchInfoTest, RefusesTextsThatAreNotLinksBeforeRunningAnything)
 {
     fake_ytdlp("{}");
-    for (const char* text : {"HTTPS://www.youtube.com/watch?v=x", "www.youtube.com", "htt", "", "-J --exec rm"}) {
+    for (const char* text : {"httpie tutorial", "example.com/x", "htt", "", "-J --exec rm"}) {
         EXPECT_EQ(test::run_sync([&] { return fetch_info(folders.tools, text); }).error().text, "@url_invalid") << text;
     }
     EXPECT_FALSE(std::filesystem::exists(root / "args"));
@@ -26,6 +26,17 @@ TEST_F(FetchInfoTest, ReadsTheSingleVideoWithYtdlp)
     EXPECT_EQ(recorded_args(), "-J\n--no-playlist\n--no-warnings\n" + link + "\n");
 }
 
+TEST_F(FetchInfoTest, AnUpperCaseOrSchemelessLinkIsLookedUpAsTheLinkItIs)
+{
+    fake_ytdlp(R"({"title":"Song"})");
+    for (const char* text : {"HTTPS://WWW.YOUTUBE.COM/watch?v=Ab", "www.youtube.com/watch?v=Ab"}) {
+        const auto r = test::run_sync([&] { return fetch_info(folders.tools, text); });
+        ASSERT_TRUE(r) << r.error().text;
+        EXPECT_EQ(r->url, "https://www.youtube.com/watch?v=Ab") << text;
+        EXPECT_EQ(r->source, "youtube") << text;
+    }
+}
+
 TEST_F(FetchInfoTest, AYoutubeLinkNamingSpotifyInItsQueryGoesToYtdlp)
 {
     fake_ytdlp(R"({"title":"Song"})");
@@ -39,8 +50,7 @@ TEST_F(FetchInfoTest, ALinkTooLongForTheSystemIsAFailureNotACrash)
 {
     fake_ytdlp("{}");
     const std::string link = "https://example.com/?q=" + std::string(300'000, 'a');
-    EXPECT_EQ(test::run_sync([&] { return fetch_info(folders.tools, link); }).error().text,
-              "@ytdlp_run|yt-dlp: Argument list too long");
+    EXPECT_EQ(test::run_sync([&] { return fetch_info(folders.tools, link); }).error().text, "@args_too_long|yt-dlp");
 }
 
 TEST_F(FetchInfoTest, SpotifyLinksNeverReachYtdlp)

@@ -39,7 +39,30 @@ TEST(MetaTags, SurvivesBrokenAndHugeMarkup)
 
 TEST(MetaTags, EntityDecodingOrder)
 {
-    EXPECT_EQ(decode_entities("&amp;lt; &#x27;&#039;&#39; &amp;amp; &nbsp;"), "&lt; ''' &amp; &nbsp;");
+    struct Case {
+        std::string_view text, decoded;
+    };
+    constexpr Case kCases[] = {
+        {.text = "&amp;lt; &#x27;&#039;&#39; &amp;amp; &nbsp;", .decoded = "&lt; ''' &amp; &nbsp;"},
+        {.text = "&&amp;&", .decoded = "&&&"},
+        {.text = "&amp", .decoded = "&amp"},
+        {.text = "&am&amp;p;", .decoded = "&am&p;"},
+        {.text = "&quot&quot;;", .decoded = "&quot\";"},
+        {.text = "&lt;&gt;&LT;", .decoded = "<>&LT;"},
+        {.text = "", .decoded = ""},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(decode_entities(c.text), c.decoded) << c.text;
+}
+
+// A page as large as the resolver reads, all entities: decoded in one pass, where replacing
+// inside a find loop took minutes and held a runtime thread all that time.
+TEST(MetaTags, DecodesAPageOfEntitiesInOnePass)
+{
+    std::string page;
+    for (int i = 0; i < (8 << 20) / 5; ++i) page += "&amp;";
+    const auto decoded = decode_entities(page);
+    EXPECT_EQ(decoded.size(), page.size() / 5);
+    EXPECT_EQ(decoded.find_first_not_of('&'), std::string::npos);
 }
 
 TEST(SpotifyDescription, PartsAfterTheMarker)

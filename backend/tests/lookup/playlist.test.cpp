@@ -31,6 +31,16 @@ constexpr EntryCase kEntries[] = {
     {R"("just a text")", nullptr},
 };
 
+TEST(SearchWords, TrimmedAndCutToWholeCharacters)
+{
+    std::string accented;
+    for (int i = 0; i < 300; ++i) accented += "\u00e9";
+    EXPECT_EQ(search_words("  artist  song \n"), "artist  song");
+    EXPECT_EQ(search_words(accented), accented.substr(0, 2 * kMaxSearchChars));
+    EXPECT_EQ(search_words(std::string(199, 'a') + " b"), std::string(199, 'a'));  // no space left at the cut
+    EXPECT_EQ(search_words(""), "");
+}
+
 TEST(EntryFromJson, Cases)
 {
     for (const auto& c : kEntries) {
@@ -59,7 +69,7 @@ TEST_F(FlatListingTest, PlaylistEdges)
     const auto single = test::run_sync([&] { return fetch_playlist(folders.tools, "https://youtu.be/v"); });
     EXPECT_EQ(boost::json::serialize(to_json(*single)), R"({"title":"A single video","entries":[]})");
 
-    EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "  www.youtube.com/x"); }).error().text, "@url_invalid");
+    EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "  example.com/x"); }).error().text, "@url_invalid");
 
     fake_ytdlp("", "ERROR: [youtube:tab] PL1: The playlist does not exist\n", 1);
     EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "https://y/p"); }).error().text,

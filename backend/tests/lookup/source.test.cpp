@@ -1,6 +1,10 @@
 #include "lookup/source.hpp"
 
+#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace tunelift {
 namespace {
@@ -41,6 +45,21 @@ constexpr SourceCase kCases[] = {
 TEST(ClassifySource, Cases)
 {
     for (const auto& c : kCases) EXPECT_EQ(classify_source(c.link), c.source) << c.link;
+}
+
+// The table the interface's extractLinks runs too, so that both sides take the same texts for
+// links: "HTTPS://YOUTU.BE/abc" is one, "httpie tutorial" is words.
+TEST(AsLink, TheTableBothSidesShare)
+{
+    std::ifstream in(std::string(TUNELIFT_SHARED_TESTS_DIR) + "/links.json");
+    const auto cases = boost::json::parse(std::string(std::istreambuf_iterator<char>(in), {})).as_array();
+    ASSERT_GT(cases.size(), 10u);
+    for (const auto& c : cases) {
+        const std::string text(c.at("text").as_string());
+        const auto& link = c.at("link");
+        const auto expected = link.is_null() ? std::nullopt : std::optional<std::string>(link.as_string());
+        EXPECT_EQ(as_link(text), expected) << text;
+    }
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(SpotifyResolverTest, CancellingAbandonsAPendingRequest)
         co_return r.index();
     });
     EXPECT_EQ(winner, 1u);
-    // The request's own limit is 20 s; abandoning it must not wait for that.
+    // The request's own limit is 10 s; abandoning it must not wait for that.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 

@@ -42,6 +42,24 @@ TEST_F(RunToolTest, CollectsMegabytesOnBothStreamsAtOnce)
     EXPECT_FALSE(ran->status.success());
 }
 
+// A tool that prints without end is stopped past the cap instead of filling the memory; arguments
+// longer than the system takes are named as that, not as a tool that is missing.
+TEST_F(RunToolTest, EndlessOutputAndOverlongArgumentsFailAsWhatTheyAre)
+{
+    write_fake_tool(folders.tools, "yt-dlp", "exec /usr/bin/yes");
+    const auto flood = test::run_sync([&] {
+        return run_tool(tool_command(folders.tools, "yt-dlp"), 60s, OnTimeOut::kill, 1 << 20);
+    });
+    ASSERT_FALSE(flood);
+    EXPECT_EQ(flood.error().text, "@tool_output_too_large|yt-dlp");
+
+    auto cmd = tool_command(folders.tools, "yt-dlp");
+    cmd.arg(std::string(200'000, 'x'));  // past the 128 KiB one argument may have
+    const auto long_args = test::run_sync([&] { return run_tool(cmd, 60s); });
+    ASSERT_FALSE(long_args);
+    EXPECT_EQ(long_args.error().text, "@args_too_long|yt-dlp");
+}
+
 TEST_F(RunToolTest, ReportsASignalAsASignalNotAnExitCode)
 {
     write_fake_tool(folders.tools, "deno", "kill -9 $$");
@@ -146,18 +164,25 @@ TEST_F(RunToolTest, KeepsOnlyTheTailOfStandardError)
     EXPECT_EQ(ran->err, "last words\n");
 }
 
-TEST_F(RunToolTest, GrandchildHoldingThePipesDoesNotStallTheRun)
+// The tool ends, on its own or by a signal (a crash), and leaves a process running in its group
+// (yt-dlp's converter): that goes too, and does not stall the run by holding the pipes.
+TEST_F(RunToolTest, WhatAToolLeavesInItsGroupEndsWithIt)
 {
-    // The tool exits at once but leaves a background process with its stdout and stderr.
     const auto pid_file = root / "grandchild";
-    write_fake_tool(folders.tools, "yt-dlp",
-                    "echo before; /bin/sleep 30 & echo $! > '" + pid_file.string() + "'; exit 0");
-    const auto ran = test::run_sync([&] { return run_tool(tool_command(folders.tools, "yt-dlp"), 20s); });
-    ASSERT_TRUE(ran) << ran.error().text;  // not a time-out
-    EXPECT_EQ(ran->out, "before\n");
-    int pid = 0;
-    std::ifstream(pid_file) >> pid;
-    if (pid > 0) ::kill(pid, SIGKILL);
+    for (const std::string end : {"exit 0", "kill -SEGV $$", "kill -KILL $$"}) {
+        SCOPED_TRACE(end);
+        fs::remove(pid_file);
+        write_fake_tool(folders.tools, "yt-dlp",
+                        "echo before; /bin/sleep 30 & echo $! > '" + pid_file.string() + "'; " + end);
+        const auto ran = test::run_sync([&] { return run_tool(tool_command(folders.tools, "yt-dlp"), 20s); });
+        ASSERT_TRUE(ran) << ran.error().text;  // not a time-out
+        EXPECT_EQ(ran->out, "before\n");
+        int pid = 0;
+        std::ifstream(pid_file) >> pid;
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(test::process_gone_soon(pid));
+        ::kill(pid, SIGKILL);
+    }
 }
 
 TEST_F(RunToolTest, ChildStartsWithEmptyInputAndItsOwnProcessGroup)

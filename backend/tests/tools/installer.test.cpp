@@ -59,6 +59,12 @@ TEST(ExpectedDigest, Cases)
         {h + "  other\n" + h + "  another\n", "yt-dlp_linux", std::nullopt},  // no entry
         {std::string(63, 'a') + "  yt-dlp_linux", "yt-dlp_linux", std::nullopt},
         {"", "x", std::nullopt},
+        // Other common forms: a byte-order mark, "./NAME", BSD's "SHA256 (NAME) = HASH".
+        {"\xEF\xBB\xBF" + h + "  other\n" + H + "  yt-dlp_linux\n", "yt-dlp_linux", h},
+        {std::string(64, 'b') + "  ./other\n" + h + " *./yt-dlp_linux\n", "yt-dlp_linux", h},
+        {"SHA256 (other) = " + std::string(64, 'b') + "\nSHA256 (yt-dlp_linux) = " + H + "\n", "yt-dlp_linux", h},
+        {"SHA256 (./deno.zip) = " + h, "deno.zip", h},
+        {"MD5 (yt-dlp_linux) = " + h + "\n" + std::string(64, 'b') + "  x\n", "yt-dlp_linux", std::nullopt},
     };
     for (const auto& [text, name, digest] : cases) EXPECT_EQ(expected_digest(text, name), digest) << text;
 }
@@ -291,6 +297,45 @@ TEST_F(InstallerTest, FailuresNameTheToolAndASecondInstallOfOneToolIsRefused)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(call("install_ytdlp", "{}").error().text, "@install_busy|yt-dlp");
     EXPECT_EQ(*first.get_future().get(), "null");
+}
+
+// A program whose end is a hole (a sparse file, as GNU tar --sparse stores it) is installed whole,
+// not cut where its last data ends.
+TEST_F(InstallerTest, AProgramEndingInAHoleIsInstalledWhole)
+{
+    const auto source = root / "sparse";
+    fs::create_directories(source);
+    for (const char* name : {"ffmpeg", "ffprobe"}) {
+        std::ofstream(source / name) << "#!/bin/sh\n";
+        fs::resize_file(source / name, 1 << 20);
+    }
+    const auto archive = root / "sparse.tar";
+    const auto tar = "/usr/bin/tar --sparse -cf '" + archive.string() + "' -C '" + source.string() + "' ffmpeg ffprobe";
+    ASSERT_EQ(std::system(tar.c_str()), 0);
+    const auto dest = root / "dest";
+    fs::create_directories(dest);
+    ASSERT_TRUE(extract_members(archive, dest, {"ffmpeg", "ffprobe"}));
+    for (const char* name : {"ffmpeg", "ffprobe"}) {
+        EXPECT_EQ(fs::file_size(dest / name), 1u << 20) << name;
+        EXPECT_TRUE(read_file(dest / name).starts_with("#!/bin/sh\n")) << name;
+    }
+}
+
+// Ctrl+C while the download's sum is computed, or while the archive's other members are read past
+// (which means decompressing them): the work stops at once, as cancelled.
+TEST_F(InstallerTest, ARaisedStopEndsHashingAndExtractionAsCancelled)
+{
+    const std::atomic<bool> stop{true};
+    const auto file = root / "download";
+    std::ofstream(file) << std::string(1 << 20, 'x');
+    EXPECT_EQ(sha256_file(file, &stop).error().text, "cancelled");
+
+    const auto archive = root / "others.tar.xz";
+    test::write_tar_xz(archive, {{.path = "README", .content = "r"}, {.path = "big", .zeros = 1 << 20}});
+    const auto dest = root / "dest";
+    fs::create_directories(dest);
+    EXPECT_EQ(extract_members(archive, dest, {"ffmpeg"}, &stop).error().text, "cancelled");
+    EXPECT_EQ(names_in(dest), std::set<std::string>{});
 }
 
 TEST_F(InstallerTest, UpdateCheck)

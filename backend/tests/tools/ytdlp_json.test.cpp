@@ -3,6 +3,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <fstream>
+
 
 namespace tunelift {
 namespace {
@@ -100,6 +102,15 @@ constexpr AnswerCase kAnswers[] = {
      .parsed = "syntax error at line 2 column 10"},
     {.name = "a word that only starts like one is no value", .text = R"({"d":NaNa})",
      .parsed = "syntax error at line 1 column 9"},
+    // yt-dlp writes half an emoji when a title was cut inside one.
+    {.name = "a lone high or low surrogate is U+FFFD; a pair stays",
+     .text = R"({"t":"a\ud83d","u":"\udc00b\uD83D\uDE00","v":["\ud83d\ud83d\ude00"]})",
+     .parsed = "{\"t\":\"a\uFFFD\",\"u\":\"\uFFFDb\U0001F600\",\"v\":[\"\uFFFD\U0001F600\"]}"},
+    {.name = "an escaped backslash before u is no escape",
+     .text = R"({"t":"\\ud83d"})", .parsed = R"({"t":"\\ud83d"})"},
+    {.name = "an error after a lone surrogate names its place in the answer as written",
+     .text = "{\"t\":\"\\ud83d\",\n \"e\":[1,,2]}",
+     .parsed = "syntax error at line 2 column 9"},
 };
 
 TEST(ParseJsonAnswer, Cases)
@@ -143,6 +154,20 @@ TEST_F(YtdlpJsonTest, FailuresBecomeOneText)
 
     std::filesystem::remove(folders.tools / "yt-dlp");
     EXPECT_EQ(run({"-J"}).error().text, "@ytdlp_run|yt-dlp: No such file or directory");
+}
+
+// A lookup that never answers ends at its time limit, and its yt-dlp with it.
+TEST_F(YtdlpJsonTest, AHangingLookupEndsAtItsLimit)
+{
+    const auto pid_file = root / "pid";
+    write_fake_tool(folders.tools, "yt-dlp", "echo $$ > '" + pid_file.string() + "'; exec /bin/sleep 60");
+    const auto r = test::run_sync([&] { return ytdlp_json(folders.tools, {"-J"}, std::chrono::milliseconds(300)); });
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "@ytdlp_timeout");
+    int pid = 0;
+    std::ifstream(pid_file) >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(test::process_gone_soon(pid));
 }
 
 }  // namespace
