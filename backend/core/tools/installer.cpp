@@ -167,6 +167,24 @@ bool stopped(const std::atomic<bool>* stop)
     return stop != nullptr && stop->load();
 }
 
+// Reads the current member's data blocks to its end, minding the stop flag (reading past a member
+// of a compressed archive means decompressing it); `on_block(offset, data, size)` may fail the read.
+// A bad CRC shows up as a warning after the data: only the end counts as success.
+template <class OnBlock>
+Result<void> read_member(archive* a, const std::atomic<bool>* stop, OnBlock on_block)
+{
+    const void* buffer = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    int rc;
+    while ((rc = archive_read_data_block(a, &buffer, &size, &offset)) == ARCHIVE_OK) {
+        if (stopped(stop)) return fail("cancelled");
+        if (auto taken = on_block(offset, static_cast<const char*>(buffer), size); !taken) return taken;
+    }
+    if (rc != ARCHIVE_EOF) return fail(archive_error_string(a) ? archive_error_string(a) : "archive error");
+    return {};
+}
+
 // Copies the current member's data into `target`, a new file, giving up beyond kMaxProgramBytes
 // whatever the member's header announced. A member may end in a hole (a sparse file), which has no
 // data block: the file is given the member's size.
@@ -175,20 +193,15 @@ Result<void> copy_member(archive* a, archive_entry* entry, const fs::path& targe
 {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) return fail(std::string(std::strerror(errno)));
-    const void* buffer = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    int rc;
-    while ((rc = archive_read_data_block(a, &buffer, &size, &offset)) == ARCHIVE_OK) {
-        if (stopped(stop)) return fail("cancelled");
+    auto copied = read_member(a, stop, [&](la_int64_t offset, const char* data, size_t size) -> Result<void> {
         if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes)
             return fail("@archive_too_large|" + std::string(name));
         out.seekp(offset);  // a sparse member leaves holes between its blocks
-        out.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(size));
-    }
+        out.write(data, static_cast<std::streamsize>(size));
+        return {};
+    });
     out.close();
-    // A bad CRC shows up as a warning after the data was written: only the end counts as success.
-    if (rc != ARCHIVE_EOF) return fail(archive_error_string(a) ? archive_error_string(a) : "archive error");
+    if (!copied) return copied;
     if (!out) return fail("write error");
     if (archive_entry_size_is_set(entry)) {
         std::error_code ec;
@@ -199,19 +212,10 @@ Result<void> copy_member(archive* a, archive_entry* entry, const fs::path& targe
     return {};
 }
 
-// Reads past the current member, minding the stop flag: skipping a member of a compressed archive
-// means decompressing it.
+// Reads past the current member, minding the stop flag.
 Result<void> skip_member(archive* a, const std::atomic<bool>* stop)
 {
-    const void* buffer = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    int rc;
-    while ((rc = archive_read_data_block(a, &buffer, &size, &offset)) == ARCHIVE_OK) {
-        if (stopped(stop)) return fail("cancelled");
-    }
-    if (rc != ARCHIVE_EOF) return fail(archive_error_string(a) ? archive_error_string(a) : "archive error");
-    return {};
+    return read_member(a, stop, [](la_int64_t, const char*, size_t) { return Result<void>{}; });
 }
 
 // Moves each staged program from `staging` into `dest`, all or none: an old program is first

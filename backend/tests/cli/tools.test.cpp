@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <future>
+#include <memory>
 #include <mutex>
 
 namespace tunelift {
@@ -17,6 +18,23 @@ namespace fs = std::filesystem;
 class CliToolsTest : public test::Sandbox {
 protected:
     static ToolOutput run(std::vector<std::string> args) { return test::run_tunelift(std::move(args)); }
+
+    // A release host that drips every answer (4 KiB, 100 ms a byte), named by
+    // TUNELIFT_RELEASES_ORIGIN; `asked` is ready once the first request came.
+    std::unique_ptr<test::LoopbackHttpServer> dripping_releases()
+    {
+        auto server = std::make_unique<test::LoopbackHttpServer>([this](const test::SeenRequest&) {
+            std::call_once(asked_once_, [this] { asked_.set_value(); });
+            return test::HttpReply{.body = std::string(4096, 'x'), .drip_ms = 100};
+        });
+        set_env("TUNELIFT_RELEASES_ORIGIN", server->origin());
+        return server;
+    }
+    bool asked_within(std::chrono::seconds limit) { return asked_.get_future().wait_for(limit) == std::future_status::ready; }
+
+private:
+    std::promise<void> asked_;
+    std::once_flag asked_once_;
 };
 
 TEST_F(CliToolsTest, InstallsAToolAndShowsTheStatus)
@@ -48,20 +66,14 @@ TEST_F(CliToolsTest, InstallsAToolAndShowsTheStatus)
 // with 130, and nothing of the download is left in the tools folder.
 TEST_F(CliToolsTest, CtrlCStopsAnInstallMidDownload)
 {
-    std::promise<void> asked;
-    std::once_flag once;
-    test::LoopbackHttpServer releases([&](const test::SeenRequest&) {
-        std::call_once(once, [&] { asked.set_value(); });
-        return test::HttpReply{.body = std::string(4096, 'x'), .drip_ms = 100};
-    });
-    set_env("TUNELIFT_RELEASES_ORIGIN", releases.origin());
+    const auto releases = dripping_releases();
     const auto cmd = test::tunelift_command({"tools", "install", "yt-dlp"});
     const auto ended = test::run_sync([&]() -> boost::asio::awaitable<std::optional<ExitStatus>> {
         auto child = spawn_tool(co_await boost::asio::this_coro::executor, cmd);
         EXPECT_TRUE(child);
         if (!child) co_return std::nullopt;
         child->set_kill_on_drop(true);
-        EXPECT_EQ(asked.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_TRUE(asked_within(std::chrono::seconds(20)));
         ::kill(child->pid(), SIGINT);
         co_return co_await child->wait();
     });
@@ -99,20 +111,14 @@ TEST_F(CliToolsTest, CheckUpdateFailsWithoutATagAndPrintsNoEscapeSequences)
 // second is refused at once while the first downloads, instead of writing into the same file.
 TEST_F(CliToolsTest, ASecondProcessInstallingTheSameToolIsRefused)
 {
-    std::promise<void> asked;
-    std::once_flag once;
-    test::LoopbackHttpServer releases([&](const test::SeenRequest&) {
-        std::call_once(once, [&] { asked.set_value(); });
-        return test::HttpReply{.body = std::string(4096, 'x'), .drip_ms = 100};
-    });
-    set_env("TUNELIFT_RELEASES_ORIGIN", releases.origin());
+    const auto releases = dripping_releases();
     const auto cmd = test::tunelift_command({"tools", "install", "yt-dlp"});
     const auto second = test::run_sync([&]() -> boost::asio::awaitable<ToolOutput> {
         auto first = spawn_tool(co_await boost::asio::this_coro::executor, cmd);
         EXPECT_TRUE(first);
         if (!first) co_return ToolOutput{};
         first->set_kill_on_drop(true);
-        EXPECT_EQ(asked.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_TRUE(asked_within(std::chrono::seconds(20)));
         auto refused = run({"tools", "install", "yt-dlp"});
         ::kill(first->pid(), SIGINT);
         co_await first->wait();
