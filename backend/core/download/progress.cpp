@@ -33,13 +33,20 @@ float read_percent(std::string_view text)
     return value;
 }
 
+std::string recording_member(const std::optional<ChosenRecording>& r)
+{
+    if (!r) return {};
+    return ",\"recording\":{\"title\":" + json_string(r->title) + ",\"channel\":" + json_string(r->channel) +
+           ",\"url\":" + json_string(r->url) + "}";
+}
+
 }  // namespace
 
 std::string to_json_text(const DownloadProgress& p)
 {
     return "{\"id\":" + json_string(p.id) + ",\"stage\":" + json_string(p.stage) + ",\"percent\":" + json_number(p.percent) +
            ",\"speed\":" + json_string(p.speed) + ",\"eta\":" + json_string(p.eta) + ",\"message\":" + json_string(p.message) +
-           ",\"file\":" + (p.file ? json_string(*p.file) : std::string("null")) + "}";
+           ",\"file\":" + (p.file ? json_string(*p.file) : std::string("null")) + recording_member(p.recording) + "}";
 }
 
 void emit_progress(EventSink& events, const DownloadProgress& p)

@@ -10,6 +10,14 @@ namespace tunelift {
 
 inline constexpr std::string_view kProgressEvent = "download-progress";
 
+// The recording a Spotify job took from YouTube.
+struct ChosenRecording {
+    std::string title;
+    std::string channel;
+    std::string url;  // its watch link
+    bool operator==(const ChosenRecording&) const = default;
+};
+
 struct DownloadProgress {
     std::string id;
     std::string stage;  // "downloading", "converting", "tagging", "done", "error", "cancelled"
@@ -18,12 +26,15 @@ struct DownloadProgress {
     std::string eta;
     std::string message;              // a message code, a failure text, or empty
     std::optional<std::string> file;  // only the "done" event carries one
+    // Set on the event that reports a Spotify job's choice of recording, and on its "done" event.
+    std::optional<ChosenRecording> recording;
 
     bool operator==(const DownloadProgress&) const = default;
 };
 
 // {"id","stage","percent","speed","eta","message","file"} in this order; percent as the shortest
-// decimal that reads back to it, file null unless set.
+// decimal that reads back to it, file null unless set; then "recording" ({"title","channel","url"})
+// only when set.
 [[nodiscard]] std::string to_json_text(const DownloadProgress& p);
 
 // Broadcasts one event; never blocks the job.
