@@ -39,6 +39,13 @@ export interface DownloadReq {
 export type ActiveStage = 'downloading' | 'converting' | 'tagging';
 export type FinishedStage = 'done' | 'error' | 'cancelled';
 
+/** The YouTube recording a Spotify job took: its video's title and channel, and its watch link. */
+export interface ChosenRecording {
+  title: string;
+  channel: string;
+  url: string;
+}
+
 /** Payload of "download-progress": every change of a job, and one final event. */
 export interface DownloadProgress {
   id: string;
@@ -49,6 +56,8 @@ export interface DownloadProgress {
   message: string;
   /** Only the "done" event carries one. */
   file?: string | null;
+  /** Only on the event that reports a Spotify job's choice of recording, and on its "done" event. */
+  recording?: ChosenRecording;
 }
 
 export type ToolId = 'ytdlp' | 'ffmpeg' | 'deno';

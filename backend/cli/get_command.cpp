@@ -92,12 +92,17 @@ Description describe(const Item& item)
     if (!item.failure.empty()) return {.text = "failed: " + render_message(item.failure)};
     if (!item.last) return {.text = item.id.empty() ? "waiting" : "starting"};
     const auto& p = *item.last;
+    // A Spotify track's recording on YouTube, once chosen: what the file was made from.
+    const std::string from =
+        p.recording ? " \xC2\xB7 " + render_text("queue.from", p.recording->title + " \xC2\xB7 " + p.recording->channel) + " <" +
+                          p.recording->url + ">"
+                    : "";
     if (p.stage == "done") {
         std::string text = "saved " + p.file.value_or("");
         if (!p.message.empty()) text += " \xC2\xB7 " + render_message(p.message);
-        return {.text = text};
+        return {.text = text + from};
     }
-    if (p.stage == "error") return {.text = "failed: " + render_message(p.message)};
+    if (p.stage == "error") return {.text = "failed: " + render_message(p.message) + from};
     if (p.stage == "cancelled") return {.text = "cancelled"};
     if (p.stage == "downloading" && p.message != "@m_downloading") return {.text = render_message(p.message)};
     char pct[16];

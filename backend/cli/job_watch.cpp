@@ -19,6 +19,10 @@ DownloadProgress progress_from(const boost::json::value& v)
     DownloadProgress p{.id = text("id"), .stage = text("stage"), .speed = text("speed"), .eta = text("eta"), .message = text("message")};
     p.percent = static_cast<float>(v.at("percent").to_number<double>());
     if (v.at("file").is_string()) p.file = text("file");
+    if (const auto* r = v.as_object().if_contains("recording"); r != nullptr && r->is_object()) {
+        auto field = [&](std::string_view key) { return std::string(r->at(key).as_string()); };
+        p.recording = ChosenRecording{.title = field("title"), .channel = field("channel"), .url = field("url")};
+    }
     return p;
 }
 
@@ -36,6 +40,8 @@ void JobWatch::emit(std::string_view event, std::string payload_json)
     auto p = progress_from(boost::json::parse(payload_json));
     std::lock_guard lock(mutex_);
     if (is_final_stage(p.stage)) ended_unseen_.insert(p.id);
+    // Only the event that reports a recording carries it; the job's later events keep it.
+    if (auto it = latest_.find(p.id); it != latest_.end() && !p.recording) p.recording = it->second.recording;
     latest_[p.id] = std::move(p);
     ++generation_;
     changed_.notify_all();

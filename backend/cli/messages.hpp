@@ -10,4 +10,7 @@ namespace tunelift::cli {
 // or the code; a text without "@" is returned as it is.
 [[nodiscard]] std::string render_message(std::string_view message);
 
+// The dictionary's text for `key` with `detail` in "{d}"; the detail alone for a key it lacks.
+[[nodiscard]] std::string render_text(std::string_view key, std::string_view detail);
+
 }  // namespace tunelift::cli

@@ -39,8 +39,8 @@ const MESSAGE_CODES = [
   'w_cover_download', 'w_cover_embed', 'w_tags', 'w_skipped',
 ];
 const WITH_DETAIL = new Set([
-  'ytdlp_run', 'ffmpeg_download', 'deno_download', 'update_check', 'spotify_read', 'mkdir_out', 'mkdir_tmp',
-  'save_file', 'delete_failed', 'out_dir_relative', 'unsafe_fallback_folder', 'out_dir_unwritable',
+  'ytdlp_run', 'ffmpeg_download', 'deno_download', 'update_check', 'spotify_read', 'spotify_no_match', 'mkdir_out',
+  'mkdir_tmp', 'save_file', 'delete_failed', 'out_dir_relative', 'unsafe_fallback_folder', 'out_dir_unwritable',
   'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_crashed', 'tool_output_too_large', 'args_too_long',
 ]);
 

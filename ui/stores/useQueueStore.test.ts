@@ -214,6 +214,46 @@ describe('scheduler', () => {
   });
 });
 
+describe('the chosen recording', () => {
+  const chosen = {
+    title: 'Artist - Song (Official Audio)',
+    channel: 'Artist - Topic',
+    url: 'https://www.youtube.com/watch?v=abc',
+  };
+
+  it('keeps the last recording reported while later events lack one, and forgets it at a new start', () => {
+    const id = queue.add('https://open.spotify.com/track/1', info(), 'best');
+    event(jobOf(id), 'downloading', { message: '@m_searching' });
+    expect(item(id).recording).toBeUndefined();
+
+    event(jobOf(id), 'downloading', { message: '@m_downloading', recording: chosen });
+    event(jobOf(id), 'downloading', { percent: 50 });
+    event(jobOf(id), 'converting', { percent: 100 });
+    expect(item(id).recording).toEqual(chosen);
+
+    const final = { ...chosen, title: 'Song' };
+    event(jobOf(id), 'done', { percent: 100, file: '/music/Song.mp3', recording: final });
+    expect(item(id).recording).toEqual(final);
+
+    // The retried job searches again: until it reports its choice, the item names none.
+    useQueueStore.setState((s) => ({ byId: { ...s.byId, [id]: { ...item(id), stage: 'error' } } }));
+    queue.retry(id);
+    expect(item(id)).toMatchObject({ stage: 'downloading', recording: undefined });
+  });
+
+  it.each([
+    ['null', null],
+    ['a text', 'https://www.youtube.com/watch?v=x'],
+    ['a record without a url', { title: 'T', channel: 'C' }],
+    ['a record with a number for a text', { title: 'T', channel: 7, url: 'https://www.youtube.com/watch?v=x' }],
+  ])('drops %s in place of a recording and keeps the one before', (_, recording) => {
+    const id = queue.add('https://open.spotify.com/track/1', info(), 'best');
+    event(jobOf(id), 'downloading', { recording: chosen });
+    event(jobOf(id), 'downloading', { recording: recording as unknown as DownloadProgress['recording'] });
+    expect(item(id).recording).toEqual(chosen);
+  });
+});
+
 describe('cancel and stop all', () => {
   it('cancels a waiting item without the backend and a running one with one cancel call', () => {
     useSettingsStore.getState().set({ parallel: 1 });

@@ -4,7 +4,15 @@ import { notifyFinished } from '../feedback/finishNotification';
 import { toast } from '../feedback/useToastStore';
 import { t, tr } from '../i18n/t';
 import { fileTitle, linkKind } from '../lib/links';
-import type { ActiveStage, DownloadProgress, DownloadReq, FinishedStage, Quality, TrackInfo } from '../wire';
+import type {
+  ActiveStage,
+  ChosenRecording,
+  DownloadProgress,
+  DownloadReq,
+  FinishedStage,
+  Quality,
+  TrackInfo,
+} from '../wire';
 import { useHistoryStore } from './useHistoryStore';
 import { useSettingsStore } from './useSettingsStore';
 import { failureText } from '../lib/failureText';
@@ -30,6 +38,8 @@ export interface QueueItem {
   message: string;
   /** Full path of the finished file, once an event has reported one. */
   file: string | null;
+  /** The YouTube recording the current job took, once an event has reported one; a new start forgets it. */
+  recording?: ChosenRecording;
 }
 
 /**
@@ -124,7 +134,16 @@ function pump(): void {
     running++;
     const jobId = crypto.randomUUID();
     nextJobs[jobId] = id;
-    const next: QueueItem = { ...item, stage: 'downloading', percent: 0, speed: '', eta: '', message: '@m_downloading', jobId };
+    const next: QueueItem = {
+      ...item,
+      stage: 'downloading',
+      percent: 0,
+      speed: '',
+      eta: '',
+      message: '@m_downloading',
+      jobId,
+      recording: undefined,
+    };
     nextById[id] = next;
     starts.push({ itemId: id, req: requestFor(next, jobId) });
   }
@@ -166,7 +185,15 @@ function completed(item: QueueItem, file: string, message: string): void {
   if (useSettingsStore.getState().s.notify && isDeskHost()) void notifyFinished(name);
 }
 
-/** Applies one "download-progress" payload. */
+/** The event's recording when it is one: three texts. It came from a tool's output, so anything else is dropped. */
+function chosenRecording(value: unknown): ChosenRecording | undefined {
+  if (typeof value !== 'object' || value === null) return undefined;
+  const { title, channel, url } = value as Record<string, unknown>;
+  if (typeof title !== 'string' || typeof channel !== 'string' || typeof url !== 'string') return undefined;
+  return { title, channel, url };
+}
+
+/** Applies one "download-progress" payload; an event without a recording keeps the one the item has. */
 function onEvent(p: DownloadProgress): void {
   if (!p || typeof p.id !== 'string' || !(isActiveStage(p.stage) || isFinishedStage(p.stage))) return;
   const finished = isFinishedStage(p.stage);
@@ -195,6 +222,7 @@ function onEvent(p: DownloadProgress): void {
     eta: p.eta,
     message: p.message,
     file: file ?? item.file,
+    recording: chosenRecording(p.recording) ?? item.recording,
   };
   set({ jobs: nextJobs, byId: { ...byId, [itemId]: next } });
   try {

@@ -225,11 +225,9 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
     for (const auto& candidate : plan.candidates) {
         const auto variants = client_variants(candidate.target);
         std::size_t variant = 0;
-        bool embed = true;
+        bool embed = !plan.embedding.empty();  // without embedding arguments there is nothing to retry without
         for (;;) {
-            // Notice: a retry, or for Spotify jobs the first search of a candidate.
             if (variant > 0) notice(job, "@m_retry");
-            else if (plan.spotify && embed) notice(job, "@m_searching");
 
             const auto end = co_await run_once(job, attempt_args(plan.base, plan.embedding, embed, variants[variant], candidate));
             if (end.how == RunEnd::cancelled) co_return Cancelled{};
@@ -265,7 +263,7 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
     }
     if (!last_error.empty()) co_return Failed{last_error};
     if (damaged || has_left_over_audio(job.job_dir)) co_return Failed{"@mp3_failed"};
-    co_return Failed{plan.spotify ? "@spotify_no_match" : "@ytdlp_no_output"};
+    co_return Failed{"@ytdlp_no_output"};
 }
 
 }  // namespace tunelift

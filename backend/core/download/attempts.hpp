@@ -15,7 +15,6 @@ struct AttemptPlan {
     std::vector<Candidate> candidates;
     ArgList base;
     ArgList embedding;
-    bool spotify = false;
 };
 
 // The MP3 an attempt left, and whether that run had the embedding arguments (its tags and cover).

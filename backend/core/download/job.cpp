@@ -4,6 +4,7 @@
 #include "download/file_naming.hpp"
 #include "download/placement.hpp"
 #include "download/progress.hpp"
+#include "download/recording_search.hpp"
 #include "download/tagging.hpp"
 #include "lookup/source.hpp"
 #include "lookup/spotify_resolver.hpp"
@@ -46,7 +47,23 @@ struct Prepared {
     bool from_run = false;  // the metadata comes from the info JSON that the download writes
     AttemptPlan plan;
     std::string artist;
+    std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
 };
+
+// The YouTube recording of a Spotify job's track, raced against the cancel signal, reported as
+// soon as it is chosen; a refusal or a failed search fails the job.
+asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recording(const JobContext& job, const DownloadReq& req,
+                                                                                  const TrackInfo& track)
+{
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "downloading", .message = "@m_searching"});
+    auto found = co_await (find_recording(job.tools_dir, network_args(req), track) || job.cancel.wait());
+    if (found.index() == 1) co_return Cancelled{};
+    auto& recording = std::get<0>(found);
+    if (!recording) co_return Failed{recording.error().text};
+    ChosenRecording chosen{.title = recording->title, .channel = recording->channel, .url = watch_link(*recording)};
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "downloading", .message = "@m_downloading", .recording = chosen});
+    co_return chosen;
+}
 
 // Source preparation: metadata from the request, from the Spotify resolver (raced against the cancel
 // signal) or, for other links, from the download itself, the output template and the candidates.
@@ -67,7 +84,11 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
             p.metadata = std::move(*track);
         }
         p.artist = p.metadata->artist;
-        p.plan.candidates = spotify_candidates(*p.metadata);
+        auto chosen = co_await choose_recording(job, req, *p.metadata);
+        if (auto* c = std::get_if<Cancelled>(&chosen)) co_return *c;
+        if (auto* f = std::get_if<Failed>(&chosen)) co_return *f;
+        p.recording = std::get<ChosenRecording>(chosen);
+        p.plan.candidates = {Candidate{p.recording->url}};
         const auto stem = build_file_name(*p.metadata, true, req.name_tpl);
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
     } else {
@@ -80,7 +101,7 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
             stem = build_file_name(*p.metadata, false, req.name_tpl);
         }
         p.from_run = !has_info;
-        p.plan.candidates = {Candidate{req.url, std::nullopt}};
+        p.plan.candidates = {Candidate{req.url}};
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
         if (p.from_run) {
             const auto info_json = info_json_args(job.job_dir);
@@ -90,7 +111,6 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
     const auto ffmpeg = ffmpeg_location_args(job.tools_dir);
     p.plan.base.insert(p.plan.base.end(), ffmpeg.begin(), ffmpeg.end());
     p.plan.embedding = embedding_args(req, p.spotify);
-    p.plan.spotify = p.spotify;
     co_return p;
 }
 
@@ -146,7 +166,7 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     }
     auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req);
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
-    co_return Done{mp3.mp3, std::move(std::get<std::string>(processed)), p.artist};
+    co_return Done{mp3.mp3, std::move(std::get<std::string>(processed)), p.artist, p.recording};
 }
 
 asio::awaitable<void> pause(std::chrono::milliseconds d)
@@ -252,6 +272,7 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
         last.percent = 100;
         last.message = done->message;
         last.file = final_path ? final_path->string() : done->file.string();
+        last.recording = done->recording;
     } else if (std::holds_alternative<Cancelled>(outcome)) {
         last.stage = "cancelled";
     } else {

@@ -1,6 +1,9 @@
 #pragma once
 // How the download core of one job ended.
+#include "download/progress.hpp"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -10,6 +13,7 @@ struct Done {
     std::filesystem::path file;  // the MP3 in the job folder
     std::string message;         // a warning code, or empty
     std::string artist;          // names the artist folder; may be empty
+    std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
 };
 struct Cancelled {};
 struct Failed {

@@ -1,5 +1,6 @@
 #include "download/tagging.hpp"
 
+#include "download/id3v1.hpp"
 #include "download/progress.hpp"
 #include "net/http_client.hpp"
 #include "proc/run_tool.hpp"
@@ -24,14 +25,22 @@ constexpr std::uint64_t kMaxCoverBytes = 8 * 1024 * 1024;
 
 // Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
 ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, const TrackInfo& tags,
-                               const std::optional<fs::path>& cover, const fs::path& out)
+                               const std::optional<fs::path>& cover, OtherTags others, const fs::path& out)
 {
     auto cmd = tool_command(tools_dir, "ffmpeg");
     cmd.args = {"-y", "-v", "error", "-i", mp3.string()};
     if (cover) cmd.args.insert(cmd.args.end(), {"-i", cover->string()});
-    if (cover) cmd.args.insert(cmd.args.end(), {"-map", "0:a", "-map", "1:v"});
-    else cmd.args.insert(cmd.args.end(), {"-map", "0"});
-    cmd.args.insert(cmd.args.end(), {"-c", "copy", "-id3v2_version", "3", "-write_id3v1", "1"});
+    if (others == OtherTags::drop) cmd.args.insert(cmd.args.end(), {"-map_metadata", "-1", "-map", "0:a"});
+    else cmd.args.insert(cmd.args.end(), {"-map", cover ? "0:a" : "0"});
+    if (cover) cmd.args.insert(cmd.args.end(), {"-map", "1:v"});
+    // No "encoder" from the muxer, and no ID3v1: ffmpeg would write its texts as raw UTF-8, and the
+    // job writes a Latin-1 record after this run.
+    cmd.args.insert(cmd.args.end(), {"-c", "copy", "-fflags", "+bitexact", "-id3v2_version", "3", "-write_id3v1", "0"});
+    if (others == OtherTags::keep) {
+        // A source container's brand tags, which the file may have kept from a conversion.
+        cmd.args.insert(cmd.args.end(),
+                        {"-metadata", "major_brand=", "-metadata", "minor_version=", "-metadata", "compatible_brands="});
+    }
     cmd.args.insert(cmd.args.end(), {"-metadata", "title=" + tags.title});
     if (!tags.artist.empty()) cmd.args.insert(cmd.args.end(), {"-metadata", "artist=" + tags.artist});
     if (!tags.album.empty()) cmd.args.insert(cmd.args.end(), {"-metadata", "album=" + tags.album});
@@ -51,7 +60,8 @@ ToolCommand cover_jpeg_command(const fs::path& tools_dir, const fs::path& pictur
     auto cmd = tool_command(tools_dir, "ffmpeg");
     cmd.args = {"-y", "-v", "error", "-i", picture.string()};
     if (square) cmd.args.insert(cmd.args.end(), {"-vf", "crop='if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'"});
-    cmd.args.insert(cmd.args.end(), {"-frames:v", "1", "-c:v", "mjpeg", "-q:v", "2", out.string()});
+    // Bit-exact: the encoder writes no "Lavc" comment into the picture.
+    cmd.args.insert(cmd.args.end(), {"-frames:v", "1", "-c:v", "mjpeg", "-q:v", "2", "-flags:v", "+bitexact", out.string()});
     return cmd;
 }
 
@@ -89,10 +99,11 @@ asio::awaitable<std::optional<fs::path>> download_cover(std::string address, fs:
     co_return path;
 }
 
-asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackInfo tags, std::optional<fs::path> cover)
+asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackInfo tags, std::optional<fs::path> cover,
+                                       OtherTags others)
 {
     const fs::path out = mp3.parent_path() / "tagged.tmp.mp3";
-    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, cover, out), kTagLimit, OnTimeOut::kill);
+    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, cover, others, out), kTagLimit, OnTimeOut::kill);
     std::error_code ec;
     if (!ran) {
         fs::remove(out, ec);
@@ -106,6 +117,42 @@ asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackIn
     if (ec) co_return fail(ec.message());
     co_return Result<void>{};
 }
+
+namespace {
+
+// The tags written with ffmpeg, with the cover when asked and one can be had: a warning code or
+// empty, or Cancelled. Each step races the cancel signal.
+asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, TrackInfo tags, bool with_cover,
+                                          bool spotify, const DownloadReq& req)
+{
+    emit_tagging(job);
+    std::string warning;
+    std::optional<fs::path> cover;
+    if (with_cover && !tags.thumbnail.empty()) {
+        auto fetched = co_await (download_cover(tags.thumbnail, job.job_dir) || job.cancel.wait());
+        if (fetched.index() == 1) co_return Cancelled{};
+        cover = std::get<0>(fetched);
+        if (!cover) warning = "@w_cover_download";
+    }
+    if (cover && !spotify) {
+        auto converted = co_await (cover_as_jpeg(job.tools_dir, *cover, req.crop_thumb) || job.cancel.wait());
+        if (converted.index() == 1) co_return Cancelled{};
+        cover = std::get<0>(converted);
+    }
+    // A Spotify job's file keeps nothing from YouTube: only the Spotify tags and cover.
+    const OtherTags others = spotify ? OtherTags::drop : OtherTags::keep;
+    auto tagged = co_await (tag_file(job.tools_dir, mp3, tags, cover, others) || job.cancel.wait());
+    if (tagged.index() == 1) co_return Cancelled{};
+    if (!std::get<0>(tagged)) {
+        if (!cover) co_return std::string("@w_tags");
+        auto again = co_await (tag_file(job.tools_dir, mp3, tags, std::nullopt, others) || job.cancel.wait());
+        if (again.index() == 1) co_return Cancelled{};
+        warning = std::get<0>(again) ? "@w_cover_embed" : "@w_tags";
+    }
+    co_return warning;
+}
+
+}  // namespace
 
 asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3, bool spotify, bool embedded,
                                             std::optional<TrackInfo> metadata, const DownloadReq& req)
@@ -126,30 +173,17 @@ asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3,
         source = metadata;
         with_cover = true;
     }
-    if (!source) co_return std::string();
 
-    emit_tagging(job);
     std::string warning;
-    std::optional<fs::path> cover;
-    if (with_cover && !source->thumbnail.empty()) {
-        auto fetched = co_await (download_cover(source->thumbnail, job.job_dir) || job.cancel.wait());
-        if (fetched.index() == 1) co_return Cancelled{};
-        cover = std::get<0>(fetched);
-        if (!cover) warning = "@w_cover_download";
+    if (source) {
+        auto written = co_await write_tags(job, mp3, *source, with_cover, spotify, req);
+        if (std::holds_alternative<Cancelled>(written)) co_return Cancelled{};
+        warning = std::move(std::get<std::string>(written));
     }
-    if (cover && !spotify) {
-        auto converted = co_await (cover_as_jpeg(job.tools_dir, *cover, req.crop_thumb) || job.cancel.wait());
-        if (converted.index() == 1) co_return Cancelled{};
-        cover = std::get<0>(converted);
-    }
-    // Each ffmpeg run races the cancel signal.
-    auto tagged = co_await (tag_file(job.tools_dir, mp3, *source, cover) || job.cancel.wait());
-    if (tagged.index() == 1) co_return Cancelled{};
-    if (!std::get<0>(tagged)) {
-        if (!cover) co_return std::string("@w_tags");
-        auto again = co_await (tag_file(job.tools_dir, mp3, *source, std::nullopt) || job.cancel.wait());
-        if (again.index() == 1) co_return Cancelled{};
-        warning = std::get<0>(again) ? "@w_cover_embed" : "@w_tags";
+    // The ID3v1 record, which no ffmpeg run writes: from the tags just written or, after yt-dlp's
+    // embedding, from the job's metadata. A file operation, over in moments.
+    if (const auto& v1 = source ? source : metadata) {
+        if (!write_id3v1(mp3, *v1) && warning.empty()) warning = "@w_tags";
     }
     co_return warning;
 }

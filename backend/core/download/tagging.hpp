@@ -1,6 +1,6 @@
 #pragma once
 // Tags and front cover written with ffmpeg after the download, for Spotify jobs, edited tracks and
-// downloads that had to run without yt-dlp's embedding.
+// downloads that had to run without yt-dlp's embedding; then every job's ID3v1 record.
 #include "download/download_req.hpp"
 #include "download/job_context.hpp"
 #include "download/job_outcome.hpp"
@@ -19,12 +19,20 @@ namespace tunelift {
 boost::asio::awaitable<std::optional<std::filesystem::path>> download_cover(std::string address,
                                                                            std::filesystem::path job_dir);
 
+// Whether tag_file keeps the tags the MP3 has besides those it writes (an edited track keeps the
+// others yt-dlp embedded), or writes the given tags alone (a Spotify job's file keeps nothing from
+// YouTube: no comment, purl or description, no channel as artist).
+enum class OtherTags { keep, drop };
+
 // Rewrites the MP3's tags (title always; artist, album and date when not empty) with ffmpeg into
 // "tagged.tmp.mp3" beside it, audio copied, optionally attaching `cover` as the front cover, then
-// renames it over the MP3. The failure text is for deciding the warning only. An ffmpeg that runs
-// longer than two minutes is given up (a failure).
+// renames it over the MP3. Either way the file is left without the muxer's "encoder", a source
+// container's brand tags (major_brand, minor_version, compatible_brands) and an ID3v1 record; with
+// OtherTags::drop also without every other tag and picture it had. The failure text is for
+// deciding the warning only. An ffmpeg that runs longer than two minutes is given up (a failure).
 boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3,
-                                              TrackInfo tags, std::optional<std::filesystem::path> cover);
+                                              TrackInfo tags, std::optional<std::filesystem::path> cover,
+                                              OtherTags others);
 
 // A warning code ("@w_cover_download", "@w_cover_embed", "@w_tags") or empty; or Cancelled.
 using PostProcessed = std::variant<std::string, Cancelled>;
@@ -32,8 +40,10 @@ using PostProcessed = std::variant<std::string, Cancelled>;
 // What runs after a successful download: for a Spotify job, its tags and cover; for an edited
 // track, the edited tags; for a download whose successful run had no embedding (`embedded` false),
 // the tags known and the thumbnail as cover (as a JPEG, square when the request asks), which
-// yt-dlp did not write. The cover download and every ffmpeg run race the job's cancel signal.
-// Never fails the job.
+// yt-dlp did not write. Then, for every job whose tags are known (those written, else the job's
+// metadata), the Latin-1 ID3v1 record (id3v1.hpp); without known tags none. The cover download and
+// every ffmpeg run race the job's cancel signal. Never fails the job: a record that cannot be
+// written is "@w_tags" when nothing else was to be said.
 boost::asio::awaitable<PostProcessed> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify,
                                                    bool embedded, std::optional<TrackInfo> metadata,
                                                    const DownloadReq& req);

@@ -1,6 +1,5 @@
 #include "download/ytdlp_args.hpp"
 
-#include "lookup/playlist.hpp"
 #include "lookup/source.hpp"
 #include "lookup/track_info.hpp"
 #include "platform/executable.hpp"
@@ -13,17 +12,22 @@ constexpr std::string_view kYoutubeDomain = "youtube.com";
 constexpr std::string_view kYoutubeShortDomain = "youtu.be";
 constexpr std::string_view kTiktokDomain = "tiktok.com";
 constexpr std::string_view kTiktokRoot = "https://www.tiktok.com/";
-constexpr std::string_view kMusicSearch = "https://music.youtube.com/search?q=";
 constexpr std::string_view kProgressTemplate =
     "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s";
 // Re-encodes the thumbnail as JPEG cropped to a centred square of the smaller side.
 constexpr std::string_view kCropSquare =
     "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"";
-
-bool contains(std::string_view text, std::string_view part)
-{
-    return text.find(part) != std::string_view::npos;
-}
+// What ffmpeg's conversion would carry over from the source container (an m4a's major_brand,
+// minor_version and compatible_brands) is not copied, and the muxer's "encoder" (Lavf…) not
+// written: the MP3's tags come from the steps after it alone.
+constexpr std::string_view kExtractionArgs = "ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact";
+// The steps that write into the finished MP3 leave out the muxer's "encoder", the brand tags of a
+// source that needed no conversion (an MP3 made from an m4a), and the ID3v1 record, which ffmpeg
+// fills with raw UTF-8: the job writes a Latin-1 one itself.
+constexpr std::string_view kMetadataArgs =
+    "Metadata+ffmpeg_o:-fflags +bitexact -write_id3v1 0 -metadata major_brand= -metadata minor_version= "
+    "-metadata compatible_brands=";
+constexpr std::string_view kThumbnailArgs = "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0";
 
 void add_if_given(ArgList& args, std::string_view option, std::string_view value)
 {
@@ -83,26 +87,21 @@ std::string percent_encode(std::string_view text)
     return out;
 }
 
-std::vector<Candidate> spotify_candidates(const TrackInfo& track)
-{
-    const std::string query = search_words(track.artist.empty() ? track.title : track.artist + " " + track.title);
-    std::vector<Candidate> candidates;
-    // A duration past any recording's (a request can carry any number) filters nothing sensible.
-    if (const auto d = track.duration; d >= 21 && d <= kLongestDuration) {
-        const std::string filter = "duration>=" + std::to_string(d - 10) + " & duration<=" + std::to_string(d + 10);
-        candidates.push_back({std::string(kMusicSearch) + percent_encode(query), filter});
-        candidates.push_back({"ytsearch8:" + query + " audio", filter});
-    }
-    candidates.push_back({"ytsearch1:" + query + " audio", std::nullopt});
-    return candidates;
-}
-
 ArgList base_args(const DownloadReq& req, const std::string& output_template)
 {
     ArgList args{"-f", "bestaudio/best", "-x", "--audio-format", "mp3", "--audio-quality", audio_quality_value(req.quality),
                  "--no-playlist", "--no-warnings", "--retries", "10", "--fragment-retries", "10", "--extractor-retries", "3",
                  "-o", output_template, "-q", "--progress", "--newline", "--progress-template", std::string(kProgressTemplate)};
     add_if_given(args, "--limit-rate", req.speed_limit);
+    add_if_given(args, "--cookies-from-browser", req.cookies_browser);
+    add_if_given(args, "--proxy", req.proxy);
+    args.insert(args.end(), {"--ppa", std::string(kExtractionArgs)});
+    return args;
+}
+
+ArgList network_args(const DownloadReq& req)
+{
+    ArgList args;
     add_if_given(args, "--cookies-from-browser", req.cookies_browser);
     add_if_given(args, "--proxy", req.proxy);
     return args;
@@ -117,9 +116,9 @@ ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir)
 
 ArgList embedding_args(const DownloadReq& req, bool spotify)
 {
-    ArgList args{"--embed-metadata"};
-    if (spotify) return args;  // the Spotify cover is added after the download
-    args.insert(args.end(), {"--embed-thumbnail", "--convert-thumbnails", "jpg"});
+    if (spotify) return {};  // the Spotify tags and cover are written after the download
+    ArgList args{"--embed-metadata", "--ppa", std::string(kMetadataArgs), "--embed-thumbnail", "--convert-thumbnails", "jpg",
+                 "--ppa", std::string(kThumbnailArgs)};
     if (req.crop_thumb) args.insert(args.end(), {"--ppa", std::string(kCropSquare)});
     return args;
 }
@@ -144,8 +143,6 @@ ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, 
     ArgList args = base;
     if (embed) args.insert(args.end(), embedding.begin(), embedding.end());
     args.insert(args.end(), variant.begin(), variant.end());
-    if (candidate.filter) args.insert(args.end(), {"--match-filter", *candidate.filter, "--max-downloads", "1"});
-    if (contains(candidate.target, "/search?")) args.insert(args.end(), {"--playlist-items", "1-8"});
     args.emplace_back("--");
     args.push_back(candidate.target);
     return args;

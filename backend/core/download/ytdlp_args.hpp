@@ -12,10 +12,9 @@ namespace tunelift {
 
 using ArgList = std::vector<std::string>;
 
-// One download target (a link or a yt-dlp search) with an optional match filter.
+// One download target: a link (for a Spotify track, the watch link of the recording chosen for it).
 struct Candidate {
     std::string target;
-    std::optional<std::string> filter;
     bool operator==(const Candidate&) const = default;
 };
 
@@ -37,19 +36,23 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 // Byte-wise percent-encoding: unreserved ASCII kept, every other byte as %XX (upper case).
 [[nodiscard]] std::string percent_encode(std::string_view text);
 
-// A Spotify track's audio is looked up on YouTube: for 21 s or more, the YouTube Music search and an
-// 8-result search, both limited to the duration ± 10 s; always, last, the first search result.
-[[nodiscard]] std::vector<Candidate> spotify_candidates(const TrackInfo& track);
-
-// The fixed options, then --limit-rate, --cookies-from-browser and --proxy when given (trimmed).
+// The fixed options, then --limit-rate, --cookies-from-browser and --proxy when given (trimmed),
+// then the conversion's ffmpeg arguments: the MP3 takes no tags from the source container and no
+// "encoder" from ffmpeg.
 [[nodiscard]] ArgList base_args(const DownloadReq& req, const std::string& output_template);
+
+// --cookies-from-browser and --proxy when given (trimmed): what every yt-dlp run of a job needs to
+// reach the site as the user does.
+[[nodiscard]] ArgList network_args(const DownloadReq& req);
 
 // --ffmpeg-location with the tools folder when it holds ffmpeg, else nothing (yt-dlp searches its
 // PATH). The tools folder heads the PATH yt-dlp is given, but cannot be on it when its path holds
 // the separator; named outright, the tools folder's ffmpeg is the one used whatever its path.
 [[nodiscard]] ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir);
 
-// --embed-metadata; for other than Spotify jobs also the thumbnail, cropped square when asked.
+// For other than Spotify jobs, --embed-metadata and the thumbnail (cropped square when asked), their
+// ffmpeg steps writing no "encoder", no brand tags and no ID3v1; for Spotify jobs nothing: the job
+// writes the Spotify tags and cover itself.
 [[nodiscard]] ArgList embedding_args(const DownloadReq& req, bool spotify);
 
 // The client variants to try for a target: five for YouTube and searches, two otherwise.

@@ -146,9 +146,9 @@ const EndCase kEnds[] = {
      "done"},
     {"only a left-over webm", R"([{"write":["{stem}.webm"]}])", "https://example.com/a", "", 1, "error @mp3_failed"},
     {"silent for another link", R"([{}])", "https://example.com/a", "", 1, "error @ytdlp_no_output"},
-    {"silent for a Spotify track: three searches, no ladder", R"([{}])", "https://open.spotify.com/track/x",
-     R"({"info":{"source":"spotify","url":"u","title":"B","artist":"A","album":"","year":"","thumbnail":"","duration":200}})", 3,
-     "error @spotify_no_match"},
+    {"a Spotify track whose searches both fail: their failure, no download", R"([{}])", "https://open.spotify.com/track/x",
+     R"({"info":{"source":"spotify","url":"u","title":"B","artist":"A","album":"","year":"","thumbnail":"","duration":200}})", 2,
+     "error [fake] no metadata here"},
 };
 
 TEST_F(DownloadJobTest, HowRunsEnd)

@@ -38,28 +38,6 @@ TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
     EXPECT_EQ(embedding_args(req, false).size(), 4u);
 }
 
-TEST(YtdlpArgs, SpotifyCandidatesByDuration)
-{
-    TrackInfo t{.title = "B", .artist = "A", .duration = 200};
-    EXPECT_EQ(spotify_candidates(t),
-              (std::vector<Candidate>{{"https://music.youtube.com/search?q=A%20B", "duration>=190 & duration<=210"},
-                                      {"ytsearch8:A B audio", "duration>=190 & duration<=210"},
-                                      {"ytsearch1:A B audio", std::nullopt}}));
-    // Too short to tell, and past any recording (a request may carry any 64-bit number).
-    for (std::uint64_t d : {0ull, 20ull, 18446744073709551615ull}) {
-        t.duration = d;
-        EXPECT_EQ(spotify_candidates(t), (std::vector<Candidate>{{"ytsearch1:A B audio", std::nullopt}})) << d;
-    }
-    t.duration = 21;
-    EXPECT_EQ(spotify_candidates(t).front().filter, "duration>=11 & duration<=31");
-    t.artist = "";
-    EXPECT_EQ(spotify_candidates(t).back().target, "ytsearch1:B audio");
-    // A title as long as a page may give is cut: the command line must stay startable.
-    t.artist = "A";
-    t.title = std::string(500'000, 'x');
-    EXPECT_EQ(spotify_candidates(t).back().target, "ytsearch1:A " + std::string(198, 'x') + " audio");
-}
-
 TEST(YtdlpArgs, PercentEncodingIsByteWise)
 {
     EXPECT_EQ(percent_encode("Rock & Roll ~_.-"), "Rock%20%26%20Roll%20~_.-");
@@ -83,10 +61,9 @@ TEST(YtdlpArgs, ClientVariantsByTarget)
 TEST(YtdlpArgs, AttemptArgumentsInOrderWithTheTargetAfterDoubleDash)
 {
     const ArgList base{"B"}, embed{"E"}, variant{"V"};
-    EXPECT_EQ(attempt_args(base, embed, true, variant, {"https://music.youtube.com/search?q=x", "F"}),
-              (ArgList{"B", "E", "V", "--match-filter", "F", "--max-downloads", "1", "--playlist-items", "1-8", "--",
-                       "https://music.youtube.com/search?q=x"}));
-    EXPECT_EQ(attempt_args(base, embed, false, {}, {"--exec=rm -rf ~", std::nullopt}), (ArgList{"B", "--", "--exec=rm -rf ~"}));
+    EXPECT_EQ(attempt_args(base, embed, true, variant, {"https://www.youtube.com/watch?v=x"}),
+              (ArgList{"B", "E", "V", "--", "https://www.youtube.com/watch?v=x"}));
+    EXPECT_EQ(attempt_args(base, embed, false, {}, {"--exec=rm -rf ~"}), (ArgList{"B", "--", "--exec=rm -rf ~"}));
 }
 
 TEST(YtdlpArgs, OutputTemplateDoublesPercentInTheFolderOnly)

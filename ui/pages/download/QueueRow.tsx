@@ -1,14 +1,16 @@
 import { memo } from 'react';
-import { FolderOpen, RotateCcw, Trash2, X } from 'lucide-react';
-import { invoke } from '../../bridge';
+import { ExternalLink, FolderOpen, RotateCcw, Trash2, X } from 'lucide-react';
+import { invoke, openUrl } from '../../bridge';
 import { ProgressBar } from '../../feedback/ProgressBar';
 import { toast } from '../../feedback/useToastStore';
 import { t, tr } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { cx } from '../../kit/cx';
 import { IconButton } from '../../kit/IconButton';
-import { baseName } from '../../lib/links';
+import { Tooltip } from '../../kit/Tooltip';
+import { baseName, linkKind } from '../../lib/links';
 import { isActiveStage, isFinishedStage, queue, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
+import type { ChosenRecording } from '../../wire';
 import { Cover } from './Cover';
 import './QueueRow.css';
 
@@ -50,6 +52,47 @@ export function statusText(item: QueueItem): string {
   }
 }
 
+/**
+ * The recording's link as the browser may get it, or null: only http and https on YouTube's hosts,
+ * since the link came from a tool's output. The parsed form goes out, so what was checked is what opens.
+ */
+export function videoLink(url: string): string | null {
+  let parsed: URL;
+  try {
+    parsed = new URL(url);
+  } catch {
+    return null;
+  }
+  if (parsed.protocol !== 'https:' && parsed.protocol !== 'http:') return null;
+  return linkKind(parsed.href) === 'youtube' ? parsed.href : null;
+}
+
+function openVideo(link: string) {
+  openUrl(link).catch((err: unknown) => toast.error(tr(err)));
+}
+
+/** "from: <video title> · <channel>" under the row's title, with a button that opens the video. */
+function RecordingLine({ recording }: { recording: ChosenRecording }) {
+  const named = [recording.title, recording.channel].filter((part) => part !== '').join(' · ');
+  const text = t('queue.from', { d: named || recording.url });
+  const link = videoLink(recording.url);
+  return (
+    <div className="queue-row__from">
+      <Tooltip label={text}>
+        <span className="queue-row__from-text selectable">{text}</span>
+      </Tooltip>
+      {link && (
+        <IconButton
+          className="queue-row__open"
+          label={t('act.openVideo')}
+          icon={<ExternalLink />}
+          onClick={() => openVideo(link)}
+        />
+      )}
+    </div>
+  );
+}
+
 function reveal(file: string) {
   invoke('reveal_file', { path: file }).catch((err: unknown) => toast.error(tr(err)));
 }
@@ -75,6 +118,7 @@ export const QueueRow = memo(function QueueRow({ id }: { id: string }) {
       <Cover src={item.info?.thumbnail ?? ''} size={56} done={stage === 'done'} />
       <div className="queue-row__body">
         <p className="queue-row__title selectable">{title}</p>
+        {item.recording && <RecordingLine recording={item.recording} />}
         <p className={cx('queue-row__status', stage === 'error' && 'queue-row__status--error selectable')}>
           {statusText(item)}
         </p>

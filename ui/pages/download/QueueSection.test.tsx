@@ -50,6 +50,22 @@ const rows = () => [...document.querySelectorAll<HTMLElement>('.queue-row')];
 const rowTitles = () => rows().map((r) => r.querySelector('.queue-row__title')!.textContent);
 const rowButtons = (row: HTMLElement) => within(row).queryAllByRole('button').map((b) => b.getAttribute('aria-label'));
 const toastTexts = () => useToastStore.getState().toasts.map((x) => x.text);
+const fromLine = (row: HTMLElement) => row.querySelector('.queue-row__from-text')?.textContent ?? null;
+
+/** Records the host operations the page asks for ({host, args}), on top of the fake backend. */
+function recordHostOps(answer: (op: { host: string; args: unknown }) => unknown = () => null) {
+  const handler = window.webkit!.messageHandlers!.tunelift!;
+  const post = handler.postMessage;
+  const ops: { host: string; args: unknown }[] = [];
+  handler.postMessage = async (text: string) => {
+    const message = JSON.parse(text) as { host?: string; args: unknown };
+    if (message.host === undefined) return post(text);
+    const op = { host: message.host, args: message.args };
+    ops.push(op);
+    return answer(op);
+  };
+  return ops;
+}
 const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
 function renderQueue() {
@@ -167,6 +183,59 @@ describe('queue row', () => {
 
     fireEvent.click(screen.getByRole('button', { name: en['undo'] }));
     expect(stages()).toEqual(['b:error', 'c:cancelled', 'a:done']);
+  });
+
+  const recording = {
+    title: 'Song (Official Audio)',
+    channel: 'Artist - Topic',
+    url: 'https://www.youtube.com/watch?v=abc',
+  };
+
+  it.each([
+    [{ stage: 'queued' }, null],
+    [{ stage: 'downloading', recording }, 'from: Song (Official Audio) · Artist - Topic'],
+    [{ stage: 'done', file: '/m/Song.mp3', recording: { ...recording, channel: '' } }, 'from: Song (Official Audio)'],
+  ] as const)('for %j shows the recording line %j', (over, line) => {
+    setQueue(item('a', over));
+    renderQueue();
+    expect(fromLine(rows()[0]!)).toBe(line);
+  });
+
+  it.each([
+    'https://www.youtube.com/watch?v=abc',
+    'https://music.youtube.com/watch?v=abc',
+    'http://youtu.be/abc',
+  ])('opens the recording %s in the browser', async (url) => {
+    const ops = recordHostOps();
+    setQueue(item('a', { stage: 'downloading', recording: { ...recording, url } }));
+    renderQueue();
+    fireEvent.click(within(rows()[0]!).getByRole('button', { name: en['act.openVideo'] }));
+    await wait(0);
+    expect(ops).toEqual([{ host: 'open_url', args: { url } }]);
+  });
+
+  it.each([
+    'javascript:alert(1)',
+    'file:///etc/passwd',
+    'ftp://www.youtube.com/watch?v=abc',
+    'https://evil.example/watch?v=abc',
+    'https://youtube.com.evil.example/watch?v=abc',
+    'https://www.youtube.com@evil.example/watch?v=abc',
+    'not a link',
+  ])('shows the recording %s but offers no way to open it', (url) => {
+    setQueue(item('a', { stage: 'downloading', recording: { ...recording, url } }));
+    renderQueue();
+    expect(fromLine(rows()[0]!)).toBe('from: Song (Official Audio) · Artist - Topic');
+    expect(rowButtons(rows()[0]!)).toEqual([en['act.cancel']]);
+  });
+
+  it('reports a refused opening', async () => {
+    recordHostOps(() => Promise.reject('no handler'));
+    setQueue(item('a', { stage: 'done', file: '/m/a.mp3', recording }));
+    renderQueue();
+    fireEvent.click(screen.getByRole('button', { name: en['act.openVideo'] }));
+    await wait(0);
+    expect(toastTexts()).toEqual(['no handler']);
   });
 
   it('reports a failed reveal in its own words', async () => {

@@ -1,0 +1,253 @@
+#include "lookup/recording_match.hpp"
+
+#include "lookup/text_match.hpp"
+#include "util/text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+#include <string_view>
+
+namespace tunelift {
+namespace {
+
+constexpr std::string_view kTopicSuffix = " - Topic";
+
+// Words around an artist's name in the names of its own channels ("AdeleVEVO", "TWICE JAPAN
+// OFFICIAL YouTube Channel", "Official Adele").
+constexpr std::array<std::string_view, 16> kChannelAffixes = {
+    "official", "officiel", "oficial", "vevo", "music", "musica", "channel", "youtube",
+    "tv",       "topic",    "records",  "band", "japan", "jp",    "kr",      "hq"};
+
+// The score's weights. A candidate needs kAccept; a version word that the track's title does not
+// share (or a version word of the track's title that the candidate lacks) costs more than any
+// other evidence can make up, for a live take or a karaoke track is never the track.
+constexpr double kAccept = 4.2;
+constexpr double kVersionPenalty = 4.0;
+constexpr double kMusicBonus = 0.5;
+constexpr double kTopicBonus = 0.5;
+constexpr double kVerifiedBonus = 0.25;
+constexpr double kPositionCost = 0.02;  // per place in the listing, for the first 20 places
+
+// Durations in seconds.
+constexpr std::uint64_t kSameLength = 2;    // Spotify and YouTube round differently
+constexpr std::int64_t kShorterAtMost = 6;  // a shorter recording is another edit or version
+constexpr std::int64_t kAudioLongerAtMost = 6;
+constexpr std::int64_t kVideoLongerAtMost = 90;  // a music video's intro and outro
+constexpr std::uint64_t kLongestSong = 15 * 60;  // with no duration known, anything longer is not a song
+constexpr std::uint64_t kLongSong = 10 * 60;
+
+bool is_topic(const Recording& r)
+{
+    return r.channel.ends_with(kTopicSuffix) || r.uploader.ends_with(kTopicSuffix);
+}
+
+bool knows_names(const Recording& r)
+{
+    return !r.channel.empty() || !r.artist.empty();
+}
+
+std::string compact(std::string_view folded)
+{
+    std::string out;
+    for (const char c : folded)
+        if (c != ' ') out += c;
+    return out;
+}
+
+// A channel's folded name without the words around an artist's name.
+std::string without_affixes(std::string folded)
+{
+    auto words = split_words(folded);
+    const auto affix = [](std::string_view w) { return std::ranges::find(kChannelAffixes, w) != kChannelAffixes.end(); };
+    while (words.size() > 1 && affix(words.back())) words.pop_back();
+    while (words.size() > 1 && affix(words.front())) words.erase(words.begin());
+    std::string joined;
+    for (const auto w : words) joined += std::string(w) + ' ';
+    auto squeezed = compact(joined);
+    for (bool cut = true; cut;) {  // "adelevevo", "officialadele"
+        cut = false;
+        for (const auto a : kChannelAffixes) {
+            if (squeezed.size() > a.size() + 2 && squeezed.ends_with(a)) squeezed.resize(squeezed.size() - a.size()), cut = true;
+            if (squeezed.size() > a.size() + 2 && squeezed.starts_with(a)) squeezed.erase(0, a.size()), cut = true;
+        }
+    }
+    return squeezed;
+}
+
+// Folded names from a text of names: the whole text and its parts ("A, B", "A & B", "A x B").
+std::vector<std::string> names_of(std::string_view text)
+{
+    std::vector<std::string> out;
+    if (auto whole = fold_text(text); !whole.empty()) out.push_back(std::move(whole));
+    for (const auto separator : {",", " & ", " x ", " X ", " feat. ", " ft. ", " and ", "、", "/"})
+        for (const auto& part : split_trimmed(text, separator))
+            if (auto folded = fold_text(part); !folded.empty() && std::ranges::find(out, folded) == out.end())
+                out.push_back(std::move(folded));
+    return out;
+}
+
+// The names a candidate goes by: its artist field and its channel and uploader without " - Topic".
+std::vector<std::string> candidate_names(const Recording& r)
+{
+    auto out = names_of(r.artist);
+    for (auto channel : {r.channel, r.uploader}) {
+        while (channel.ends_with(kTopicSuffix)) channel.resize(channel.size() - kTopicSuffix.size());
+        if (auto folded = fold_text(channel); !folded.empty()) out.push_back(std::move(folded));
+    }
+    return out;
+}
+
+double artist_similarity(const std::vector<std::string>& artists, const std::vector<std::string>& names)
+{
+    double best = 0.0;
+    for (const auto& a : artists)
+        for (const auto& n : names)
+            best = std::max({best, similarity(a, n), similarity(compact(a), compact(n)), similarity(compact(a), without_affixes(n))});
+    return best;
+}
+
+// What the judge knows of the track, folded once.
+struct Track {
+    const TrackInfo& info;
+    std::vector<std::string> artists;
+    std::vector<std::string> title_versions;  // the version words of the track's own title
+    std::vector<std::string> own_words;       // those of its title and artists, which no candidate pays for
+    bool other_script;
+};
+
+struct Fit {
+    bool eligible = false;
+    double score = 0.0;
+    bool clear = false;  // complete and beyond doubt: no lookup can do better
+    std::string name;    // the folded name the candidate goes by (for a track without an artist)
+};
+
+// The duration's part of the score, or nullopt when the lengths rule the candidate out.
+std::optional<double> duration_fit(const Track& t, const Recording& r, bool audio)
+{
+    if (t.info.duration == 0) {
+        if (r.duration > kLongestSong) return std::nullopt;
+        return r.duration > kLongSong ? 0.2 : 0.5;
+    }
+    if (r.duration == 0) return std::nullopt;  // a flat entry without a length is looked up first
+    const auto delta = static_cast<std::int64_t>(r.duration) - static_cast<std::int64_t>(t.info.duration);
+    const auto distance = static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
+    if (delta < -kShorterAtMost || delta > (audio ? kAudioLongerAtMost : kVideoLongerAtMost)) return std::nullopt;
+    if (distance <= kSameLength) return 1.0;
+    if (distance <= 6) return 1.0 - 0.1 * static_cast<double>(distance - kSameLength);
+    if (delta <= 60) return 0.5 - 0.25 * static_cast<double>(delta - 6) / 54.0;
+    return 0.15;
+}
+
+Fit fit_of(const Track& t, const Recording& r, std::size_t position)
+{
+    Fit fit;
+    const auto names = candidate_names(r);
+    auto title_names = t.artists;
+    title_names.insert(title_names.end(), names.begin(), names.end());
+    const double title = title_similarity(t.info.title, r.title, title_names);
+    const auto folded_title = fold_text(r.title);
+
+    double penalty = 0.0;
+    const auto versions = version_words(folded_title);
+    for (const auto& v : versions)
+        if (std::ranges::find(t.own_words, v) == t.own_words.end()) penalty = kVersionPenalty;
+    for (const auto& v : t.title_versions)
+        if (std::ranges::find(versions, v) == versions.end()) penalty = kVersionPenalty;
+
+    const bool topic = is_topic(r);
+    const bool audio = r.music || topic;
+    const auto duration = duration_fit(t, r, audio);
+    if (!duration || r.title.empty() || !knows_names(r)) return fit;
+    const bool same_length = t.info.duration != 0 && *duration >= 1.0;
+    const double bonus = (r.music ? kMusicBonus : 0) + (topic ? kTopicBonus : 0) + (r.verified ? kVerifiedBonus : 0) -
+                         kPositionCost * static_cast<double>(std::min<std::size_t>(position, 20));
+    fit.name = names.empty() ? std::string{} : names.front();
+
+    if (t.artists.empty()) {
+        // Only a title: an audio upload of exactly that title and length, and nothing less.
+        fit.eligible = same_length && audio && title >= 0.95 && penalty == 0.0;
+        fit.score = 2 * title + 2 * *duration + bonus;
+        return fit;
+    }
+
+    double artist = artist_similarity(t.artists, names);
+    const bool named = artist >= 0.8;
+    if (!named && t.info.duration != 0 && title >= 0.9) {
+        // An artist written in another script on YouTube than on Spotify: an official upload of
+        // exactly the length vouches for it.
+        const bool scripts_differ = t.other_script != (has_other_script(r.artist) || has_other_script(r.channel));
+        if (scripts_differ && same_length && (topic || r.verified)) artist = 0.8;
+        // Someone else's upload whose title names the artist, at exactly the length: the same audio.
+        else if (same_length && std::ranges::any_of(t.artists, [&](const auto& a) { return contains_words(folded_title, a); }))
+            artist = 0.6;
+    }
+    const bool vouched = t.info.duration != 0 || audio || r.verified || artist >= 0.9;
+    const double title_floor = t.info.duration != 0 ? 0.8 : 0.85;
+    fit.score = 2 * title + 2 * artist + 2 * *duration + bonus - penalty;
+    fit.eligible = title >= title_floor && artist >= 0.6 && vouched && fit.score >= kAccept;
+    fit.clear = fit.eligible && penalty == 0.0 && title >= 0.95 && artist >= 0.9 && (audio || r.verified) &&
+                (same_length || (t.info.duration == 0 && audio));
+    return fit;
+}
+
+// The candidate with its missing fields filled as well as they could turn out.
+Recording hoped_for(const Track& t, Recording r)
+{
+    if (r.title.empty()) r.title = t.info.title;
+    if (!knows_names(r)) {
+        r.artist = t.info.artist.empty() ? "?" : t.info.artist;
+        r.channel = r.artist + std::string(kTopicSuffix);
+    }
+    if (r.duration == 0) r.duration = t.info.duration != 0 ? t.info.duration : 200;
+    return r;
+}
+
+bool incomplete(const Recording& r)
+{
+    return !r.full && (r.title.empty() || !knows_names(r) || r.duration == 0);
+}
+
+}  // namespace
+
+Verdict judge_recordings(const TrackInfo& info, const std::vector<Recording>& candidates)
+{
+    Track t{.info = info, .artists = names_of(info.artist), .title_versions = {}, .own_words = {}, .other_script = has_other_script(info.artist)};
+    t.title_versions = version_words(fold_text(info.title));
+    t.own_words = version_words(fold_text(info.title + " " + info.artist));
+
+    // The fits as the candidates stand.
+    std::vector<Fit> fits;
+    fits.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) fits.push_back(fit_of(t, candidates[i], i));
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < fits.size(); ++i)
+        if (fits[i].eligible && (!best || fits[i].score > fits[*best].score)) best = i;
+    if (t.artists.empty() && best) {
+        // Without an artist, two songs of the same title and length are a coin toss.
+        for (const auto& f : fits)
+            if (f.eligible && f.name != fits[*best].name) return Refused{};
+    }
+    if (best && fits[*best].clear) return Chosen{*best};
+
+    // Lookups: flat candidates that could still win once their missing fields are known.
+    const bool looked_up = std::ranges::any_of(candidates, &Recording::full);
+    std::vector<std::pair<double, std::size_t>> hopeful;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!incomplete(candidates[i])) continue;
+        const auto hope = fit_of(t, hoped_for(t, candidates[i]), i);
+        if (hope.eligible && (!best || hope.score > fits[*best].score)) hopeful.emplace_back(-hope.score, i);
+    }
+    if (!hopeful.empty() && !(looked_up && best)) {
+        std::ranges::sort(hopeful);
+        LookUp wanted;
+        for (std::size_t n = 0; n < hopeful.size() && n < kMaxLookups; ++n) wanted.indexes.push_back(hopeful[n].second);
+        return wanted;
+    }
+    if (best) return Chosen{*best};
+    return Refused{};
+}
+
+}  // namespace tunelift
