@@ -11,6 +11,7 @@ The target is the argument after "--", else the last argument. It answers:
   -J on a watch link: the case's videos[id], with id, webpage_url and extractor added;
   -o TEMPLATE (a download of a watch link): copies FAKE_YOUTUBE_MP3 to the template's folder as
       STEM.mp3, prints one progress line and appends the id to FAKE_YOUTUBE_CASE + ".downloaded".
+  --version: a version, so that a window's check of its tools finds this one working.
 An id the case does not know is "Video unavailable" (exit 1); any other call exits 2.
 """
 import json
@@ -22,6 +23,9 @@ import time
 from urllib.parse import parse_qs, urlsplit
 
 args = sys.argv[1:]
+if args == ['--version']:
+    print('2099.01.01 (fake)')
+    sys.exit(0)
 case_path = os.environ['FAKE_YOUTUBE_CASE']
 with open(case_path + '.log', 'a', encoding='utf-8') as log:
     log.write(json.dumps(args, ensure_ascii=False) + '\n')
