@@ -30,8 +30,11 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
     auto cmd = tool_command(tools_dir, "ffmpeg");
     cmd.args = {"-y", "-v", "error", "-i", mp3.string()};
     if (cover) cmd.args.insert(cmd.args.end(), {"-i", cover->string()});
-    if (others == OtherTags::drop) cmd.args.insert(cmd.args.end(), {"-map_metadata", "-1", "-map", "0:a"});
-    else cmd.args.insert(cmd.args.end(), {"-map", cover ? "0:a" : "0"});
+    if (others == OtherTags::drop) {
+        cmd.args.insert(cmd.args.end(), {"-map_metadata", "-1", "-map_chapters", "-1", "-map", "0:a"});
+    } else {
+        cmd.args.insert(cmd.args.end(), {"-map", cover ? "0:a" : "0"});
+    }
     if (cover) cmd.args.insert(cmd.args.end(), {"-map", "1:v"});
     // No "encoder" from the muxer, and no ID3v1: ffmpeg would write its texts as raw UTF-8, and the
     // job writes a Latin-1 record after this run.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <set>
 #include <string_view>
 
 namespace tunelift {
@@ -35,8 +34,8 @@ constexpr std::uint64_t kSameLength = 2;    // Spotify and YouTube round differe
 constexpr std::int64_t kShorterAtMost = 6;  // a shorter recording is another edit or version
 constexpr std::int64_t kAudioLongerAtMost = 6;
 constexpr std::int64_t kVideoLongerAtMost = 90;  // a music video's intro and outro
-constexpr std::uint64_t kLongestSong = 15 * 60;  // with no duration known, anything longer is not a song
-constexpr std::uint64_t kLongSong = 10 * 60;
+constexpr std::uint64_t kLongestSong = 10 * 60;  // with no duration known, anything longer is a film or a mix
+constexpr std::uint64_t kLongSong = 7 * 60;
 
 bool is_topic(const Recording& r)
 {
@@ -76,15 +75,18 @@ std::string without_affixes(std::string folded)
     return squeezed;
 }
 
-// Folded names from a text of names: the whole text and its parts ("A, B", "A & B", "A x B").
+// Folded names from a text of names: the whole text and its parts ("A, B", "A & B", "A x B"), and
+// the Latin part of a name that gives both scripts ("Kenshi Yonezu 米津玄師", "IU (아이유)").
 std::vector<std::string> names_of(std::string_view text)
 {
     std::vector<std::string> out;
-    if (auto whole = fold_text(text); !whole.empty()) out.push_back(std::move(whole));
-    for (const auto separator : {",", " & ", " x ", " X ", " feat. ", " ft. ", " and ", "、", "/"})
-        for (const auto& part : split_trimmed(text, separator))
-            if (auto folded = fold_text(part); !folded.empty() && std::ranges::find(out, folded) == out.end())
-                out.push_back(std::move(folded));
+    const auto add = [&](std::string_view name) {
+        if (auto folded = fold_text(name); !folded.empty() && std::ranges::find(out, folded) == out.end()) out.push_back(std::move(folded));
+    };
+    add(text);
+    for (const auto separator : {",", " & ", " x ", " X ", " feat. ", " ft. ", " and ", "\u3001", "/"})
+        for (const auto& part : split_trimmed(text, separator)) add(part);
+    if (has_other_script(text)) add(latin_part(text));
     return out;
 }
 
@@ -94,7 +96,8 @@ std::vector<std::string> candidate_names(const Recording& r)
     auto out = names_of(r.artist);
     for (auto channel : {r.channel, r.uploader}) {
         while (channel.ends_with(kTopicSuffix)) channel.resize(channel.size() - kTopicSuffix.size());
-        if (auto folded = fold_text(channel); !folded.empty()) out.push_back(std::move(folded));
+        for (auto& name : names_of(channel))
+            if (std::ranges::find(out, name) == out.end()) out.push_back(std::move(name));
     }
     return out;
 }
@@ -168,26 +171,27 @@ Fit fit_of(const Track& t, const Recording& r, std::size_t position)
 
     if (t.artists.empty()) {
         // Only a title: an audio upload of exactly that title and length, and nothing less.
-        fit.eligible = same_length && audio && title >= 0.95 && penalty == 0.0;
+        fit.eligible = same_length && r.music && (topic || !r.artist.empty()) && title >= 0.95 && penalty == 0.0;
         fit.score = 2 * title + 2 * *duration + bonus;
         return fit;
     }
 
     double artist = artist_similarity(t.artists, names);
-    const bool named = artist >= 0.8;
-    if (!named && t.info.duration != 0 && title >= 0.9) {
+    bool artist_ok = artist >= 0.8;
+    if (!artist_ok && t.info.duration != 0 && title >= 0.9) {
         // An artist written in another script on YouTube than on Spotify: an official upload of
         // exactly the length vouches for it.
         const bool scripts_differ = t.other_script != (has_other_script(r.artist) || has_other_script(r.channel));
-        if (scripts_differ && same_length && (topic || r.verified)) artist = 0.8;
-        // Someone else's upload whose title names the artist, at exactly the length: the same audio.
+        if (scripts_differ && same_length && (topic || r.verified)) artist = 0.8, artist_ok = true;
+        // Someone else's upload whose title names the artist, at exactly the length: most likely the
+        // same audio, but any of the artist's own uploads goes first.
         else if (same_length && std::ranges::any_of(t.artists, [&](const auto& a) { return contains_words(folded_title, a); }))
-            artist = 0.6;
+            artist = 0.3, artist_ok = true;
     }
     const bool vouched = t.info.duration != 0 || audio || r.verified || artist >= 0.9;
     const double title_floor = t.info.duration != 0 ? 0.8 : 0.85;
     fit.score = 2 * title + 2 * artist + 2 * *duration + bonus - penalty;
-    fit.eligible = title >= title_floor && artist >= 0.6 && vouched && fit.score >= kAccept;
+    fit.eligible = title >= title_floor && artist_ok && vouched && fit.score >= kAccept;
     fit.clear = fit.eligible && penalty == 0.0 && title >= 0.95 && artist >= 0.9 && (audio || r.verified) &&
                 (same_length || (t.info.duration == 0 && audio));
     return fit;

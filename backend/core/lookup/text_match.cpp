@@ -16,13 +16,13 @@ namespace {
 constexpr std::string_view kFoldTransform = "NFKC; Any-Latin; Latin-ASCII; Any-Lower";
 
 // Words that only dress a title up; a part made of nothing else is no part of the song's name.
-constexpr std::array<std::string_view, 62> kDressing = {
+constexpr std::array<std::string_view, 64> kDressing = {
     "official", "officiel", "oficial", "offical", "video", "videoclip", "clip", "music", "musica", "musical",
     "audio", "lyric", "lyrics", "lyrical", "letra", "letras", "mv", "m", "v", "pv", "hd", "hq", "4k", "8k",
     "uhd", "1080p", "720p", "visualizer", "visualiser", "remaster", "remastered", "remasterizado", "version",
     "ver", "album", "original", "explicit", "clean", "radio", "edit", "single", "color", "colour", "coded",
     "han", "rom", "eng", "sub", "subs", "subtitles", "subtitulado", "english", "espanol", "vietsub", "the",
-    "and", "stereo", "mono", "high", "quality", "premiere", "dolby"};
+    "and", "stereo", "mono", "high", "quality", "premiere", "dolby", "full", "gasa"};
 // Dressing words that mark a run of dressing at a title's end even without brackets ("... Official
 // Video"); weaker ones alone ("Video Games", "Music") are titles.
 constexpr std::array<std::string_view, 13> kStrongDressing = {
@@ -36,7 +36,7 @@ struct VersionWord {
     std::string_view phrase;
     std::string_view name;
 };
-constexpr std::array<VersionWord, 47> kVersionWords = {{
+constexpr std::array<VersionWord, 74> kVersionWords = {{
     {"live", "live"}, {"en vivo", "live"}, {"ao vivo", "live"}, {"unplugged", "live"}, {"karaoke", "karaoke"},
     {"off vocal", "karaoke"}, {"instrumental", "instrumental"}, {"inst", "instrumental"}, {"cover", "cover"},
     {"covered", "cover"}, {"remix", "remix"}, {"rmx", "remix"}, {"acoustic", "acoustic"}, {"acustico", "acoustic"},
@@ -46,12 +46,20 @@ constexpr std::array<VersionWord, 47> kVersionWords = {{
     {"how to play", "tutorial"}, {"lesson", "lesson"}, {"bass boosted", "bass boosted"}, {"teaser", "teaser"},
     {"trailer", "trailer"}, {"fan edit", "fan edit"}, {"fanmade", "fan edit"}, {"fan made", "fan edit"},
     {"amv", "fan edit"}, {"short film", "short film"}, {"full album", "full album"}, {"mashup", "mashup"},
-    {"medley", "medley"}, {"lofi", "lofi"}, {"demo", "demo"},
+    {"medley", "medley"}, {"lofi", "lofi"}, {"demo", "demo"}, {"spedup", "sped up"}, {"daycore", "slowed"},
+    {"piano", "piano"}, {"8 bit", "8 bit"}, {"a cappella", "a cappella"}, {"acapella", "a cappella"},
+    {"vocals only", "a cappella"}, {"backing track", "karaoke"}, {"minus one", "karaoke"}, {"beat", "instrumental"},
+    {"parody", "parody"}, {"ringtone", "ringtone"}, {"session", "session"}, {"sessions", "session"},
+    {"concert", "live"}, {"tour", "live"}, {"snippet", "snippet"}, {"preview", "snippet"}, {"leak", "snippet"},
+    {"leaked", "snippet"}, {"dance practice", "dance"}, {"dance cover", "cover"}, {"choreography", "dance"},
+    {"remake", "cover"}, {"megamix", "remix"}, {"bootleg", "remix"}, {"tiktok", "tiktok"},
     // Japanese and Korean words as they fold: 歌ってみた, 弾いてみた, 踊ってみた ("tried singing,
     // playing, dancing it"), ライブ and 라이브 ("live").
     {"gettemita", "cover"}, {"danitemita", "cover"}, {"yongttemita", "cover"}, {"raibu", "live"}, {"laibeu", "live"},
 }};
 constexpr std::array<std::string_view, 4> kHourWords = {"hour", "hours", "hr", "hrs"};
+// "edit" is a fan's edit unless it is one of the releases' own edits.
+constexpr std::array<std::string_view, 6> kReleaseEdits = {"radio", "single", "album", "clean", "explicit", "original"};
 
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& set, std::string_view word)
@@ -87,7 +95,7 @@ bool bracket_is_dressing(std::string_view folded)
     return words.empty() || one_of(kGuestWords, words.front()) || std::ranges::all_of(words, is_dressing);
 }
 
-// One piece, folded: cut at a guest list, without a trailing run of dressing that holds a strong
+// One part, folded: cut at a guest list, without a trailing run of dressing that holds a strong
 // dressing word; empty when nothing of the song's name is left.
 std::string clean_piece(std::string_view raw, bool first)
 {
@@ -102,7 +110,8 @@ std::string clean_piece(std::string_view raw, bool first)
     while (start_of_run > 0 && is_dressing(words[start_of_run - 1])) --start_of_run;
     bool strong = false;
     for (auto i = start_of_run; i < end; ++i) strong = strong || one_of(kStrongDressing, words[i]);
-    if (strong || start_of_run == 0) end = start_of_run;
+    // A first part of dressing words alone is a title ("Music", "Video Games"); a later one is not.
+    if (strong || (start_of_run == 0 && !first)) end = start_of_run;
     return join(words, 0, end);
 }
 
@@ -123,6 +132,27 @@ char32_t closer_of(char32_t c, bool& apart)
     case U'\u300E': apart = true; return U'\u300F';  // 『』
     default: return 0;
     }
+}
+
+// Where the bracket that `c` (at `start`, its content from `from`) opens closes, or npos when `c`
+// opens none or it stays open. A quote opens a part of its own ("BTS 'Dynamite' Official MV") when
+// it starts a word and closes before a space or the end; an apostrophe inside a word opens nothing.
+std::size_t closing_of(std::string_view text, std::size_t start, std::size_t from, char32_t c, bool& apart, std::size_t& size)
+{
+    if (c == U'\'' || c == U'"') {
+        apart = true;
+        size = 1;
+        if (start > 0 && text[start - 1] != ' ') return std::string_view::npos;
+        for (auto end = text.find(static_cast<char>(c), from); end != std::string_view::npos; end = text.find(static_cast<char>(c), end + 1))
+            if (end > from && (end + 1 == text.size() || text[end + 1] == ' ')) return end;
+        return std::string_view::npos;
+    }
+    const auto closer = closer_of(c, apart);
+    if (closer == 0) return std::string_view::npos;
+    std::string closing;
+    append_utf8(closing, closer);
+    size = closing.size();
+    return text.find(closing, from);  // an unclosed bracket is only a separator
 }
 
 double edit_score(std::string_view a, std::string_view b, EdlibAlignMode mode)
@@ -171,13 +201,10 @@ CleanTitle clean_title(std::string_view title)
         const auto start = i;
         const auto c = next_code_point(text, i);
         bool apart = false;
-        if (const auto closer = closer_of(c, apart)) {
-            std::string closing;
-            append_utf8(closing, closer);
-            const auto end = text.find(closing, i);
-            if (end == std::string::npos) continue;  // an unclosed bracket is only a separator
+        std::size_t closing_size = 0;
+        if (const auto end = closing_of(text, start, i, c, apart, closing_size); end != std::string::npos) {
             const auto content = std::string_view(text).substr(i, end - i);
-            i = end + closing.size();
+            i = end + closing_size;
             if (apart) {
                 parts.emplace_back(content);
                 parts.emplace_back();
@@ -189,7 +216,7 @@ CleanTitle clean_title(std::string_view title)
             continue;
         }
         const bool spaced = start > 0 && text[start - 1] == ' ' && i < text.size() && text[i] == ' ';
-        if (c == U'|' || (spaced && (c == U'-' || c == U'/' || c == U'~'))) parts.emplace_back();
+        if (c == U'|' || (spaced && (c == U'-' || c == U'/' || c == U'~' || c == U'_'))) parts.emplace_back();
         else append_utf8(parts.back(), c);
     }
     CleanTitle out;
@@ -231,6 +258,8 @@ std::vector<std::string> version_words(std::string_view folded)
     const auto words = split_words(folded);
     for (std::size_t i = 1; i < words.size(); ++i)
         if (one_of(kHourWords, words[i]) && is_number(words[i - 1])) out.emplace_back("hour");
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if ((words[i] == "edit" || words[i] == "edits") && (i == 0 || !one_of(kReleaseEdits, words[i - 1]))) out.emplace_back("edit");
     std::ranges::sort(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -251,6 +280,11 @@ double title_similarity(std::string_view track_title, std::string_view video_tit
 bool has_other_script(std::string_view text)
 {
     return !trim(transliterate("[[:Latin:][:Common:][:Inherited:]] Remove", text)).empty();
+}
+
+std::string latin_part(std::string_view text)
+{
+    return transliterate("[^[:Latin:][:Common:][:Inherited:]] Remove", text);
 }
 
 }  // namespace tunelift

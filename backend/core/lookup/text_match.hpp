@@ -47,4 +47,7 @@ struct CleanTitle {
 // Whether the text has letters of a script other than Latin ("米津玄師", "아이유").
 [[nodiscard]] bool has_other_script(std::string_view text);
 
+// The text without the letters of scripts other than Latin ("Kenshi Yonezu 米津玄師" → "Kenshi Yonezu ").
+[[nodiscard]] std::string latin_part(std::string_view text);
+
 }  // namespace tunelift

@@ -7,9 +7,16 @@ namespace tunelift {
 namespace {
 namespace fs = std::filesystem;
 
+std::string times(std::string_view text, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
 struct TextCase {
     const char* name;
-    const char* utf8;
+    std::string utf8;
     std::string latin1;  // the field's bytes
 };
 
@@ -27,8 +34,8 @@ const TextCase kTexts[] = {
     {"a symbol without a Latin-1 form is dropped", "ABBA™ Gold", "ABBA Gold"},
     {"nothing readable is left", "🔥🔥", ""},
     {"controls become one space", "A\tB\n\nC", "A B C"},
-    {"cut at 30 bytes, trailing space trimmed", "Éééééééééééééééééééééééééééé é tail", "\xC9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9 \xE9"},
-    {"a long romanised title is cut too", "東京事変 - 群青日和 (Gunjou Biyori)", "dong jing shi bian - qun qing r"},
+    {"cut at 30 characters, one byte each", "É" + times("é", 30), "\xC9" + times("\xE9", 29)},
+    {"a romanised title is cut too, its trailing space trimmed", "東京事変 - 群青日和 (Gunjou Biyori)", "dong jing shi bian - qun qing"},
     {"empty", "", ""},
 };
 

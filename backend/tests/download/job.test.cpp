@@ -124,7 +124,8 @@ TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbeddingThenTagg
         const auto r = runs();
         ASSERT_EQ(r.size(), 2u) << extra;
         EXPECT_TRUE(has(r[0], "--embed-metadata"));
-        EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail") || has(r[1], "--ppa"));
+        EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail"));
+        EXPECT_EQ(std::ranges::count(r[1], "--ppa"), 1) << "only the conversion's";
     }
 }
 

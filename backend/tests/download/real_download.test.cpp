@@ -153,13 +153,22 @@ TEST_F(RealDownloadTest, AnEditedTrackGetsItsNewTitleAndKeepsTheEmbeddedPicture)
 TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
 {
     set_env("TUNELIFT_SPOTIFY_ORIGIN", server->origin());
-    plan(R"([{"copy":")" + (root / "found.mp3").string() + R"("}])");  // the fake search finds this audio
+    // The fake YouTube lists the song's own upload, which "downloads" as this audio.
+    write_fake_tool(folders.tools, "yt-dlp", "exec /usr/bin/python3 '" TUNELIFT_FAKES_DIR "/fake_youtube.py' \"$@\"");
+    set_env("FAKE_YOUTUBE_MP3", (root / "found.mp3").string());
+    set_env("FAKE_YOUTUBE_CASE", (root / "case.json").string());
+    std::ofstream(root / "case.json") << R"({"name":"song","track":{},"right":[],
+        "music":[{"id":"songUpload1","title":"Spotify Song"}],
+        "search":[{"id":"songUpload1","title":"Spotify Song","duration":3,"channel":"The Artist - Topic"}],
+        "videos":{"songUpload1":{"title":"Spotify Song","duration":3,"channel":"The Artist - Topic","artist":"The Artist",
+                                 "description":"Provided to YouTube","comment":"a video's comment"}}})";
     const auto events = download("sp", "https://open.spotify.com/track/sp1", R"({"info":null})");
     ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
     EXPECT_EQ(events.back().at("message").as_string(), "");
     std::vector<std::string> order;
     for (const auto& e : events) order.push_back(std::string(e.at("stage").as_string()) + " " + std::string(e.at("message").as_string()));
-    EXPECT_EQ(order, (std::vector<std::string>{"downloading @m_spotify_read", "downloading @m_searching", "tagging @m_tagging", "done "}));
+    EXPECT_EQ(order, (std::vector<std::string>{"downloading @m_spotify_read", "downloading @m_searching",
+                                               "downloading @m_downloading", "converting ", "tagging @m_tagging", "done "}));
     const auto probed = probe(std::string(events.back().at("file").as_string()));
     EXPECT_EQ(tag(probed, "title"), "Spotify Song");
     EXPECT_EQ(tag(probed, "artist"), "The Artist");
@@ -168,7 +177,6 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->at("disposition").at("attached_pic").as_int64(), 1);
     EXPECT_EQ(cover->at("tags").at("comment").as_string(), "Cover (front)");
-    EXPECT_FALSE(has_flag(runs().at(0), "--embed-thumbnail"));
 
     // A cover that cannot be fetched: tagged without it, and said so.
     cover_path = "/missing.png";
@@ -264,7 +272,9 @@ TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
         EXPECT_EQ(std::string(last.at("stage").as_string()) + (message.empty() ? "" : " " + message), c.final_event) << c.name;
         EXPECT_EQ(runs().size(), c.runs) << c.name;
         if (last.at("stage").as_string() == "done") {
-            EXPECT_TRUE(read_file(std::string(last.at("file").as_string())) == read_file(good)) << c.name;
+            // The audio as the run left it, then the job's ID3v1 record.
+            const auto got = read_file(std::string(last.at("file").as_string())), audio = read_file(good);
+            EXPECT_TRUE(got.size() == audio.size() + 128 && got.starts_with(audio) && got.ends_with("\xFF")) << c.name;
         }
     }
 }

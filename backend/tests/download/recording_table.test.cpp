@@ -101,7 +101,8 @@ TEST_F(RecordingTable, TheChosenRecordingIsReportedAndDownloadedByItsLink)
     std::vector<std::vector<std::string>> calls;
     for (std::string line; std::getline(log, line);) {
         std::vector<std::string> args;
-        for (const auto& a : json::parse(line).as_array()) args.emplace_back(a.as_string());
+        const auto parsed = json::parse(line);
+        for (const auto& a : parsed.as_array()) args.emplace_back(a.as_string());
         calls.push_back(args);
     }
     ASSERT_FALSE(calls.empty());

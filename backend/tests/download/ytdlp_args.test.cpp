@@ -17,25 +17,36 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
 {
     DownloadReq req{.quality = "192", .speed_limit = " 1M ", .cookies_browser = "", .proxy = "  "};
     const auto args = base_args(req, "T");
-    ASSERT_EQ(args.size(), 24u);
+    ASSERT_EQ(args.size(), 26u);
     EXPECT_EQ(args[6], "192K");
     EXPECT_EQ(args[16], "T");
     EXPECT_EQ(args[21], "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s");
     EXPECT_EQ(args[22], "--limit-rate");
     EXPECT_EQ(args[23], "1M");
+    // The conversion copies no tags from the source container and writes no "encoder".
+    EXPECT_EQ(args[24], "--ppa");
+    EXPECT_EQ(args[25], "ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact");
 }
 
 TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
 {
     DownloadReq req{.crop_thumb = true};
     const auto args = embedding_args(req, false);
-    ASSERT_EQ(args.size(), 6u);
-    EXPECT_EQ(args[4], "--ppa");
-    EXPECT_EQ(args[5].size(), 94u);
-    EXPECT_EQ(args[5], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
-    EXPECT_EQ(embedding_args(req, true), ArgList{"--embed-metadata"});
+    ASSERT_EQ(args.size(), 10u);
+    EXPECT_EQ(args[0], "--embed-metadata");
+    // yt-dlp's steps that write into the MP3 write no "encoder", no brand tags and no ID3v1.
+    EXPECT_EQ(args[1], "--ppa");
+    EXPECT_EQ(args[2], "Metadata+ffmpeg_o:-fflags +bitexact -write_id3v1 0 -metadata major_brand= -metadata minor_version= "
+                       "-metadata compatible_brands=");
+    EXPECT_EQ(args[6], "--ppa");
+    EXPECT_EQ(args[7], "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0");
+    EXPECT_EQ(args[8], "--ppa");
+    EXPECT_EQ(args[9].size(), 94u);
+    EXPECT_EQ(args[9], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
+    // A Spotify job embeds nothing: its tags and cover are the job's own, written afterwards.
+    EXPECT_EQ(embedding_args(req, true), ArgList{});
     req.crop_thumb = false;
-    EXPECT_EQ(embedding_args(req, false).size(), 4u);
+    EXPECT_EQ(embedding_args(req, false).size(), 8u);
 }
 
 TEST(YtdlpArgs, PercentEncodingIsByteWise)

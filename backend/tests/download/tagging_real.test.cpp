@@ -1,0 +1,216 @@
+// The tags of a finished MP3, with Debian's real ffmpeg and yt-dlp: a Spotify job's file holds the
+// Spotify tags and cover alone, no file keeps its source container's leftovers, and the ID3v1
+// record is Latin-1.
+#include "download/id3v1.hpp"
+#include "download/tagging.hpp"
+#include "proc/run_tool.hpp"
+#include "support/http_server.hpp"
+#include "support/job_harness.hpp"
+
+#include <boost/asio/this_coro.hpp>
+#include <boost/json/parse.hpp>
+
+#include <fstream>
+#include <map>
+
+namespace tunelift {
+namespace {
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+
+constexpr const char* kLeftovers[] = {"major_brand", "minor_version", "compatible_brands", "encoder"};
+
+std::string read_all(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The last 128 bytes when they are an ID3v1 record, else empty.
+std::string id3v1_of(const fs::path& mp3)
+{
+    const auto bytes = read_all(mp3);
+    if (bytes.size() < kId3v1Size || bytes.compare(bytes.size() - kId3v1Size, 3, "TAG") != 0) return {};
+    return bytes.substr(bytes.size() - kId3v1Size);
+}
+
+// A v1 field's text: its bytes up to the first zero.
+std::string field(const std::string& record, std::size_t at, std::size_t width)
+{
+    const auto text = record.substr(at, width);
+    return text.substr(0, text.find('\0'));
+}
+
+class TaggingRealTest : public test::JobHarness {
+protected:
+    void SetUp() override
+    {
+        JobHarness::SetUp();
+        set_path({bin_on_path, "/usr/bin", "/bin"});
+        // An m4a as YouTube serves audio: ffmpeg's conversion copies its brand tags into the MP3.
+        ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "aac", (root / "tone.m4a").string()});
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=s=300x300:d=1", "-frames:v", "1", (root / "cover.png").string()});
+        server = std::make_unique<test::LoopbackHttpServer>([this](const test::SeenRequest& r) { return serve(r); });
+    }
+    void TearDown() override
+    {
+        server.reset();
+        JobHarness::TearDown();
+    }
+
+    void ffmpeg(std::vector<std::string> args)
+    {
+        auto cmd = tool_command(folders.tools, "ffmpeg");
+        cmd.args = {"-y", "-v", "error"};
+        cmd.args.insert(cmd.args.end(), args.begin(), args.end());
+        const auto ran = test::run_sync([&] { return run_tool(cmd); });
+        ASSERT_TRUE(ran && ran->status.success()) << (ran ? ran->err : ran.error().text);
+    }
+
+    boost::json::value probe(const fs::path& file)
+    {
+        auto cmd = tool_command(folders.tools, "ffprobe");
+        cmd.args = {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", file.string()};
+        const auto ran = test::run_sync([&] { return run_tool(cmd); });
+        EXPECT_TRUE(ran && ran->status.success());
+        return boost::json::parse(ran ? ran->out : "{}");
+    }
+
+    static std::map<std::string, std::string> tags_of(const boost::json::value& probed)
+    {
+        std::map<std::string, std::string> out;
+        if (const auto* tags = probed.at("format").as_object().if_contains("tags")) {
+            for (const auto& [key, value] : tags->as_object()) out[std::string(key)] = std::string(value.as_string());
+        }
+        return out;
+    }
+    static std::vector<std::string> stream_kinds(const boost::json::value& probed)
+    {
+        std::vector<std::string> kinds;
+        for (const auto& s : probed.at("streams").as_array()) kinds.emplace_back(s.at("codec_type").as_string());
+        return kinds;
+    }
+
+    test::HttpReply serve(const test::SeenRequest& r)
+    {
+        if (r.target == "/page.html") {
+            const std::string origin = server->origin();
+            return {.body = R"(<!doctype html><html><head><title>Page</title>
+<script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":"Sơn Tùng – Beyoncé",
+"description":"A tone","contentUrl":")" + origin + R"(/tone.m4a","thumbnailUrl":")" + origin + R"(/cover.png",
+"uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
+                    .headers = {{"Content-Type", "text/html"}}};
+        }
+        for (const char* name : {"/tone.m4a", "/cover.png"}) {
+            if (r.target == name) return {.body = read_all(root / std::string(name).substr(1))};
+        }
+        return {.status = 404};
+    }
+
+    // post_process for a Spotify job on a copy of `mp3`, as the job would run it.
+    std::pair<PostProcessed, fs::path> post_process_spotify(const fs::path& mp3, const TrackInfo& tags, bool cancelled = false)
+    {
+        const fs::path job_dir = root / ("job" + std::to_string(++jobs));
+        fs::create_directories(job_dir);
+        const fs::path file = job_dir / "track.mp3";
+        fs::copy_file(mp3, file);
+        auto result = test::run_sync([&]() -> asio::awaitable<PostProcessed> {
+            auto pair = make_cancel_pair(co_await asio::this_coro::executor);
+            if (cancelled) pair.sender.fire();
+            JobContext job{.id = "t", .tools_dir = folders.tools, .job_dir = job_dir, .events = events, .cancel = pair.signal};
+            const DownloadReq req;  // a named local: g++ 12 destroys a temporary in a co_await twice
+            co_return co_await post_process(job, file, true, false, tags, req);
+        });
+        return {result, file};
+    }
+
+    std::unique_ptr<test::LoopbackHttpServer> server;
+    int jobs = 0;
+};
+
+// The file yt-dlp leaves for a Spotify job's YouTube recording carries the video's own tags (here
+// as a run with --embed-metadata wrote them) and the m4a's leftovers; the job's file keeps none.
+TEST_F(TaggingRealTest, ASpotifyJobsFileHoldsTheSpotifyTagsAndCoverAlone)
+{
+    const fs::path youtube = root / "youtube.mp3";
+    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", "-write_id3v1", "1", "-metadata", "title=Video title",
+            "-metadata", "artist=Some Channel", "-metadata", "date=20240501", "-metadata", "comment=https://youtu.be/x",
+            "-metadata", "purl=https://youtu.be/x", "-metadata", "description=Subscribe!", youtube.string()});
+    ASSERT_TRUE(tags_of(probe(youtube)).contains("major_brand"));  // the leftovers are there to remove
+
+    struct Case {
+        TrackInfo tags;
+        std::map<std::string, std::string> id3v2;
+        const char* v1_title;
+        const char* v1_artist;
+    };
+    const std::string cover = server->origin() + "/cover.png";
+    const std::string long_title = "A Title Longer Than Thirty Bytes Of Latin-1";
+    const Case cases[] = {
+        {{.title = "Halo", .artist = "Beyoncé", .album = "I Am", .year = "2008", .thumbnail = cover},
+         {{"title", "Halo"}, {"artist", "Beyoncé"}, {"album", "I Am"}, {"date", "2008"}},
+         "Halo",
+         "Beyonc\xE9"},
+        {{.title = "Lạc Trôi", .artist = "Sơn Tùng M-TP", .album = "", .year = "", .thumbnail = cover},
+         {{"title", "Lạc Trôi"}, {"artist", "Sơn Tùng M-TP"}},
+         "Lac Tr\xF4i",
+         "Son T\xF9ng M-TP"},
+        {{.title = long_title, .artist = "米津玄師", .album = "STRAY SHEEP", .year = "2020", .thumbnail = cover},
+         {{"title", long_title}, {"artist", "米津玄師"}, {"album", "STRAY SHEEP"}, {"date", "2020"}},
+         "A Title Longer Than Thirty Byt",
+         "mi jin xuan shi"},
+    };
+    for (const auto& c : cases) {
+        const auto [processed, file] = post_process_spotify(youtube, c.tags);
+        ASSERT_TRUE(std::holds_alternative<std::string>(processed));
+        EXPECT_EQ(std::get<std::string>(processed), "") << c.tags.title;
+        const auto probed = probe(file);
+        EXPECT_EQ(tags_of(probed), c.id3v2) << c.tags.title;  // nothing else: no comment, purl, description, brands, encoder
+        EXPECT_EQ(stream_kinds(probed), (std::vector<std::string>{"audio", "video"})) << c.tags.title;
+        const auto record = id3v1_of(file);
+        ASSERT_FALSE(record.empty()) << c.tags.title;
+        EXPECT_EQ(field(record, 3, 30), c.v1_title);
+        EXPECT_EQ(field(record, 33, 30), c.v1_artist);
+        // The video's own record (raw UTF-8, from -write_id3v1) is not left before it.
+        const auto bytes = read_all(file);
+        EXPECT_NE(bytes.compare(bytes.size() - 2 * kId3v1Size, 3, "TAG"), 0) << c.tags.title;
+    }
+
+    // A cancellation given before the cover arrives ends it as cancelled.
+    EXPECT_TRUE(std::holds_alternative<Cancelled>(post_process_spotify(youtube, cases[0].tags, true).first));
+}
+
+// A plain link through Debian's yt-dlp with this program's arguments: the tags --embed-metadata
+// writes are there, the m4a's leftovers and ffmpeg's "encoder" are not, the ID3v1 record is the
+// job's own in Latin-1, and no ffmpeg runs after yt-dlp.
+TEST_F(TaggingRealTest, APlainLinksMp3KeepsTheEmbeddedTagsWithoutLeftovers)
+{
+    const fs::path log = root / "runs.log";
+    write_fake_tool(folders.tools, "yt-dlp", "/usr/bin/yt-dlp \"$@\"; rc=$?\necho yt-dlp-done >> '" + log.string() + "'\nexit $rc");
+    write_fake_tool(folders.tools, "ffmpeg", "echo ffmpeg >> '" + log.string() + "'\nexec /usr/bin/ffmpeg \"$@\"");
+    fs::create_symlink("/usr/bin/ffprobe", folders.tools / "ffprobe");
+
+    const auto events = download("plain", server->origin() + "/page.html", R"({"info":null})");
+    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+    EXPECT_EQ(events.back().at("message").as_string(), "");
+    const fs::path file(std::string(events.back().at("file").as_string()));
+
+    const auto probed = probe(file);
+    const auto tags = tags_of(probed);
+    EXPECT_EQ(tags.at("title"), "Sơn Tùng – Beyoncé");
+    EXPECT_EQ(tags.at("date"), "2024");
+    EXPECT_EQ(tags.at("purl"), server->origin() + "/page.html");
+    for (const char* key : kLeftovers) EXPECT_FALSE(tags.contains(key)) << key;
+    EXPECT_EQ(stream_kinds(probed), (std::vector<std::string>{"audio", "video"}));  // the thumbnail as cover
+
+    const auto record = id3v1_of(file);
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(field(record, 3, 30), "Son T\xF9ng - Beyonc\xE9");
+
+    const auto runs = read_all(log);
+    ASSERT_NE(runs.find("ffmpeg\n"), std::string::npos);  // yt-dlp ran the wrapper
+    EXPECT_EQ(runs.substr(runs.find("yt-dlp-done")), "yt-dlp-done\n");
+}
+
+}  // namespace
+}  // namespace tunelift
