@@ -89,10 +89,12 @@ class SpotifyTrackTest(unittest.TestCase):
     def test_1_the_row_names_the_recording_taken_and_the_file_has_the_tracks_own_tags(self):
         field = self.s.wait_for(lambda: self.s.by_name('input', 'Paste a link or type a song name'))
         self.s.type_into(field, f'https://open.spotify.com/track/{TRACK_ID}')
-        button = self.s.wait_for(lambda: self.s.by_name('button', 'Download MP3'), timeout=30)
-        self.assertIsNotNone(button, page_text(self.s))
+        # The track's page read, its preview is shown; then the download can start.
+        self.assertTrue(self.s.wait_for(lambda: self.s.by_name('button', 'Edit tags'), timeout=30), page_text(self.s))
+        self.assertIn('Paper Boats', page_text(self.s))
+        shoot(self.s, 'spotify-preview.png')
         settle(self.s)
-        self.s.click_element(button)
+        self.s.click_element(self.s.by_name('button', 'Download MP3'))
         row = wait_until_saved(self.s)
         self.assertIn('from: Paper Boats · Lena Marsh - Topic', row)
         shoot(self.s, 'spotify-chosen-recording.png')
