@@ -1,7 +1,7 @@
 // Debian's real yt-dlp and ffmpeg download and tag audio served on 127.0.0.1.
 #include "proc/run_tool.hpp"
 #include "support/http_server.hpp"
-#include "support/job_harness.hpp"
+#include "support/real_tools_harness.hpp"
 
 #include <boost/json/parse.hpp>
 
@@ -25,12 +25,11 @@ std::string read_file(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class RealDownloadTest : public test::JobHarness {
+class RealDownloadTest : public test::RealToolsHarness {
 protected:
     void SetUp() override
     {
-        JobHarness::SetUp();
-        set_path({bin_on_path, "/usr/bin", "/bin"});
+        RealToolsHarness::SetUp();
         // Media made by the real ffmpeg: a tone to download, a wide picture, a square cover.
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "libvorbis", (root / "tone.ogg").string()});
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=660:duration=3", "-c:a", "libmp3lame", (root / "found.mp3").string()});
@@ -41,26 +40,7 @@ protected:
     void TearDown() override
     {
         server.reset();
-        JobHarness::TearDown();
-    }
-
-    void ffmpeg(std::vector<std::string> args)
-    {
-        auto cmd = tool_command(folders.tools, "ffmpeg");
-        cmd.args = {"-y", "-v", "error"};
-        cmd.args.insert(cmd.args.end(), args.begin(), args.end());
-        const auto ran = test::run_sync([&] { return run_tool(cmd); });
-        ASSERT_TRUE(ran && ran->status.success()) << (ran ? ran->err : ran.error().text);
-    }
-
-    // ffprobe's view of a file: format tags and streams.
-    boost::json::value probe(const fs::path& file)
-    {
-        auto cmd = tool_command(folders.tools, "ffprobe");
-        cmd.args = {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", file.string()};
-        const auto ran = test::run_sync([&] { return run_tool(cmd); });
-        EXPECT_TRUE(ran && ran->status.success());
-        return boost::json::parse(ran ? ran->out : "{}");
+        RealToolsHarness::TearDown();
     }
 
     HttpReply serve(const SeenRequest& r)

@@ -5,7 +5,7 @@
 #include "download/tagging.hpp"
 #include "proc/run_tool.hpp"
 #include "support/http_server.hpp"
-#include "support/job_harness.hpp"
+#include "support/real_tools_harness.hpp"
 
 #include <boost/asio/this_coro.hpp>
 #include <boost/json/parse.hpp>
@@ -41,12 +41,11 @@ std::string field(const std::string& record, std::size_t at, std::size_t width)
     return text.substr(0, text.find('\0'));
 }
 
-class TaggingRealTest : public test::JobHarness {
+class TaggingRealTest : public test::RealToolsHarness {
 protected:
     void SetUp() override
     {
-        JobHarness::SetUp();
-        set_path({bin_on_path, "/usr/bin", "/bin"});
+        RealToolsHarness::SetUp();
         // An m4a as YouTube serves audio: ffmpeg's conversion copies its brand tags into the MP3.
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "aac", (root / "tone.m4a").string()});
         ffmpeg({"-f", "lavfi", "-i", "testsrc=s=300x300:d=1", "-frames:v", "1", (root / "cover.png").string()});
@@ -55,25 +54,7 @@ protected:
     void TearDown() override
     {
         server.reset();
-        JobHarness::TearDown();
-    }
-
-    void ffmpeg(std::vector<std::string> args)
-    {
-        auto cmd = tool_command(folders.tools, "ffmpeg");
-        cmd.args = {"-y", "-v", "error"};
-        cmd.args.insert(cmd.args.end(), args.begin(), args.end());
-        const auto ran = test::run_sync([&] { return run_tool(cmd); });
-        ASSERT_TRUE(ran && ran->status.success()) << (ran ? ran->err : ran.error().text);
-    }
-
-    boost::json::value probe(const fs::path& file)
-    {
-        auto cmd = tool_command(folders.tools, "ffprobe");
-        cmd.args = {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", file.string()};
-        const auto ran = test::run_sync([&] { return run_tool(cmd); });
-        EXPECT_TRUE(ran && ran->status.success());
-        return boost::json::parse(ran ? ran->out : "{}");
+        RealToolsHarness::TearDown();
     }
 
     static std::map<std::string, std::string> tags_of(const boost::json::value& probed)
