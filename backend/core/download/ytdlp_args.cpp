@@ -93,8 +93,8 @@ ArgList base_args(const DownloadReq& req, const std::string& output_template)
                  "--no-playlist", "--no-warnings", "--retries", "10", "--fragment-retries", "10", "--extractor-retries", "3",
                  "-o", output_template, "-q", "--progress", "--newline", "--progress-template", std::string(kProgressTemplate)};
     add_if_given(args, "--limit-rate", req.speed_limit);
-    add_if_given(args, "--cookies-from-browser", req.cookies_browser);
-    add_if_given(args, "--proxy", req.proxy);
+    const auto network = network_args(req);
+    args.insert(args.end(), network.begin(), network.end());
     args.insert(args.end(), {"--ppa", std::string(kExtractionArgs)});
     return args;
 }
