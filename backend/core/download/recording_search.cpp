@@ -58,8 +58,8 @@ asio::awaitable<std::vector<Answer>> run_all(fs::path tools_dir, std::vector<Arg
     co_return answers;
 }
 
-// The candidates the verdict asks about, replaced by their full answers (keeping whether the
-// music search listed them); those whose lookup failed are dropped.
+// The candidates the verdict asks about, replaced by their full answers (keeping their id and
+// whether the music search listed them); those whose lookup failed are dropped.
 asio::awaitable<std::vector<Recording>> looked_up(fs::path tools_dir, const ArgList& network, std::vector<Recording> candidates,
                                                   const std::vector<std::size_t>& indexes)
 {
@@ -73,9 +73,10 @@ asio::awaitable<std::vector<Recording>> looked_up(fs::path tools_dir, const ArgL
             failed[indexes[n]] = true;
             continue;
         }
+        // The id stays the listing's, which was checked to be a video id: the watch link is built from it.
         auto full = recording_of_video(*answers[n]);
+        full.id = candidate.id;
         full.music = candidate.music;
-        if (full.id.empty()) full.id = candidate.id;
         candidate = std::move(full);
     }
     std::vector<Recording> kept;
