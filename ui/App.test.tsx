@@ -146,14 +146,13 @@ describe('keyboard shortcuts', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it('? outside a field opens the list of eight shortcuts', () => {
+  it('? outside a field opens the list of shortcuts, one row per action', () => {
     render(<App />);
     fireEvent.keyDown(document.body, { key: '?', shiftKey: true });
     const dialog = screen.getByRole('dialog', { name: en['sc.title'] });
     const rows = within(dialog).getAllByRole('listitem');
     expect(rows.map((r) => r.textContent)).toEqual([
-      `${en['sc.focus']}Ctrl+K`,
-      `${en['sc.focus']}/`,
+      `${en['sc.focus']}Ctrl+K${en['sc.or']}/`,
       `${en['sc.paste']}Ctrl+V`,
       `${en['sc.add']}Enter`,
       `${en['sc.nav']}Ctrl+1 · 2 · 3`,

@@ -45,17 +45,26 @@ describe('the dialog', () => {
     expect(errors).toEqual([]);
   });
 
-  it('confirms on Enter right after opening, cancels on Escape and on a press outside', async () => {
+  it('opens a destructive confirmation on Cancel with its ring even by mouse, so Enter cancels and Tab reaches the confirm button', async () => {
     const { page } = await openShowcase(browser);
     const confirmations = page.getByRole('status', { name: 'confirmations' }).or(page.locator('output'));
     const open = async () => {
       await page.getByRole('button', { name: 'Open confirmation' }).click();
       await page.getByRole('dialog', { name: 'Clear history?' }).waitFor();
-      await page.waitForFunction(() => document.activeElement?.textContent?.includes('Clear history') === true);
+      await page.waitForFunction(() => document.activeElement?.textContent?.trim() === 'Cancel');
     };
     const closed = () => page.getByRole('dialog').waitFor({ state: 'detached' });
 
     await open();
+    expect(await page.evaluate(() => getComputedStyle(document.activeElement!).outlineStyle)).toBe('solid');
+    await page.screenshot({ path: artifactPath('dialog-destructive.png') });
+    await page.keyboard.press('Enter');
+    await closed();
+    expect(await confirmations.textContent()).toBe('0');
+
+    await open();
+    await page.keyboard.press('Tab');
+    expect(await focusedName(page)).toBe('Clear history');
     await page.keyboard.press('Enter');
     await closed();
     expect(await confirmations.textContent()).toBe('1');

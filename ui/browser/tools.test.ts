@@ -38,7 +38,7 @@ describe('installing tools from the download page', () => {
         for (const id of Object.keys(installs) as ToolId[]) h.answer(`install_${id}`, installs[id].answer);
       },
     });
-    await banner(page).getByText('yt-dlp and ffmpeg is missing').waitFor();
+    await banner(page).getByText('yt-dlp and ffmpeg are missing').waitFor();
 
     await installButton(page).click();
     await host.waitForCalls('install_ytdlp');
@@ -85,7 +85,7 @@ describe('installing tools from the download page', () => {
     await page.waitForFunction(() => !document.querySelector('#tools-banner button')?.hasAttribute('disabled'));
 
     expect(installCalls(host)).toEqual(['install_ytdlp']);
-    expect(await banner(page).getByText('yt-dlp and ffmpeg is missing').isVisible()).toBe(true);
+    expect(await banner(page).getByText('yt-dlp and ffmpeg are missing').isVisible()).toBe(true);
     expect(await bar(page).count()).toBe(0);
     expect(errors).toEqual([]);
   });

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { t } from '../i18n/t';
+import { pressEnter } from '../test/pressEnter';
 import { ConfirmDialog, type ConfirmDialogProps } from './ConfirmDialog';
 
 const calls: string[] = [];
@@ -25,12 +26,30 @@ afterEach(() => {
 });
 
 describe('ConfirmDialog', () => {
-  it('has its confirm button focused on opening, so Enter confirms, then closes', () => {
-    open({ confirmLabel: 'Stop all', destructive: true });
-    const confirm = screen.getByRole('button', { name: 'Stop all' });
-    expect(document.activeElement).toBe(confirm);
+  it.each([
+    { destructive: false, first: 'Stop all', ring: false, enter: ['confirm', 'close'] },
+    { destructive: true, first: t('b.cancel'), ring: true, enter: ['close'] },
+  ])('with destructive=$destructive opens on $first, and Enter does $enter', ({ destructive, first, ring, enter }) => {
+    open({ confirmLabel: 'Stop all', destructive });
+    const focused = screen.getByRole('button', { name: first });
+    expect(document.activeElement).toBe(focused);
+    // Drawn even when a mouse press opened the dialog, where :focus-visible would not match.
+    expect(focused.hasAttribute('data-focus-ring')).toBe(ring);
 
-    fireEvent.click(confirm);
+    pressEnter();
+    expect(calls).toEqual(enter);
+  });
+
+  it('lets Tab reach the destructive button from Cancel, and drops the forced ring once Cancel loses the focus', () => {
+    open({ confirmLabel: 'Delete', destructive: true });
+    const cancel = screen.getByRole('button', { name: t('b.cancel') });
+    const del = screen.getByRole('button', { name: 'Delete' });
+    // Cancel comes first and Delete last: Shift+Tab wraps from one to the other.
+    fireEvent.keyDown(cancel, { key: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(del);
+    expect(cancel.hasAttribute('data-focus-ring')).toBe(false);
+
+    pressEnter();
     expect(calls).toEqual(['confirm', 'close']);
   });
 

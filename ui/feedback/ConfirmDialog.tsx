@@ -17,7 +17,11 @@ export interface ConfirmDialogProps {
   icon?: ReactNode;
 }
 
-/** Asks before an action. The confirm button has first focus, so Enter confirms at once. */
+/**
+ * Asks before an action. The confirm button has first focus, so Enter confirms at once; in a
+ * destructive confirmation Cancel has it instead, with its focus ring shown however the dialog
+ * opened, so a second Enter cannot destroy anything and Tab reaches the destructive button.
+ */
 export function ConfirmDialog({
   open,
   onClose,
@@ -46,14 +50,19 @@ export function ConfirmDialog({
       tone={destructive ? 'danger' : 'default'}
       actions={
         <>
-          <Button variant={destructive ? 'tonal' : 'errorTonal'} icon={<X size={18} />} onClick={onClose}>
+          <Button
+            variant={destructive ? 'tonal' : 'errorTonal'}
+            icon={<X size={18} />}
+            onClick={onClose}
+            data-autofocus={destructive ? 'ring' : undefined}
+          >
             {t('b.cancel')}
           </Button>
           <Button
             variant={destructive ? 'error' : 'filled'}
             icon={confirmIcon ?? <Check size={18} />}
             onClick={confirm}
-            data-autofocus
+            data-autofocus={destructive ? undefined : true}
           >
             {confirmLabel ?? t('b.confirm')}
           </Button>

@@ -19,7 +19,8 @@ export interface DialogProps {
 
 /**
  * Modal dialog over a dimmed backdrop. Inside the panel, `data-autofocus` marks the element that
- * takes focus on opening (else the first button).
+ * takes focus on opening (else the first button); `data-autofocus="ring"` also draws its focus ring
+ * when a mouse press opened the dialog.
  */
 export function Dialog({ open, onClose, icon, title, children, actions, centered, tone = 'default' }: DialogProps) {
   return (

@@ -14,13 +14,24 @@ export function tabbables(panel: HTMLElement): HTMLElement[] {
   );
 }
 
+/**
+ * Focuses `target` with the focus ring drawn whatever opened the layer: after a mouse press the
+ * browser's :focus-visible would leave a focus given by script bare. The ring goes with the focus.
+ */
+function focusWithRing(target: HTMLElement) {
+  target.setAttribute('data-focus-ring', '');
+  target.addEventListener('blur', () => target.removeAttribute('data-focus-ring'), { once: true });
+  target.focus();
+}
+
 function focusFirst(panel: HTMLElement) {
   if (panel.contains(document.activeElement)) return;
   const target =
     panel.querySelector<HTMLElement>('[data-autofocus]') ??
     tabbables(panel).find((el) => el.tagName === 'BUTTON') ??
     panel;
-  target.focus();
+  if (target.dataset.autofocus === 'ring') focusWithRing(target);
+  else target.focus();
 }
 
 /** Wraps Tab at the ends of the panel; between them the browser moves focus itself. */

@@ -7,16 +7,18 @@ import { Button } from '../kit/Button';
 import { setShortcutsOpen, useFrameStore } from './useFrameStore';
 import './ShortcutsDialog.css';
 
-/** The list as the user reads it; Enter and Escape belong to the input and the dialogs. */
-const kRows: ReadonlyArray<{ key: string; caps: readonly string[] }> = [
-  { key: 'sc.focus', caps: ['Ctrl', 'K'] },
-  { key: 'sc.focus', caps: ['/'] },
-  { key: 'sc.paste', caps: ['Ctrl', 'V'] },
-  { key: 'sc.add', caps: ['Enter'] },
-  { key: 'sc.nav', caps: ['Ctrl', '1 · 2 · 3'] },
-  { key: 'sc.settings', caps: ['Ctrl', ','] },
-  { key: 'sc.help', caps: ['?'] },
-  { key: 'sc.close', caps: ['Esc'] },
+/**
+ * The list as the user reads it: each row one action, with every key combination that does it.
+ * Enter and Escape belong to the input and the dialogs.
+ */
+const kRows: ReadonlyArray<{ key: string; combos: ReadonlyArray<readonly string[]> }> = [
+  { key: 'sc.focus', combos: [['Ctrl', 'K'], ['/']] },
+  { key: 'sc.paste', combos: [['Ctrl', 'V']] },
+  { key: 'sc.add', combos: [['Enter']] },
+  { key: 'sc.nav', combos: [['Ctrl', '1 · 2 · 3']] },
+  { key: 'sc.settings', combos: [['Ctrl', ',']] },
+  { key: 'sc.help', combos: [['?']] },
+  { key: 'sc.close', combos: [['Esc']] },
 ];
 
 const close = () => setShortcutsOpen(false);
@@ -38,13 +40,18 @@ export function ShortcutsDialog() {
     >
       <ul className="shortcuts">
         {kRows.map((row) => (
-          <li key={row.caps.join('+')} className="shortcuts__row">
+          <li key={row.key} className="shortcuts__row">
             <span>{t(row.key)}</span>
             <span className="shortcuts__keys">
-              {row.caps.map((cap, i) => (
-                <Fragment key={cap}>
-                  {i > 0 && '+'}
-                  <kbd className="shortcuts__cap">{cap}</kbd>
+              {row.combos.map((caps, c) => (
+                <Fragment key={caps.join('+')}>
+                  {c > 0 && <span className="shortcuts__or">{t('sc.or')}</span>}
+                  {caps.map((cap, i) => (
+                    <Fragment key={cap}>
+                      {i > 0 && '+'}
+                      <kbd className="shortcuts__cap">{cap}</kbd>
+                    </Fragment>
+                  ))}
                 </Fragment>
               ))}
             </span>

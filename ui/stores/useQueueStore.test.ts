@@ -332,21 +332,30 @@ describe('cancel and stop all', () => {
 });
 
 describe('remove and restore', () => {
-  it('puts removed items back at the end of the list, skipping ids already there', () => {
-    const [a, b, c] = ['a', 'b', 'c'].map((n) => queue.add(`https://youtu.be/${n}`, null, 'best')) as [string, string, string];
+  // Steps on rows a, b, c added in that order (shown c, b, a): "-x" removes x, "+x" puts it back
+  // from what was removed, "add x" adds a new row.
+  it.each([
+    { case: 'at once', steps: ['-b', '+b'], shown: 'cba' },
+    { case: 'after a row was added meanwhile', steps: ['-b', 'add d', '+b'], shown: 'dcba' },
+    { case: 'after a neighbour went and came back', steps: ['-a', '-b', '+a', '+b'], shown: 'cba' },
+    { case: 'when put back twice', steps: ['-c', '-b', '+b', '+c', '+b'], shown: 'cba' },
+  ])('puts a removed row back where it was: $case', ({ steps, shown }) => {
+    const ids: Record<string, string> = {};
+    const removed: Record<string, QueueItem> = {};
+    const addRow = (name: string) => (ids[name] = queue.add(`https://youtu.be/${name}`, null, 'best'));
+    ['a', 'b', 'c'].forEach(addRow);
     queue.stopAll();
-    const removedB = item(b);
-    const removedC = item(c);
-    queue.remove(c);
-    queue.remove(b);
-    expect(useQueueStore.getState().order).toEqual([a]);
-
-    // Undo in the order the toasts offer it: the latest removal first.
-    queue.restore([removedB]);
-    queue.restore([removedC, item(a)]);
-    expect(useQueueStore.getState().order).toEqual([a, b, c]);
-    expect(item(b)).toBe(removedB);
-    expect(started()).toHaveLength(2);
+    for (const step of steps) {
+      const name = step.slice(-1);
+      if (step.startsWith('add')) addRow(name);
+      else if (step.startsWith('-')) {
+        removed[name] = item(ids[name]!);
+        queue.remove(ids[name]!);
+      } else queue.restore([removed[name]!]);
+    }
+    const names = useQueueStore.getState().order.map((id) => Object.keys(ids).find((name) => ids[name] === id));
+    expect(names.join('')).toBe(shown);
+    expect(item(ids.b!)).toBe(removed.b);
   });
 
   it('keeps a removed item’s job mapped until its final event, which finds no item', () => {
@@ -452,6 +461,27 @@ describe('completion', () => {
     await settle();
     expect(fakeBridge.notify.mock.calls).toEqual(shown ? [['Download complete', 'Song']] : []);
     expect(toasts()).toHaveLength(1);
+  });
+});
+
+describe('a deleted file', () => {
+  it('marks only the finished items that saved it, and a new start forgets the mark', () => {
+    const [a, b, c] = ['a', 'b', 'c'].map((n) => queue.add(`https://youtu.be/${n}`, null, 'best')) as [string, string, string];
+    event(jobOf(a), 'done', { file: '/music/x.mp3' });
+    event(jobOf(b), 'done', { file: '/music/y.mp3' });
+    queue.cancel(c);
+    const untouched = [item(b), item(c)];
+
+    queue.fileDeleted('/music/x.mp3');
+    expect(item(a)).toMatchObject({ stage: 'done', file: '/music/x.mp3', fileDeleted: true });
+    expect([item(b), item(c)]).toStrictEqual(untouched);
+    expect(item(b)).toBe(untouched[0]);
+    const marked = useQueueStore.getState().byId;
+    queue.fileDeleted('/music/x.mp3');
+    expect(useQueueStore.getState().byId).toBe(marked);
+
+    queue.retry(a);
+    expect(item(a).fileDeleted).toBeUndefined();
   });
 });
 

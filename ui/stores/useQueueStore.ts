@@ -40,6 +40,13 @@ export interface QueueItem {
   file: string | null;
   /** The YouTube recording the current job took, once an event has reported one; a new start forgets it. */
   recording?: ChosenRecording;
+  /** The saved `file` was deleted from disk since; a new start forgets it. */
+  fileDeleted?: boolean;
+  /**
+   * Its place in the order of adding: a count that grows with every `add` of this run. `restore`
+   * puts a removed item back by it; an item made otherwise has none and goes back at the end.
+   */
+  seq?: number;
 }
 
 /**
@@ -143,6 +150,7 @@ function pump(): void {
       message: '@m_downloading',
       jobId,
       recording: undefined,
+      fileDeleted: undefined,
     };
     nextById[id] = next;
     starts.push({ itemId: id, req: requestFor(next, jobId) });
@@ -232,6 +240,9 @@ function onEvent(p: DownloadProgress): void {
   }
 }
 
+/** The last `seq` given to an added item. */
+let lastSeq = 0;
+
 function add(url: string, info: TrackInfo | null, quality: Quality, edited = false): string {
   const id = crypto.randomUUID();
   const item: QueueItem = {
@@ -247,6 +258,7 @@ function add(url: string, info: TrackInfo | null, quality: Quality, edited = fal
     eta: '',
     message: '',
     file: null,
+    seq: ++lastSeq,
   };
   const { order, byId } = get();
   set({ order: [id, ...order], byId: { ...byId, [id]: item } });
@@ -285,7 +297,10 @@ function remove(id: string): void {
   set({ order: order.filter((x) => x !== id), byId: rest });
 }
 
-/** The undo of `remove`: appends the items not in the list, at its end. */
+/**
+ * The undo of `remove`: puts back the items not in the list, each before the first item added
+ * earlier than it, which is where it was, whatever was added or put back meanwhile.
+ */
 function restore(items: QueueItem[]): void {
   const { order, byId } = get();
   const nextOrder = [...order];
@@ -293,9 +308,24 @@ function restore(items: QueueItem[]): void {
   for (const item of items) {
     if (nextById[item.id]) continue;
     nextById[item.id] = item;
-    nextOrder.push(item.id);
+    // Items without a `seq` are never "added earlier", and one without a `seq` finds none.
+    const at = nextOrder.findIndex((id) => (nextById[id]?.seq ?? Infinity) < (item.seq ?? -Infinity));
+    if (at < 0) nextOrder.push(item.id);
+    else nextOrder.splice(at, 0, item.id);
   }
   if (nextOrder.length !== order.length) set({ order: nextOrder, byId: nextById });
+}
+
+/** The file at `path` was deleted from disk: the finished items that saved it say so from now on. */
+function fileDeleted(path: string): void {
+  const { byId } = get();
+  let nextById = byId;
+  for (const [id, item] of Object.entries(byId)) {
+    if (item.stage !== 'done' || item.file !== path || item.fileDeleted) continue;
+    if (nextById === byId) nextById = { ...byId };
+    nextById[id] = { ...item, fileDeleted: true };
+  }
+  if (nextById !== byId) set({ byId: nextById });
 }
 
 /** Forgets every finished item; waiting and active ones stay, files on disk are not touched. */
@@ -321,7 +351,7 @@ function stopAll(): void {
   }
 }
 
-export const queue = { add, cancel, retry, remove, restore, clearFinished, stopAll, pump, onEvent };
+export const queue = { add, cancel, retry, remove, restore, fileDeleted, clearFinished, stopAll, pump, onEvent };
 
 /** Items waiting or in an active stage. */
 export function selectActiveCount(s: QueueState): number {

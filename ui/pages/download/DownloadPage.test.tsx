@@ -287,15 +287,19 @@ describe('tag editing', () => {
     fireEvent.click(button(en['dl.editTags']));
   }
   const card = () => screen.getByRole('article');
-  const editedChip = () => within(card()).queryByText(en['dl.editTags']);
+  const editedMark = () => within(card()).queryByText(en['dl.tagsEdited']);
 
   it('marks the preview as edited and sends the changed tags with edited set', async () => {
     await openEditor();
-    expect(editedChip()).toBeNull();
+    expect(editedMark()).toBeNull();
 
     fireEvent.change(screen.getByLabelText(en['tag.title']), { target: { value: 'Better Title' } });
 
-    expect(editedChip()).not.toBeNull();
+    // A label that says what happened, not a second "Edit tags" that looks like the button beside it.
+    expect(editedMark()!.textContent).toBe('Tags edited');
+    expect(editedMark()!.closest('button, [role="button"], [tabindex]')).toBeNull();
+    expect(within(card()).queryAllByText(en['dl.editTags'])).toHaveLength(0);
+    expect(within(card()).getAllByRole('button', { name: en['dl.editTags'] })).toHaveLength(1);
     expect(within(card()).getByRole('heading').textContent).toBe('Better Title');
     fireEvent.click(button(en['dl.button']));
     expect(items()[0]).toMatchObject({ edited: true, info: { title: 'Better Title', artist: 'First Artist' } });
@@ -308,7 +312,7 @@ describe('tag editing', () => {
     backend.fetch_info.mockResolvedValueOnce(track({ url: 'https://youtu.be/b2', title: 'Second' }));
     await lookUp('https://youtu.be/b2');
 
-    expect(editedChip()).toBeNull();
+    expect(editedMark()).toBeNull();
     expect(screen.queryByLabelText(en['tag.title'])).toBeNull();
     fireEvent.click(button(en['dl.button']));
     expect(items()[0]).toMatchObject({ edited: false, info: { title: 'Second', artist: 'First Artist' } });
@@ -381,6 +385,11 @@ describe('input', () => {
     expect(on()).toEqual(['Spotify']);
     type('https://example.com/a');
     expect(on()).toEqual([]);
+    // The sites are words to read: nothing to press or to reach with Tab.
+    for (const site of ['YouTube', 'TikTok', 'Spotify']) {
+      expect(screen.queryByRole('button', { name: site })).toBeNull();
+      expect(screen.getByText(site).closest('button, a, [tabindex]')).toBeNull();
+    }
   });
 });
 

@@ -1,4 +1,4 @@
-import { ListMusic, Pencil } from 'lucide-react';
+import { ListMusic, Pencil, PencilLine } from 'lucide-react';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { IconButton } from '../../kit/IconButton';
@@ -25,7 +25,10 @@ function sourceLabel(source: string): string {
   return text === key ? t('src.other') : text;
 }
 
-/** The looked-up track: cover, title, artist, facts as chips, and the tag editor on request. */
+/**
+ * The looked-up track: cover, title, artist, facts as chips, a plain mark once its tags were edited
+ * (a label, so that it is not taken for the edit button beside it), and the tag editor on request.
+ */
 export function PreviewCard({ preview, edited, editorOpen, onToggleEditor, onEditTag, onOpenPicker }: PreviewCardProps) {
   useLanguage();
   const duration = durationText(preview.duration);
@@ -41,7 +44,12 @@ export function PreviewCard({ preview, edited, editorOpen, onToggleEditor, onEdi
             {preview.album !== '' && <li className="preview__chip">{t('pv.album', { v: preview.album })}</li>}
             {preview.year !== '' && <li className="preview__chip">{preview.year}</li>}
             {duration !== '' && <li className="preview__chip">{duration}</li>}
-            {edited && <li className="preview__chip preview__chip--edited">{t('dl.editTags')}</li>}
+            {edited && (
+              <li className="preview__edited">
+                <PencilLine size={14} aria-hidden />
+                {t('dl.tagsEdited')}
+              </li>
+            )}
           </ul>
         </div>
         <div className="preview__actions">

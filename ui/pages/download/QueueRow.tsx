@@ -42,6 +42,7 @@ export function statusText(item: QueueItem): string {
       return message;
     case 'done': {
       const artist = item.info?.artist ? `${item.info.artist} · ` : '';
+      if (item.fileDeleted) return artist + t('st.fileDeleted');
       const saved = t('st.saved', { file: baseName(item.file ?? '') });
       return artist + saved + (message ? ` · ${message}` : '');
     }
@@ -113,9 +114,10 @@ export const QueueRow = memo(function QueueRow({ id }: { id: string }) {
   const title = rowTitle(item);
   const active = isActiveStage(stage);
   const finished = isFinishedStage(stage);
+  const saved = stage === 'done' && !item.fileDeleted;
   return (
     <li className={cx('queue-row', stage === 'error' && 'queue-row--error')} data-stage={stage}>
-      <Cover src={item.info?.thumbnail ?? ''} size={56} done={stage === 'done'} />
+      <Cover src={item.info?.thumbnail ?? ''} size={56} done={saved} />
       <div className="queue-row__body">
         <p className="queue-row__title selectable">{title}</p>
         {item.recording && <RecordingLine recording={item.recording} />}
@@ -131,7 +133,7 @@ export const QueueRow = memo(function QueueRow({ id }: { id: string }) {
         )}
       </div>
       <div className="queue-row__actions">
-        {stage === 'done' && item.file && (
+        {saved && item.file && (
           <IconButton label={t('act.reveal')} icon={<FolderOpen size={20} />} onClick={() => reveal(item.file!)} />
         )}
         {(stage === 'error' || stage === 'cancelled') && (

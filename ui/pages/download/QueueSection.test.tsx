@@ -174,15 +174,19 @@ describe('queue row', () => {
     expect(backend.start_download).toHaveBeenCalledTimes(1);
   });
 
-  it('removes a finished item with an undo that puts it back at the end', () => {
-    setQueue(item('a', { stage: 'done', file: '/m/a.mp3' }), item('b', { stage: 'error' }), item('c', { stage: 'cancelled' }));
+  it('removes a finished item with an undo that puts it back where it was', () => {
+    setQueue(
+      item('a', { stage: 'done', file: '/m/a.mp3', seq: 3 }),
+      item('b', { stage: 'error', seq: 2 }),
+      item('c', { stage: 'cancelled', seq: 1 }),
+    );
     renderQueue();
-    fireEvent.click(within(rows()[0]!).getByRole('button', { name: en['act.remove'] }));
-    expect(stages()).toEqual(['b:error', 'c:cancelled']);
+    fireEvent.click(within(rows()[1]!).getByRole('button', { name: en['act.remove'] }));
+    expect(stages()).toEqual(['a:done', 'c:cancelled']);
     expect(toastTexts()).toEqual([en['toast.removed']]);
 
     fireEvent.click(screen.getByRole('button', { name: en['undo'] }));
-    expect(stages()).toEqual(['b:error', 'c:cancelled', 'a:done']);
+    expect(stages()).toEqual(['a:done', 'b:error', 'c:cancelled']);
   });
 
   const recording = {

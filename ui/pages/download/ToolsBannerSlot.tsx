@@ -5,7 +5,7 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { canInstallAll, installTools, useToolStore } from '../../stores/useToolStore';
-import { bannerCase, bannerPercent, denoPutOff, putOffDeno } from './toolsBanner';
+import { bannerCase, bannerPercent, denoPutOff, missingText, missingTitle, putOffDeno } from './toolsBanner';
 import './ToolsBannerSlot.css';
 
 type Tone = 'warning' | 'info';
@@ -53,8 +53,8 @@ export function ToolsBannerSlot() {
       <Banner
         tone="warning"
         icon={<TriangleAlert size={22} />}
-        title={t('ban.missing', { list: shown.names.join(t('ban.and')) })}
-        text={shown.manual ? t('ban.manual') : t('ban.auto')}
+        title={missingTitle(shown.names)}
+        text={missingText(shown)}
       >
         {shown.install.length > 0 && (
           <Button size="sm" icon={<Download size={18} />} disabled={installing} onClick={() => void installTools(shown.install)}>

@@ -55,7 +55,7 @@ describe('tools banner', () => {
   it('names both missing tools in one sentence and disables its button while a batch runs', () => {
     useToolStore.setState({ status: tools('yf') });
     render(<ToolsBannerSlot />);
-    expect(screen.getByRole('region', { name: 'yt-dlp and ffmpeg is missing' })).toBeTruthy();
+    expect(screen.getByRole('region', { name: 'yt-dlp and ffmpeg are missing' })).toBeTruthy();
     const install = screen.getByRole('button', { name: 'Install automatically' }) as HTMLButtonElement;
     expect(install.disabled).toBe(false);
     expect(screen.queryByRole('progressbar')).toBeNull();
@@ -64,6 +64,32 @@ describe('tools banner', () => {
     expect(install.disabled).toBe(true);
     // At 100 % the archive is being unpacked: the bar runs without a value.
     expect(screen.getByRole('progressbar').getAttribute('aria-valuenow')).toBeNull();
+  });
+
+  // The verb and the pronoun agree with the number of missing tools, in both languages.
+  it.each([
+    { lang: 'en', missing: 'y', title: 'yt-dlp is missing', text: /install it for you/ },
+    { lang: 'en', missing: 'yf', title: 'yt-dlp and ffmpeg are missing', text: /install them for you/ },
+    { lang: 'vi', missing: 'f', title: 'Chưa cài ffmpeg', text: /^App có thể tải và cài giúp bạn/ },
+    { lang: 'vi', missing: 'yf', title: 'Chưa cài yt-dlp và ffmpeg', text: /cài cả hai giúp bạn/ },
+  ] as const)('$lang, missing $missing: "$title"', ({ lang, missing, title, text }) => {
+    useSettingsStore.getState().set({ lang });
+    useToolStore.setState({ status: tools(missing) });
+    render(<ToolsBannerSlot />);
+    const banner = screen.getByRole('region', { name: title });
+    expect(banner.querySelector('.tools-banner__desc')!.textContent).toMatch(text);
+  });
+
+  it.each([
+    { lang: 'en', title: 'Consider installing Deno', says: 'Makes YouTube downloads more reliable' },
+    { lang: 'vi', title: 'Nên cài thêm Deno', says: 'Giúp tải nhạc từ YouTube ổn định hơn' },
+  ] as const)('suggests deno in words about downloads, not an error message ($lang)', ({ lang, title, says }) => {
+    useSettingsStore.getState().set({ lang });
+    useToolStore.setState({ status: tools('d') });
+    render(<ToolsBannerSlot />);
+    const text = screen.getByRole('region', { name: title }).textContent!;
+    expect(text).toContain(says);
+    expect(text).not.toMatch(/403|HTTP|Forbidden/);
   });
 
   it('puts off the deno suggestion until the app is closed', () => {

@@ -1,3 +1,4 @@
+import { t } from '../../i18n/t';
 import { kToolNames, type ToolId, type ToolStatus, type UpdateInfo } from '../../stores/useToolStore';
 
 /** What the download page's tools banner shows, if anything. */
@@ -34,6 +35,18 @@ export function bannerCase(
   if (outdated) return { kind: 'outdated', current: outdated.current, latest: outdated.latest };
   if (deno && installAll && !denoLater) return { kind: 'deno' };
   return null;
+}
+
+/** "yt-dlp is missing", "yt-dlp and ffmpeg are missing": the verb agrees with the number of tools. */
+export function missingTitle(names: readonly string[]): string {
+  const list = names.join(t('ban.and'));
+  return names.length === 1 ? t('ban.missingOne', { list }) : t('ban.missing', { list });
+}
+
+/** The line under the title: how the missing tools get installed, "it" or "them" as their number asks. */
+export function missingText(shown: { names: readonly string[]; manual: boolean }): string {
+  if (shown.manual) return t('ban.manual');
+  return shown.names.length === 1 ? t('ban.autoOne') : t('ban.auto');
 }
 
 /** The banner's bar: the highest percent of the running installations, -1 when none reports one. */

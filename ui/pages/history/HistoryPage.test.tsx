@@ -3,11 +3,13 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ToastStack } from '../../feedback/ToastStack';
 import { useToastStore } from '../../feedback/useToastStore';
 import en from '../../i18n/en.json';
+import vi from '../../i18n/vi.json';
 import { useHistoryStore, type HistoryEntry } from '../../stores/useHistoryStore';
-import { useQueueStore } from '../../stores/useQueueStore';
+import { useQueueStore, type QueueItem } from '../../stores/useQueueStore';
 import { DEFAULT_SETTINGS, useSettingsStore } from '../../stores/useSettingsStore';
 import { useToolStore } from '../../stores/useToolStore';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../download/fakeBackend';
+import { QueueSection } from '../download/QueueSection';
 import { HistoryPage } from './HistoryPage';
 
 let backend: FakeBackend;
@@ -167,6 +169,43 @@ describe('history page', () => {
     expect(backend.delete_file.mock.calls.map(([a]) => a)).toEqual([{ path: '/home/u/Music/Song 1.MP3.txt' }]);
     expect(useHistoryStore.getState().items.map((x) => x.id)).toEqual(left);
     expect(toasts()).toEqual([toast]);
+  });
+
+  it.each([
+    { lang: 'en', dict: en, deleted: 'Artist 1 · File deleted' },
+    { lang: 'vi', dict: vi, deleted: 'Artist 1 · Đã xoá tệp' },
+  ] as const)('turns the queue row of a deleted file from saved to deleted in $lang', async ({ lang, dict, deleted }) => {
+    useSettingsStore.getState().set({ lang });
+    const saved: QueueItem = {
+      id: 'id-1',
+      jobId: 'job-1',
+      url: 'https://youtu.be/v1',
+      info: { source: 'youtube', url: 'https://youtu.be/v1', title: 'Song 1', artist: 'Artist 1', album: '', year: '', thumbnail: '', duration: 0 },
+      edited: false,
+      quality: '192',
+      stage: 'done',
+      percent: 100,
+      speed: '',
+      eta: '',
+      message: '',
+      file: entry(1).file,
+    };
+    useQueueStore.setState({ order: ['id-1'], byId: { 'id-1': saved } });
+    render(<QueueSection />);
+    renderPage();
+    setHistory([entry(1)]);
+    const queueRow = document.querySelector<HTMLElement>('.queue-row')!;
+    const status = () => queueRow.querySelector('.queue-row__status')!.textContent;
+    const actions = () => within(queueRow).queryAllByRole('button').map((b) => b.getAttribute('aria-label'));
+    expect(actions()).toEqual([dict['act.reveal'], dict['act.remove']]);
+    expect(queueRow.querySelector('.cover__badge')).not.toBeNull();
+
+    fireEvent.click(within(row('Song 1')).getByRole('button', { name: dict['hi.delFile'] }));
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: dict['b.delete'] }));
+    await settle();
+    expect(status()).toBe(deleted);
+    expect(actions()).toEqual([dict['act.remove']]);
+    expect(queueRow.querySelector('.cover__badge')).toBeNull();
   });
 
   it('clears everything after confirmation, with no toast, and cancelling keeps it', async () => {

@@ -29,7 +29,10 @@ export function removeWithUndo(entry: HistoryEntry): void {
   });
 }
 
-/** Deletes the entry's file from disk; only once the backend has done so does the entry go. */
+/**
+ * Deletes the entry's file from disk; only once the backend has done so does the entry go, and the
+ * queue's rows that saved the file say it is deleted.
+ */
 export async function deleteEntryFile(entry: HistoryEntry): Promise<void> {
   try {
     await invoke('delete_file', { path: entry.file });
@@ -38,5 +41,6 @@ export async function deleteEntryFile(entry: HistoryEntry): Promise<void> {
     return;
   }
   useHistoryStore.getState().remove(entry.id);
+  queue.fileDeleted(entry.file);
   toast.success(t('toast.fileDeleted'));
 }

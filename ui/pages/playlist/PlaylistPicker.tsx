@@ -79,7 +79,7 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
       subtitle={playlist ? t('pl.selected', { n: picked.length, m: entries.length }) : undefined}
       footer={
         <>
-          <Button variant="errorTonal" icon={<X size={18} />} onClick={onClose}>
+          <Button variant="tonal" icon={<X size={18} />} onClick={onClose}>
             {t('b.cancel')}
           </Button>
           <Button icon={<ListPlus size={18} />} disabled={picked.length === 0} onClick={add}>
