@@ -80,6 +80,41 @@ async function runQueue(shot: Shot) {
   await page.waitForFunction(() => document.title === '47% · Tunelift');
 }
 
+const LINKS = [
+  'https://www.youtube.com/watch?v=aurora',
+  'https://www.tiktok.com/@breeze/video/7',
+  'https://open.spotify.com/track/cascade',
+];
+
+/** Three links pasted into the input at once, their list opened. */
+async function pasteLinks(shot: Shot) {
+  await input(shot).focus();
+  await input(shot).evaluate((el, text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    el.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, LINKS.join('\n'));
+  await button(shot, 'dl.links', 3).click();
+  expect(await shot.page.getByRole('list', { name: shot.tr['dl.links']!.replace('{n}', '3') }).textContent()).toBe(
+    LINKS.join(''),
+  );
+}
+
+/** The queue in a low window scrolled to its end: the last row's buttons are clear of the toasts. */
+async function queueUnderToasts(shot: Shot) {
+  await runQueue(shot);
+  const { page } = shot;
+  expect(await page.locator('.toast').count()).toBeGreaterThan(0);
+  await page.locator('.page-area__scroll').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+  const actions = page.locator('.queue-row__actions').last();
+  const box = (await actions.boundingBox())!;
+  const hit = await page.evaluate(
+    ([x, y]) => document.elementFromPoint(x!, y!)?.closest('.queue-row__actions') != null,
+    [box.x + box.width / 2, box.y + box.height / 2],
+  );
+  expect(hit).toBe(true);
+}
+
 const views: Record<string, { viewport?: { width: number; height: number }; arrange: (shot: Shot) => Promise<void> }> = {
   empty: { arrange: async () => {} },
   preview: {
@@ -98,6 +133,8 @@ const views: Record<string, { viewport?: { width: number; height: number }; arra
     },
   },
   narrow: { viewport: { width: 560, height: 900 }, arrange: runQueue },
+  links: { arrange: pasteLinks },
+  toastRoom: { viewport: { width: 1000, height: 560 }, arrange: queueUnderToasts },
 };
 
 const cases = Object.keys(views).flatMap((view) =>

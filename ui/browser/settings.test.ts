@@ -102,6 +102,96 @@ describe('the settings page', () => {
   });
 });
 
+// The host's smallest window: 720 × 560.
+describe('the settings page at the smallest window', () => {
+  const smallest = { viewport: { width: 720, height: 560 } };
+
+  it.each(['en', 'vi'] as const)('keeps the highlighted tab in view when the tabs are wider than the bar (%s)', async (lang) => {
+    const { page, errors } = await openSettings({ ...smallest, settings: { lang } });
+    const tr = dictionaries[lang];
+    const tabs = page.getByRole('navigation', { name: tr['set.sections'] });
+    const shown = (key: string) =>
+      tabs.getByRole('button', { name: tr[key] }).evaluate((tab) => {
+        const strip = tab.parentElement!.getBoundingClientRect();
+        const r = tab.getBoundingClientRect();
+        return r.left >= strip.left - 0.5 && r.right <= strip.right + 0.5;
+      });
+    const picture = (name: string) =>
+      readyForPicture(page).then(() =>
+        page.screenshot({ path: artifactPath(`settings-tabs-720-${lang}-${name}.png`), clip: { x: 0, y: 0, width: 720, height: 260 } }),
+      );
+    expect(await page.locator('.set-tabs__strip').evaluate((el) => el.scrollWidth > el.clientWidth)).toBe(true);
+    expect(await page.locator('.set-tabs__strip--more-end').count()).toBe(1);
+    await picture('start');
+
+    await page.locator('#sec-tools').evaluate((el) => el.scrollIntoView({ block: 'start' }));
+    await page.mouse.move(400, 400);
+    await page.mouse.wheel(0, -1);
+    await expect.poll(() => tabs.getByRole('button', { name: tr['set.tools'] }).getAttribute('aria-current')).toBe('true');
+    await expect.poll(() => shown('set.tools')).toBe(true);
+    await picture('tools');
+    expect(errors).toEqual([]);
+  });
+
+  it('scrolls a control that takes the focus under the tab bar out from under it, ring included', async () => {
+    const { page } = await openSettings(smallest);
+    const remember = page.getByRole('radio', { name: new RegExp(en['win.remember']!) });
+    const maximized = page.getByRole('radio', { name: new RegExp(en['win.maximized']!) });
+    // The cards 20 px below the area's top, under the bar; the focus on the first without a scroll.
+    await remember.evaluate((card) => {
+      const scroller = document.querySelector('.page-area__scroll')!;
+      const area = scroller.getBoundingClientRect().top;
+      scroller.scrollTop += card.getBoundingClientRect().top - area - 20;
+      card.focus({ preventScroll: true });
+    });
+    const barBottom = () => page.locator('.set-tabs').evaluate((bar) => bar.getBoundingClientRect().bottom);
+    expect(await maximized.evaluate((el) => el.getBoundingClientRect().top)).toBeLessThan(await barBottom());
+
+    await page.keyboard.press('Tab');
+    await expect.poll(() => maximized.evaluate((el) => el === document.activeElement)).toBe(true);
+    const place = await maximized.evaluate((el) => {
+      const style = getComputedStyle(el);
+      return { top: el.getBoundingClientRect().top, ring: parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset) };
+    });
+    expect(place.top - place.ring).toBeGreaterThanOrEqual(await barBottom());
+    await readyForPicture(page);
+    await page.screenshot({ path: artifactPath('settings-focus-under-bar.png'), clip: { x: 0, y: 0, width: 720, height: 320 } });
+  });
+
+  it('draws the chosen window card\'s dot as a box of its own, and the title bar\'s focus rings inside the window', async () => {
+    const { page } = await openSettings({ ...smallest, settings: { mode: 'dark' } });
+    const dots = await page.locator('.mode-card__dot').evaluateAll((els) =>
+      els.map((el) => {
+        const after = getComputedStyle(el, '::after');
+        return { content: after.content, width: after.width, on: after.transform !== 'matrix(0, 0, 0, 0, 0, 0)' };
+      }),
+    );
+    expect(dots).toEqual([
+      { content: '""', width: '10px', on: true },
+      { content: '""', width: '10px', on: false },
+    ]);
+    await page.locator('#sec-window').evaluate((el) => el.scrollIntoView({ block: 'center' }));
+
+    // Each window button takes the keyboard focus in turn; its ring stays inside the window.
+    await page.keyboard.press('Tab');
+    for (const key of ['tb.min', 'tb.max', 'tb.close']) {
+      const button = page.getByRole('button', { name: en[key], exact: true });
+      await button.focus();
+      const ring = await button.evaluate((el) => {
+        const style = getComputedStyle(el);
+        const r = el.getBoundingClientRect();
+        const out = parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset);
+        return { visible: el.matches(':focus-visible'), top: r.top - out, right: r.right + out };
+      });
+      expect(ring.visible).toBe(true);
+      expect(ring.top).toBeGreaterThanOrEqual(0);
+      expect(ring.right).toBeLessThanOrEqual(720);
+    }
+    await readyForPicture(page);
+    await page.screenshot({ path: artifactPath('titlebar-close-focus.png'), clip: { x: 0, y: 0, width: 720, height: 560 } });
+  });
+});
+
 const cases = [
   ...(['light', 'dark'] as const).flatMap((mode) => (['en', 'vi'] as const).map((lang) => ({ mode, lang, width: 1000, seed: '#4CAF50' }))),
   // Below 640 px: stacked controls take the full width, the window cards stand one above the other.

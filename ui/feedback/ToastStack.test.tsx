@@ -98,3 +98,43 @@ describe('ToastStack', () => {
     expect(texts()).toEqual(['Note']);
   });
 });
+
+describe('the room the stack takes', () => {
+  const room = () => document.documentElement.style.getPropertyValue('--toast-room');
+  /** Lays the stack out as a browser would: 16 px above the window's bottom, 56 px for each toast. */
+  function layOut() {
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+      const height = this.classList.contains('toast-stack') ? this.querySelectorAll('.toast').length * 56 : 0;
+      return DOMRect.fromRect({ x: 0, y: window.innerHeight - 16 - height, width: 380, height });
+    });
+  }
+  afterEach(() => vi.restoreAllMocks());
+
+  it('is published while toasts show, follows their number and a resize, and is nothing once they are gone', () => {
+    layOut();
+    const { unmount } = render(<ToastStack />);
+    expect(room()).toBe('0px');
+
+    act(() => void toast.info('One'));
+    expect(room()).toBe(`${16 + 56 + 8}px`);
+    act(() => void toast.info('Two'));
+    expect(room()).toBe(`${16 + 112 + 8}px`);
+
+    // A narrow window lifts the stack over its bottom navigation.
+    const lifted = window.innerHeight - 96 - 112;
+    vi.mocked(HTMLElement.prototype.getBoundingClientRect).mockImplementation(() => DOMRect.fromRect({ y: lifted, height: 112 }));
+    act(() => void window.dispatchEvent(new Event('resize')));
+    expect(room()).toBe(`${96 + 112 + 8}px`);
+
+    layOut();
+    fireEvent.click(within(card('status', 'One')).getByRole('button', { name: t('b.close') }));
+    fireEvent.click(within(card('status', 'Two')).getByRole('button', { name: t('b.close') }));
+    advance(219);
+    expect(room()).toBe(`${16 + 112 + 8}px`);
+    advance(1);
+    expect(room()).toBe('0px');
+
+    unmount();
+    expect(room()).toBe('');
+  });
+});

@@ -1,4 +1,4 @@
-import { useEffect, type ReactNode } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { CircleAlert, CircleCheck, Info, TriangleAlert, X } from 'lucide-react';
 import { Button } from '../kit/Button';
 import { IconButton } from '../kit/IconButton';
@@ -13,6 +13,7 @@ import {
   type Toast,
   type ToastType,
 } from './useToastStore';
+import { useToastRoom } from './useToastRoom';
 import './ToastStack.css';
 
 const kIcons: Record<ToastType, ReactNode> = {
@@ -69,15 +70,18 @@ function ToastCard({ toast, row }: { toast: Toast; row: number }) {
  *
  * Screen readers announce what is added to a live region that was already there, so both regions
  * stay mounted from the start: errors go into the alert region, every other kind into the status
- * region. On screen both regions share the stack's rows, so the toasts keep their order.
+ * region. On screen both regions share the stack's rows, so the toasts keep their order. While
+ * toasts show, the room they take is published for the pages (see `useToastRoom`).
  */
 export function ToastStack() {
   const toasts = useToastStore((s) => s.toasts);
+  const stackRef = useRef<HTMLDivElement>(null);
+  useToastRoom(stackRef, toasts);
   const rows = { gridRow: `1 / span ${Math.max(toasts.length, 1)}` };
   const cards = (errors: boolean) =>
     toasts.map((x, i) => (x.type === 'error') === errors && <ToastCard key={x.id} toast={x} row={i + 1} />);
   return (
-    <div className="toast-stack">
+    <div className="toast-stack" ref={stackRef}>
       <div className="toast-region" role="status" aria-live="polite" aria-atomic="false" style={rows}>
         {cards(false)}
       </div>

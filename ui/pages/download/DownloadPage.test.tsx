@@ -217,6 +217,71 @@ describe('adding', () => {
     expect(toastTexts()).toEqual(['1 added to the queue']);
   });
 
+  describe('Enter while the preview loads', () => {
+    const enter = () => fireEvent.keyDown(input(), { key: 'Enter' });
+
+    it('queues the track once, when the preview arrives', async () => {
+      const answer = deferred<TrackInfo>();
+      backend.fetch_info.mockImplementationOnce(() => answer.promise);
+      renderPage();
+      type('https://www.youtube.com/watch?v=a1');
+      enter(); // during the pause before the lookup
+      await wait(500);
+      enter(); // while the backend looks it up
+      expect(items()).toEqual([]);
+
+      await act(async () => answer.resolve(track()));
+      await wait(1000);
+
+      expect(items().map((x) => [x.url, x.info?.title])).toEqual([['https://www.youtube.com/watch?v=a1', 'First Song']]);
+      expect(toastTexts()).toEqual(['1 added to the queue']);
+      expect(input().value).toBe('');
+    });
+
+    it.each([
+      [
+        'the lookup fails',
+        async (answer: ReturnType<typeof deferred<TrackInfo>>) => {
+          await act(async () => answer.reject('@unknown'));
+          expect(screen.getByText(en['e.unknown'])).toBeTruthy();
+        },
+      ],
+      [
+        'the text changed',
+        async (answer: ReturnType<typeof deferred<TrackInfo>>) => {
+          backend.fetch_info.mockResolvedValueOnce(track({ url: 'https://youtu.be/b2', title: 'Second' }));
+          await lookUp('https://youtu.be/b2');
+          await act(async () => answer.resolve(track()));
+          expect(screen.getByRole('heading', { name: 'Second' })).toBeTruthy();
+        },
+      ],
+      [
+        'words were searched',
+        async (answer: ReturnType<typeof deferred<TrackInfo>>) => {
+          backend.search_tracks.mockResolvedValue([entry(1)]);
+          type('some words');
+          enter();
+          await wait(500);
+          await act(async () => answer.resolve(track()));
+          expect(screen.getByRole('heading', { name: en['dl.results'] })).toBeTruthy();
+        },
+      ],
+    ])('queues nothing when %s', async (_, then) => {
+      const answer = deferred<TrackInfo>();
+      backend.fetch_info.mockImplementationOnce(() => answer.promise);
+      renderPage();
+      await lookUp('https://www.youtube.com/watch?v=a1');
+      enter();
+
+      await then(answer);
+      await wait(1000);
+
+      expect(items()).toEqual([]);
+      expect(toastTexts()).toEqual([]);
+      expect(input().value).not.toBe('');
+    });
+  });
+
   it('does nothing on Enter while search results are shown', async () => {
     backend.search_tracks.mockResolvedValue([entry(1)]);
     renderPage();

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Download } from 'lucide-react';
 import { toast } from '../../feedback/useToastStore';
 import { t } from '../../i18n/t';
@@ -64,6 +64,15 @@ export function DownloadPage() {
     lookup.reset();
   };
 
+  // Enter in the input: while the preview loads, it is queued once it arrives.
+  const submit = () => (lookup.view === 'loading' ? lookup.addWhenArrived() : addToQueue());
+
+  useEffect(() => {
+    if (lookup.view !== 'preview' || !lookup.addOnArrival) return;
+    lookup.arrivalHandled();
+    addToQueue();
+  }, [lookup.view, lookup.addOnArrival]);
+
   const addFromPlaylist = (entries: PlaylistEntry[]) => {
     if (!toolGate()) return;
     for (const entry of entries) queue.add(entry.url, trackFromEntry(entry), quality, false);
@@ -83,7 +92,7 @@ export function DownloadPage() {
         </h1>
         <p className="dl-page__subtitle">{t('dl.subtitle')}</p>
       </header>
-      <InputArea text={text} onText={setText} loading={lookup.view === 'loading'} onSubmit={addToQueue} />
+      <InputArea text={text} onText={setText} loading={lookup.view === 'loading'} onSubmit={submit} />
       {offer && (
         <ClipboardBanner
           link={offer.link}

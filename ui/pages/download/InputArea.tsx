@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef } from 'react';
+import { useEffect, useId, useMemo, useRef, useState, type ClipboardEvent } from 'react';
 import { ClipboardPaste, Search, X } from 'lucide-react';
 import { invoke } from '../../bridge';
 import { LoadingIndicator } from '../../feedback/LoadingIndicator';
@@ -10,6 +10,8 @@ import { IconButton } from '../../kit/IconButton';
 import { TextField } from '../../kit/TextField';
 import { extractLinks, linkKind } from '../../lib/links';
 import { useInputStore } from '../../stores/useInputStore';
+import { LinkList, LinkSummaryButton } from './LinkSummary';
+import { asInputText, linkList, pastedInto, withoutLink } from './linkList';
 import './InputArea.css';
 
 const kSourceChips = ['youtube', 'tiktok', 'spotify'] as const;
@@ -35,7 +37,8 @@ async function readClipboard(): Promise<string> {
 /**
  * The one input of the download page with its clear and paste buttons, the site chips and the tip.
  * It takes the focus (content selected) when the page is created and on every focus request, and
- * the text of every hand-over.
+ * the text of every hand-over. Several links pasted or dropped at once show as "7 links" with their
+ * list (see linkList.ts); a further paste of links joins them, typing replaces them.
  */
 export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
   useLanguage();
@@ -46,7 +49,7 @@ export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
 
   useEffect(() => {
     // Only a new hand-over counts: the effect follows the counter, not the text or the callback.
-    if (textSeq > 0 && handOver !== '') onText(handOver);
+    if (textSeq > 0 && handOver !== '') onText(asInputText(handOver));
   }, [textSeq]);
 
   // Also runs once when the page is created.
@@ -60,7 +63,28 @@ export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
     return first === undefined ? null : linkKind(first);
   }, [text]);
 
+  const links = useMemo(() => linkList(text), [text]);
+  const [listOpen, setListOpen] = useState(false);
+  if (links === null && listOpen) setListOpen(false);
+  const listId = useId();
+  const summaryRef = useRef<HTMLButtonElement>(null);
+
   const focus = () => inputRef.current?.focus();
+
+  const onPaste = (e: ClipboardEvent<HTMLInputElement>) => {
+    const next = pastedInto(text, e.clipboardData.getData('text/plain'));
+    if (next === null) return;
+    e.preventDefault();
+    onText(next);
+  };
+
+  const removeLink = (link: string) => {
+    if (links === null) return;
+    const next = withoutLink(links, link);
+    onText(next);
+    if (linkList(next) === null) focus();
+    else summaryRef.current?.focus();
+  };
 
   const paste = async () => {
     let pasted = '';
@@ -73,20 +97,29 @@ export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
       toast.info(t('toast.pasteEmpty'));
       return;
     }
-    onText(pasted);
+    onText(pastedInto(text, pasted) ?? asInputText(pasted));
     focus();
   };
+
+  const summary = { links: links ?? [], open: listOpen, onOpen: setListOpen, listId, buttonRef: summaryRef };
 
   return (
     <div className="dl-input">
       <TextField
         label={t('dl.hint')}
-        value={text}
+        value={links ? '' : text}
+        placeholder={links ? t('dl.linksMore') : undefined}
         onChange={onText}
+        onPaste={onPaste}
         onEnter={onSubmit}
         inputRef={inputRef}
         size="lg"
-        leading={loading ? <LoadingIndicator size={24} /> : <Search size={22} aria-hidden />}
+        leading={
+          <>
+            {loading ? <LoadingIndicator size={24} /> : <Search size={22} aria-hidden />}
+            {links && <LinkSummaryButton {...summary} />}
+          </>
+        }
         trailing={
           <>
             {text !== '' && (
@@ -103,6 +136,7 @@ export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
           </>
         }
       />
+      {links && <LinkList {...summary} onRemove={removeLink} />}
       <div className="dl-input__sources">
         {kSourceChips.map((source) => (
           <span key={source} className={cx('dl-input__source', kind === source && 'dl-input__source--on')}>

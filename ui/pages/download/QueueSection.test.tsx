@@ -275,7 +275,8 @@ describe('redrawing', () => {
     });
 
     expect(new Set(vi.mocked(Cover).mock.calls.map(([props]) => props.src))).toEqual(new Set(['cover-1', 'cover-3']));
-    expect(rows()[3]!.querySelector('.queue-row__status')!.textContent).toBe('10% · 2MiB/s · 00:05 left');
+    // The running rows lead, oldest first: i3 is the first row.
+    expect(rows()[0]!.querySelector('.queue-row__status')!.textContent).toBe('10% · 2MiB/s · 00:05 left');
   });
 });
 
@@ -364,11 +365,13 @@ describe('queue controls', () => {
     renderQueue();
     const chips = screen.getAllByRole('radio').map((c) => c.textContent);
     expect(chips).toEqual(['All · 5', 'In progress · 2', 'Done · 1', 'Failed · 2']);
+    // Running, then waiting, then finished.
+    expect(rowTitles()).toEqual(['https://youtu.be/d', 'https://youtu.be/q', 'ok.mp3', 'https://youtu.be/err', 'https://youtu.be/cx']);
 
     fireEvent.click(screen.getByRole('radio', { name: 'Failed · 2' }));
     expect(rowTitles()).toEqual(['https://youtu.be/err', 'https://youtu.be/cx']);
     fireEvent.click(screen.getByRole('radio', { name: 'In progress · 2' }));
-    expect(rowTitles()).toEqual(['https://youtu.be/q', 'https://youtu.be/d']);
+    expect(rowTitles()).toEqual(['https://youtu.be/d', 'https://youtu.be/q']);
 
     // Nothing in progress any more: the chosen filter matches no row.
     act(() => setQueue(item('q', { stage: 'error' }), item('x', { stage: 'done' }), item('y', { stage: 'done' })));

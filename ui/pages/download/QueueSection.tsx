@@ -9,6 +9,7 @@ import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { ChoiceChips } from '../../kit/ChoiceChips';
 import { IconButton } from '../../kit/IconButton';
+import { rowOrder } from '../../stores/queueOrder';
 import { useSettingsStore } from '../../stores/useSettingsStore';
 import {
   isActiveStage,
@@ -139,14 +140,18 @@ function QueueHeader({ counts }: { counts: Counts }) {
   );
 }
 
-/** The rows the filter lets through. The list follows ids only; each row follows its own item. */
+/**
+ * The rows the filter lets through, running first (see `rowOrder`). The list follows the ids in
+ * that order only, so it redraws when a row changes group, not on progress; each row follows its
+ * own item.
+ */
 const QueueList = memo(function QueueList({ filter }: { filter: QueueFilter }) {
   useLanguage();
   const ids = useQueueStore(
     useShallow((s) =>
       filter === 'all'
-        ? s.order
-        : s.order.filter((id) => {
+        ? rowOrder(s)
+        : rowOrder(s).filter((id) => {
             const stage = s.byId[id]?.stage;
             return stage !== undefined && matches(stage, filter);
           }),

@@ -21,6 +21,11 @@ export interface LookupState {
   /** Number of links in view "multi". */
   linkCount: number;
   results: PlaylistEntry[];
+  /**
+   * Enter was pressed while this lookup was loading: its preview is to be queued once it arrives.
+   * Any other outcome, and any change of the text, drops it.
+   */
+  addOnArrival: boolean;
 }
 
 const kIdle: LookupState = {
@@ -31,6 +36,7 @@ const kIdle: LookupState = {
   failure: '',
   linkCount: 0,
   results: [],
+  addOnArrival: false,
 };
 
 /** Time the text must rest before it is looked up. */
@@ -99,7 +105,7 @@ export function useLookup(text: string, setText: (text: string) => void) {
           return;
         }
         invoke('fetch_info', { url: link }).then((info) => {
-          if (current()) setState({ ...kIdle, view: 'preview', preview: info });
+          if (current()) setState((s) => ({ ...kIdle, view: 'preview', preview: info, addOnArrival: s.addOnArrival }));
         }, failed);
       } else if ([...trimmed].length >= 2) {
         // Characters, not UTF-16 units: one emoji alone is one character.
@@ -140,9 +146,21 @@ export function useLookup(text: string, setText: (text: string) => void) {
     );
   }, []);
 
+  /** Enter while the lookup loads: its preview is to be queued when it arrives (see `addOnArrival`). */
+  const addWhenArrived = useCallback(
+    () => setState((s) => (s.view === 'loading' && !s.addOnArrival ? { ...s, addOnArrival: true } : s)),
+    [],
+  );
+
+  /** The preview's queuing on arrival is done (or refused): it happens once. */
+  const arrivalHandled = useCallback(
+    () => setState((s) => (s.addOnArrival ? { ...s, addOnArrival: false } : s)),
+    [],
+  );
+
   const toggleEditor = useCallback(() => setState((s) => ({ ...s, editorOpen: !s.editorOpen })), []);
 
-  return { ...state, chooseResult, reset, editTag, toggleEditor };
+  return { ...state, chooseResult, reset, editTag, toggleEditor, addWhenArrived, arrivalHandled };
 }
 
 export type Lookup = ReturnType<typeof useLookup>;
