@@ -11,7 +11,7 @@ from support import Sandbox, checked, choose, open_rail, page_text, shoot  # noq
 
 # What the navigation rail shows, in order, in each language.
 RAIL = {'en': ['Download', 'History', 'Settings', 'About'],
-        'vi': ['Tải về', 'Lịch sử', 'Cài đặt', 'Giới thiệu']}
+        'vi': ['Tải xuống', 'Lịch sử', 'Cài đặt', 'Giới thiệu']}
 
 
 class LanguageAndThemeTest(unittest.TestCase):

@@ -14,10 +14,11 @@ from support import Sandbox, ToneServer, open_rail, page_text, shoot, tags_of  #
 
 TITLES = ('Aurora', 'Breeze', 'Cascade')
 
-# The queue's rows as shown, oldest first (the newest is on top): each row's stage and its text (the
-# link, until the saved file names it).
+# The queue's rows: each row's stage and its text (the link, until the saved file names it). The
+# list shows running rows first, then waiting, then finished ones; `rows()` puts them in the order
+# the links were queued, by the title each row's text holds.
 _ROWS = """
-return [...document.querySelectorAll('section[aria-label="Queue"] li.queue-row')].reverse().map((li) => ({
+return [...document.querySelectorAll('section[aria-label="Queue"] li.queue-row')].map((li) => ({
   stage: li.dataset.stage, text: li.innerText}));
 """
 
@@ -49,7 +50,10 @@ class QueueCancelTest(unittest.TestCase):
         cls.box.remove()
 
     def rows(self):
-        return self.s.execute(_ROWS) or []
+        """The rows in the order their links were queued (a row naming none of the titles goes last)."""
+        def queued_as(row):
+            return next((i for i, title in enumerate(TITLES) if title in row['text']), len(TITLES))
+        return sorted(self.s.execute(_ROWS) or [], key=queued_as)
 
     def wait_rows(self, predicate, what, timeout=90):
         deadline = time.monotonic() + timeout

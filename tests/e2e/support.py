@@ -172,7 +172,8 @@ def page_text(session):
 
 
 def queue_row(session):
-    """The text of the download queue's first row (the newest), as shown; empty without one."""
+    """The text of the download queue's first row as shown (running rows come first, then waiting, then
+    the newest finished), or empty without one."""
     return session.execute('const row = document.querySelector(\'section[aria-label="Queue"] li\');'
                            'return row ? row.innerText : ""')
 

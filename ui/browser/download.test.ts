@@ -126,7 +126,7 @@ describe('adding to the queue', () => {
     await page.getByRole('textbox', { name: 'Title' }).fill('Song One (Live)');
     await page.getByRole('textbox', { name: 'Year' }).fill('20a241');
     expect(await page.getByRole('textbox', { name: 'Year' }).inputValue()).toBe('2024');
-    await page.getByRole('article', { name: 'Song One (Live)' }).getByText('Edit tags', { exact: true }).waitFor();
+    await page.getByRole('article', { name: 'Song One (Live)' }).getByText('Tags edited', { exact: true }).waitFor();
     await downloadButton(page).click();
 
     const [req] = await host.waitForCalls('start_download').then(() => requests(host));
