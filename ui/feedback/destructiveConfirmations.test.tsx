@@ -12,6 +12,7 @@ import { DEFAULT_SETTINGS, useSettingsStore } from '../stores/useSettingsStore';
 import { useToolStore } from '../stores/useToolStore';
 import { pressEnter } from '../test/pressEnter';
 import { useToastStore } from './useToastStore';
+import { queueItem } from '../test/queueItem';
 
 let backend: FakeBackend;
 
@@ -27,21 +28,6 @@ const entry: HistoryEntry = {
   at: 1_700_000_000_000,
 };
 
-const queueItem = (id: string, over: Partial<QueueItem>): QueueItem => ({
-  id,
-  jobId: `job-${id}`,
-  url: `https://youtu.be/${id}`,
-  info: null,
-  edited: false,
-  quality: 'best',
-  stage: 'queued',
-  percent: 0,
-  speed: '',
-  eta: '',
-  message: '',
-  file: null,
-  ...over,
-});
 
 function setQueue(...items: QueueItem[]) {
   useQueueStore.setState({ order: items.map((x) => x.id), byId: Object.fromEntries(items.map((x) => [x.id, x])), jobs: {} });

@@ -8,6 +8,7 @@ import { useSettingsStore } from '../../stores/useSettingsStore';
 import { Cover } from './Cover';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from './fakeBackend';
 import { QueueSection } from './QueueSection';
+import { queueItem as item } from '../../test/queueItem';
 
 // Every row draws one cover: its calls tell which rows were drawn again.
 vi.mock('./Cover', async (importOriginal) => {
@@ -17,21 +18,6 @@ vi.mock('./Cover', async (importOriginal) => {
 
 let backend: FakeBackend;
 
-const item = (id: string, over: Partial<QueueItem> = {}): QueueItem => ({
-  id,
-  jobId: `job-${id}`,
-  url: `https://youtu.be/${id}`,
-  info: null,
-  edited: false,
-  quality: 'best',
-  stage: 'queued',
-  percent: 0,
-  speed: '',
-  eta: '',
-  message: '',
-  file: null,
-  ...over,
-});
 
 /** The list as given, newest first. */
 function setQueue(...list: QueueItem[]) {
