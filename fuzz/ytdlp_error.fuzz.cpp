@@ -1,7 +1,7 @@
 // yt-dlp's standard error as the error collector returns it (decoded lines joined by line feeds),
 // summarised into the one text the user sees.
 #include "fuzz_check.hpp"
-#include "tools/ytdlp_json.hpp"
+#include "tools/ytdlp_failure.hpp"
 #include "util/json_text.hpp"
 #include "util/text.hpp"
 

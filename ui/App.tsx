@@ -3,6 +3,7 @@ import { AboutDialog } from './frame/AboutDialog';
 import { DropOverlay } from './frame/DropOverlay';
 import { NavRail } from './frame/NavRail';
 import { PageArea } from './frame/PageArea';
+import { QuitDialog } from './frame/QuitDialog';
 import { ShortcutsDialog } from './frame/ShortcutsDialog';
 import { TitleBar } from './frame/TitleBar';
 import { useDropLinks } from './frame/useDropLinks';
@@ -36,6 +37,7 @@ export function App() {
       </div>
       <AboutDialog />
       <ShortcutsDialog />
+      <QuitDialog />
       <DropOverlay />
       <ToastStack />
     </div>

@@ -104,7 +104,7 @@ describe('hostOp', () => {
     });
     const { appVersion, pickFolder, openUrl } = await loadBridge();
     await expect(appVersion()).resolves.toBe('1.4.2');
-    await expect(pickFolder('/home/u')).resolves.toBeNull();
+    await expect(pickFolder('/home/u', 'Choose')).resolves.toBeNull();
     await expect(openUrl('file:///etc/passwd')).rejects.toBe('only http and https addresses are opened');
   });
 });

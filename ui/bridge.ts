@@ -101,6 +101,8 @@ window.__tunelift_emit = emit;
 /** Events the page hears: the backend's, and the host window's own. */
 interface HeardEvents extends Events {
   'window-resized': WindowSize;
+  /** The window was asked to close while downloads run or wait: the page asks the user. */
+  'close-requested': null;
 }
 
 /**
@@ -131,14 +133,23 @@ export function listen<K extends keyof HeardEvents>(name: K, cb: (payload: Heard
 
 export const windowMinimize = (): Promise<void> => hostOp('minimize');
 export const windowToggleMaximize = (): Promise<void> => hostOp('toggle_maximize');
-/** Closes the window (its size is remembered), which ends the application. */
+/**
+ * Closes the window (its size is remembered), which ends the application; while the close guard is
+ * on, the host sends "close-requested" instead.
+ */
 export const windowClose = (): Promise<void> => hostOp('close');
+/** Closes the window whatever the close guard says: the user chose to quit. */
+export const windowQuit = (): Promise<void> => hostOp('close', { confirmed: true });
+/** Whether a close (the title bar's or the window manager's) must ask the page first. */
+export const setCloseGuard = (ask: boolean): Promise<void> => hostOp('set_close_guard', { ask });
 /** Moves the window with the pointer; call it from a primary-button press on the title bar. */
 export const windowStartDrag = (): Promise<void> => hostOp('start_drag');
 export const windowIsMaximized = (): Promise<boolean> => hostValue<boolean>('is_maximized');
 export const appVersion = (): Promise<string> => hostValue<string>('app_version');
 /** A folder chosen by the user, or null when the picker was cancelled; the picker opens at `start`. */
-export const pickFolder = (start: string): Promise<string | null> => hostValue<string | null>('pick_folder', { start });
+/** The folder chooser, opening at `start`, with `title` as its window's title; null when cancelled. */
+export const pickFolder = (start: string, title: string): Promise<string | null> =>
+  hostValue<string | null>('pick_folder', { start, title });
 export const notificationPermission = (): Promise<boolean> => hostValue<boolean>('notification_permission');
 export const requestNotificationPermission = (): Promise<string> => hostValue<string>('request_notification_permission');
 export const notify = (title: string, body: string): Promise<void> => hostOp('notify', { title, body });
@@ -152,3 +163,5 @@ export interface WindowSize {
 }
 /** Calls `cb` whenever the window's size or maximized state changes. */
 export const onWindowResized = (cb: (size: WindowSize) => void): (() => void) => listen('window-resized', cb);
+/** Calls `cb` whenever a close waits for the user's answer (see `setCloseGuard`). */
+export const onCloseRequested = (cb: () => void): (() => void) => listen('close-requested', () => cb());

@@ -46,6 +46,13 @@ export interface ChosenRecording {
   url: string;
 }
 
+/** The track a finished job saved: its metadata's title, artist and picture link ("" when unknown). */
+export interface SavedTrack {
+  title: string;
+  artist: string;
+  thumbnail: string;
+}
+
 /** Payload of "download-progress": every change of a job, and one final event. */
 export interface DownloadProgress {
   id: string;
@@ -58,6 +65,8 @@ export interface DownloadProgress {
   file?: string | null;
   /** Only on the event that reports a Spotify job's choice of recording, and on its "done" event. */
   recording?: ChosenRecording;
+  /** Only on the "done" event of a job that had metadata: the saved track as that metadata names it. */
+  track?: SavedTrack;
 }
 
 export type ToolId = 'ytdlp' | 'ffmpeg' | 'deno';
@@ -105,6 +114,8 @@ export interface Commands {
   check_tools: { args: NoArgs; result: ToolStatus };
   delete_file: { args: { path: string }; result: null };
   reveal_file: { args: { path: string }; result: null };
+  /** Which of the paths (at most 1000) have no file any more; a relative path counts as gone. */
+  missing_files: { args: { paths: string[] }; result: string[] };
   open_folder: { args: { path: string }; result: null };
   install_deno: { args: NoArgs; result: null };
   install_ytdlp: { args: NoArgs; result: null };

@@ -12,6 +12,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -31,13 +32,14 @@ Each argument is a link, or words to search for (the first result is taken); quo
   --artist-folder           save into a sub-folder named after the artist
   --no-crop                 keep the thumbnail's own shape
   --parallel N              jobs at once (default: 2)
+  --verbose                 under a failure, also print the tool's own words
 Ctrl+C cancels the running jobs. The exit status is 1 when any job failed.
 )";
 
 struct GetOptions {
     std::vector<std::string> items;
     std::string out, quality = "best", name_tpl = "artist-title", dup = "rename";
-    bool artist_folder = false, crop = true;
+    bool artist_folder = false, crop = true, verbose = false;
     int parallel = 2;
 };
 
@@ -57,6 +59,7 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
         else if (a == "--dup") { if (!value(o.dup)) return std::nullopt; }
         else if (a == "--artist-folder") o.artist_folder = true;
         else if (a == "--no-crop") o.crop = false;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--parallel") {
             std::string n;
             if (!value(n) || (o.parallel = std::atoi(n.c_str())) < 1) return std::nullopt;
@@ -85,11 +88,20 @@ std::string bar(float percent, int width)
 struct Description {
     std::string bar;  // empty unless the job is under way
     std::string text;
+    std::string detail;  // of a failure: the tool's own words, shown with --verbose
 };
+
+// "failed: {sentence}", and the failure's detail on one line.
+Description failed(std::string_view message, std::string_view after = {})
+{
+    auto parts = render_parts(message);
+    std::ranges::replace(parts.detail, '\n', ' ');
+    return {.text = "failed: " + parts.text + std::string(after), .detail = std::move(parts.detail)};
+}
 
 Description describe(const Item& item)
 {
-    if (!item.failure.empty()) return {.text = "failed: " + render_message(item.failure)};
+    if (!item.failure.empty()) return failed(item.failure);
     if (!item.last) return {.text = item.id.empty() ? "waiting" : "starting"};
     const auto& p = *item.last;
     // A Spotify track's recording on YouTube, once chosen: what the file was made from.
@@ -102,7 +114,7 @@ Description describe(const Item& item)
         if (!p.message.empty()) text += " \xC2\xB7 " + render_message(p.message);
         return {.text = text + from};
     }
-    if (p.stage == "error") return {.text = "failed: " + render_message(p.message) + from};
+    if (p.stage == "error") return failed(p.message, from);
     if (p.stage == "cancelled") return {.text = "cancelled"};
     if (p.stage == "downloading" && p.message != "@m_downloading") return {.text = render_message(p.message)};
     char pct[16];
@@ -121,22 +133,30 @@ Description describe(const Item& item)
 // job's state text changes, except while it is under way (a log would fill with percentages).
 class View {
 public:
-    explicit View(std::deque<Item>& items) : items_(items), tty_(::isatty(STDOUT_FILENO) == 1) {}
+    View(std::deque<Item>& items, bool verbose) : items_(items), tty_(::isatty(STDOUT_FILENO) == 1), verbose_(verbose) {}
     void draw()
     {
         if (tty_) {
             if (drawn_ > 0) std::printf("\x1b[%dA", drawn_);
+            drawn_ = 0;
             for (const auto& item : items_) {
                 const auto d = describe(item);
                 const auto line = d.bar.empty() ? d.text : d.bar + " " + d.text;
                 std::printf("\r\x1b[2K%s  %s\n", line.c_str(), item.label.c_str());
+                ++drawn_;
+                if (verbose_ && !d.detail.empty()) {
+                    std::printf("\r\x1b[2K  %s\n", d.detail.c_str());
+                    ++drawn_;
+                }
             }
-            drawn_ = static_cast<int>(items_.size());
         } else {
             for (std::size_t i = 0; i < items_.size(); ++i) {
                 const auto d = describe(items_[i]);
                 if (shown_.size() <= i) shown_.resize(i + 1);
-                if (d.text != shown_[i] && d.bar.empty()) std::printf("%s: %s\n", items_[i].label.c_str(), d.text.c_str());
+                if (d.text != shown_[i] && d.bar.empty()) {
+                    std::printf("%s: %s\n", items_[i].label.c_str(), d.text.c_str());
+                    if (verbose_ && !d.detail.empty()) std::printf("  %s\n", d.detail.c_str());
+                }
                 shown_[i] = d.text;
             }
         }
@@ -146,6 +166,7 @@ public:
 private:
     std::deque<Item>& items_;
     bool tty_;
+    bool verbose_;
     int drawn_ = 0;
     std::vector<std::string> shown_;
 };
@@ -196,7 +217,7 @@ int run_get(int argc, char** argv)
     std::atomic<bool> stop{false};
     CliSession session(false, [&] { stop = true; });
 
-    View view(items);
+    View view(items, options->verbose);
     std::size_t next = 0, active = 0, counter = 0;
     bool failed = false;
     view.draw();

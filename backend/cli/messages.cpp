@@ -25,14 +25,27 @@ std::string render_text(std::string_view key, std::string_view detail)
     return out;
 }
 
-std::string render_message(std::string_view message)
+MessageParts render_parts(std::string_view message)
 {
-    if (!message.starts_with('@')) return std::string(message);
+    if (!message.starts_with('@')) return {.text = std::string(message)};
     const auto bar = message.find('|');
     const std::string code(message.substr(1, bar == std::string_view::npos ? std::string_view::npos : bar - 1));
-    const std::string detail(bar == std::string_view::npos ? std::string_view() : message.substr(bar + 1));
-    if (!dictionary().contains("e." + code)) return detail.empty() ? code : detail;
-    return render_text("e." + code, detail);
+    const std::string_view rest = bar == std::string_view::npos ? std::string_view() : message.substr(bar + 1);
+    const auto* sentence = dictionary().if_contains("e." + code);
+    if (sentence == nullptr || !sentence->is_string()) return {.text = std::string(rest.empty() ? std::string_view(code) : rest)};
+    const bool hole = sentence->get_string().find("{d}") != boost::json::string::npos;
+    if (rest.starts_with('@')) {
+        auto inner = render_parts(rest);
+        if (!hole) return {.text = std::string(sentence->get_string()), .detail = inner.detail.empty() ? inner.text : inner.detail};
+        return {.text = render_text("e." + code, inner.text), .detail = std::move(inner.detail)};
+    }
+    if (!hole) return {.text = std::string(sentence->get_string()), .detail = std::string(rest)};
+    return {.text = render_text("e." + code, rest)};
+}
+
+std::string render_message(std::string_view message)
+{
+    return render_parts(message).text;
 }
 
 }  // namespace tunelift::cli

@@ -6,8 +6,20 @@
 
 namespace tunelift::cli {
 
-// "@code|detail" -> the "e.code" text with the detail in "{d}"; an unknown code gives its detail,
-// or the code; a text without "@" is returned as it is.
+// A message as the user reads it: a sentence, and the tool's own words behind it (empty when
+// there are none).
+struct MessageParts {
+    std::string text;
+    std::string detail;
+};
+
+// "@code|rest" -> the "e.code" text. With "{d}" in it the rest goes into the sentence (an inner
+// "@code…" as its own sentence, whose detail stays the detail); without "{d}" the rest is the
+// detail (an inner code's detail, else its sentence). An unknown code gives its rest, or the code;
+// a text without "@" is returned as it is, without detail.
+[[nodiscard]] MessageParts render_parts(std::string_view message);
+
+// The sentence of render_parts.
 [[nodiscard]] std::string render_message(std::string_view message);
 
 // The dictionary's text for `key` with `detail` in "{d}"; the detail alone for a key it lacks.

@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr guint kShowFallbackSeconds = 3;
+// A page that has loaded but not yet painted is drawing on a busy machine: showing its blank window
+// now would only flash white before it. It gets this much longer.
+constexpr guint kLoadedPageGraceSeconds = 7;
 
 // Events from any thread, handed to the bridge on the UI thread.
 class BridgeEvents final : public EventSink {
@@ -47,7 +50,10 @@ struct Host {
     ~Host()
     {
         events.bridge = nullptr;
-        if (window) window->on_resized = nullptr;
+        if (window) {
+            window->on_resized = nullptr;
+            window->on_close_requested = nullptr;
+        }
         bridge.reset();
         operations.reset();
         app.reset();  // joins the runtime before the window and the sink go
@@ -58,7 +64,24 @@ struct HostState {
     WindowOptions options;
     std::unique_ptr<Host> host;
     int activations = 0;
+    bool grace_given = false;  // the show fallback waited once for a loaded page
 };
+
+// The window shown by the fallback, when the page has not shown it itself.
+gboolean show_fallback(gpointer data)
+{
+    auto* s = static_cast<HostState*>(data);
+    // Once shown, the window is left alone: presenting it again would steal the focus.
+    if (!s->host || s->host->window->revealed()) return G_SOURCE_REMOVE;
+    if (!s->grace_given && !webkit_web_view_is_loading(s->host->window->view())) {
+        s->grace_given = true;
+        g_timeout_add_seconds(kLoadedPageGraceSeconds, show_fallback, data);
+        return G_SOURCE_REMOVE;
+    }
+    trace_mark("fallback");
+    s->host->window->show_and_focus();
+    return G_SOURCE_REMOVE;
+}
 
 fs::path cache_base()
 {
@@ -125,6 +148,8 @@ void on_startup(GApplication* gapp, HostState* state)
         bridge->deliver("window-resized", "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
                                               ",\"maximized\":" + (maximized ? "true" : "false") + "}");
     };
+    // A close while downloads run waits for the page's question (Quit or Cancel).
+    host->window->on_close_requested = [bridge = host->bridge.get()] { bridge->deliver("close-requested", "null"); };
     g_signal_connect(host->window->view(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Bridge* bridge) {
                          if (e == WEBKIT_LOAD_STARTED) bridge->page_changed();
@@ -146,14 +171,7 @@ void on_startup(GApplication* gapp, HostState* state)
     trace_mark("window_created");
 
     // Shown by the page once it has painted; after a few seconds regardless.
-    g_timeout_add_seconds(kShowFallbackSeconds, +[](gpointer data) -> gboolean {
-        auto* s = static_cast<HostState*>(data);
-        // Once shown, the window is left alone: presenting it again would steal the focus.
-        if (!s->host || s->host->window->revealed()) return G_SOURCE_REMOVE;
-        trace_mark("fallback");
-        s->host->window->show_and_focus();
-        return G_SOURCE_REMOVE;
-    }, state);
+    g_timeout_add_seconds(kShowFallbackSeconds, show_fallback, state);
     state->host = std::move(host);
 }
 

@@ -3,6 +3,8 @@
 #include "util/app_info.hpp"
 #include "util/json_text.hpp"
 
+#include <optional>
+
 namespace tunelift::host {
 namespace {
 
@@ -10,6 +12,12 @@ std::string text_arg(const boost::json::object& args, std::string_view key)
 {
     const auto* v = args.if_contains(key);
     return v && v->is_string() ? std::string(v->get_string()) : std::string();
+}
+
+std::optional<bool> bool_arg(const boost::json::object& args, std::string_view key)
+{
+    const auto* v = args.if_contains(key);
+    return v && v->is_bool() ? std::optional<bool>(v->get_bool()) : std::nullopt;
 }
 
 }  // namespace
@@ -45,7 +53,9 @@ Result<std::string> HostOperations::run(std::string_view name, const boost::json
         gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w);
         return std::string("null");
     }
-    if (name == "close") return gtk_window_close(w), std::string("null");  // saves window.json on the way
+    // Saves window.json on the way; unconfirmed while downloads run, it asks the page instead.
+    if (name == "close") return window_.close(bool_arg(args, "confirmed").value_or(false)), std::string("null");
+    if (name == "set_close_guard") return set_close_guard(args);
     if (name == "is_maximized") return std::string(gtk_window_is_maximized(w) ? "true" : "false");
     if (name == "start_drag") return start_drag();
     if (name == "app_version") return json_string(kVersion);
@@ -57,6 +67,14 @@ Result<std::string> HostOperations::run(std::string_view name, const boost::json
     return fail("Host operation " + std::string(name) + " not found");
 }
 
+Result<std::string> HostOperations::set_close_guard(const boost::json::object& args)
+{
+    const auto ask = bool_arg(args, "ask");
+    if (!ask) return fail("set_close_guard needs ask: true or false");
+    window_.set_close_guard(*ask);
+    return std::string("null");
+}
+
 Result<std::string> HostOperations::start_drag()
 {
     if (!button_down_) return fail("no button is held");
@@ -66,8 +84,10 @@ Result<std::string> HostOperations::start_drag()
 
 Result<std::string> HostOperations::pick_folder(const boost::json::object& args)
 {
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(nullptr, window_.window(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                                                nullptr, nullptr);
+    // Titled by the page, in its language: what is being chosen.
+    const std::string title = text_arg(args, "title");
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), window_.window(),
+                                                                GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
     // Opens where the current save folder is, when it still exists.
     const std::string start = text_arg(args, "start");
     if (!start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the page may ask of the window and the desktop itself, beside the backend's commands:
-// window controls, dragging from the page's title bar, the version, a folder picker,
-// notifications and opening web addresses. Everything else is refused. UI thread only.
+// window controls (with the close guard while downloads run), dragging from the page's title bar,
+// the version, a folder picker, notifications and opening web addresses. Everything else is
+// refused. UI thread only.
 #include "host/main_window.hpp"
 #include "util/result.hpp"
 
@@ -26,6 +27,7 @@ public:
     [[nodiscard]] Result<std::string> run(std::string_view name, const boost::json::object& args);
 
 private:
+    Result<std::string> set_close_guard(const boost::json::object& args);
     Result<std::string> start_drag();
     Result<std::string> pick_folder(const boost::json::object& args);
     Result<std::string> notify(const boost::json::object& args);

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kWidth = 1000, kHeight = 720;
 constexpr int kMinWidth = 720, kMinHeight = 560;
+// A close asked again this soon while the page has not answered goes through: a page that hangs
+// must not keep the window open.
+constexpr gint64 kUnansweredCloseUs = 5 * G_USEC_PER_SEC;
 
 bool is_web_address(std::string_view uri)
 {
@@ -74,9 +77,43 @@ GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebContext* context, con
     gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));  // the window itself stays hidden until shown
-    // WebDriver may ask to close the page: the window closes as if the user closed it (its
-    // preferences are saved), which ends the app.
-    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_close), window_);
+    // WebDriver may ask to close the page: the window closes as if the user closed it and
+    // confirmed (its preferences are saved), which ends the app.
+    g_signal_connect_swapped(view_, "close", G_CALLBACK(+[](GtkMainWindow* self) { self->close(true); }), this);
+    // Connected before the preferences' handler (track_prefs): a close held here saves nothing.
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkMainWindow* self) -> gboolean {
+                         return self->hold_close() ? TRUE : FALSE;
+                     }),
+                     this);
+}
+
+void GtkMainWindow::set_close_guard(bool ask)
+{
+    close_guard_ = ask;
+    asked_at_ = 0;
+}
+
+void GtkMainWindow::close(bool confirmed)
+{
+    if (confirmed) {
+        close_confirmed_ = true;
+    } else if (close_guard_ && on_close_requested) {
+        on_close_requested();  // the page's own Close button: the page asks, the window stays
+        return;
+    }
+    gtk_window_close(window_);  // through "delete-event", which saves the preferences
+}
+
+// The window manager's close (or gtk_window_close): held while the page must ask first, unless the
+// user already confirmed, or the page left the same request unanswered a moment ago.
+bool GtkMainWindow::hold_close()
+{
+    if (!close_guard_ || close_confirmed_ || !on_close_requested) return false;
+    const gint64 now = g_get_monotonic_time();
+    if (asked_at_ != 0 && now - asked_at_ < kUnansweredCloseUs) return false;
+    asked_at_ = now;
+    on_close_requested();
+    return true;
 }
 
 void GtkMainWindow::load_start_page()

@@ -43,6 +43,15 @@ public:
     // Called when the window's size or maximized state changed (for the page's title bar).
     std::function<void(int width, int height, bool maximized)> on_resized;
 
+    // Whether a close must first ask the page (downloads run or wait there). Every call also ends
+    // a question still open: the page that says so is alive.
+    void set_close_guard(bool ask);
+    // The page's close: `confirmed` (the user chose to quit) closes whatever the guard says; an
+    // unconfirmed one, while guarded, only asks the page.
+    void close(bool confirmed);
+    // Called when a close waits for the user's answer in the page.
+    std::function<void()> on_close_requested;
+
     [[nodiscard]] bool revealed() const { return revealed_; }
     [[nodiscard]] GtkWindow* window() const { return window_; }
     [[nodiscard]] WebKitWebView* view() const { return view_; }
@@ -55,7 +64,11 @@ private:
     WinPrefsStore* prefs_ = nullptr;
     int last_width_ = 0, last_height_ = 0;
     bool last_maximized_ = false;
+    bool close_guard_ = false;
+    bool close_confirmed_ = false;
+    gint64 asked_at_ = 0;  // monotonic µs of the window manager's close that is still unanswered
     void record_prefs();
+    bool hold_close();
 };
 
 }  // namespace tunelift::host

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Closing mid-download: the time from the click on the title bar's Close button, while Debian's
-yt-dlp downloads a slowly served tone, to the end of the app's process (the goal: within a second).
+"""Closing mid-download: the time from the click on Quit (the question the title bar's Close button
+asks), while Debian's yt-dlp downloads a slowly served tone, to the end of the app's process (the
+goal: within a second).
 Runs the window journey that closes the window during a download several times, each in its own
 X server and session bus, and reads the figure each run prints.
 

@@ -1,6 +1,6 @@
-"""The user closes the window with the title bar's Close button while a song is downloading: the app
-ends at once, without waiting for the download, taking every process it started with it (its web
-processes, yt-dlp, ffmpeg);
+"""The user closes the window with the title bar's Close button while a song is downloading and
+confirms with Quit: the app ends at once, without waiting for the download, taking every process it
+started with it (its web processes, yt-dlp, ffmpeg);
 the unfinished job's scratch folder stays behind, and the next start clears it. Debian's own yt-dlp
 and ffmpeg fetch a tone from a page served slowly on this machine."""
 import os
@@ -90,15 +90,19 @@ class CloseDuringDownloadTest(unittest.TestCase):
         exited = os.pidfd_open(app)  # readable once the process has ended
         close = s.by_name('.title-bar__buttons button', 'Close')
         self.assertIsNotNone(close, page_text(s))
+        # With a download running, Close asks first.
+        s.click_element(close)
+        quit_ = s.wait_for(lambda: s.by_name('[role="dialog"] button', 'Quit'))
+        self.assertIsNotNone(quit_, page_text(s))
 
         # The click's answer may never come (the page goes with the app): it is sent from a thread,
         # and the time runs from the moment it is sent.
         clicked = time.monotonic()
-        threading.Thread(target=lambda: self.click_quietly(s, close), daemon=True).start()
+        threading.Thread(target=lambda: self.click_quietly(s, quit_), daemon=True).start()
         ready, _, _ = select.select([exited], [], [], 30)
         took = time.monotonic() - clicked
         os.close(exited)
-        self.assertTrue(ready, 'the app still runs 30 s after the click on Close')
+        self.assertTrue(ready, 'the app still runs 30 s after the click on Quit')
         print(f'close to exit: {took * 1000:.0f} ms', file=sys.stderr)
         self.assertLess(took, PROMPT_LIMIT)
 

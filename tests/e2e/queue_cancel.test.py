@@ -14,7 +14,8 @@ from support import Sandbox, ToneServer, open_rail, page_text, shoot, tags_of  #
 
 TITLES = ('Aurora', 'Breeze', 'Cascade')
 
-# The queue's rows: each row's stage and its text (the link, until the saved file names it). The
+# The queue's rows: each row's stage and its text (a short form of the link, until the track's title
+# is known). The
 # list shows running rows first, then waiting, then finished ones; `rows()` puts them in the order
 # the links were queued, by the title each row's text holds.
 _ROWS = """
@@ -22,11 +23,11 @@ return [...document.querySelectorAll('section[aria-label="Queue"] li.queue-row')
   stage: li.dataset.stage, text: li.innerText}));
 """
 
-# The Cancel button of the queue row whose text shows the given link.
+# The Cancel button of the queue row whose text shows the given words (its title, or its short link).
 _CANCEL_OF = """
-const [link] = arguments;
+const [words] = arguments;
 const row = [...document.querySelectorAll('section[aria-label="Queue"] li.queue-row')]
-  .find((li) => li.innerText.includes(link));
+  .find((li) => li.innerText.includes(words));
 return row ? row.querySelector('button[aria-label="Cancel"]') : null;
 """
 
@@ -109,15 +110,16 @@ class QueueCancelTest(unittest.TestCase):
                 break
             time.sleep(0.1)
         self.assertEqual(rows[2]['stage'], 'queued', rows)
-        self.assertIn(second, rows[1]['text'])
+        # A row that has no title yet shows its site and a short form of its link.
+        self.assertIn('127.0.0.1 · tone/Breeze.html', rows[1]['text'])
         self.assertTrue(os.path.isdir(job_folder), box.work_entries())
         self.assertTrue(any('yt-dlp' in cmd for cmd in seen.values()), seen)
 
-        cancel = s.element(_CANCEL_OF, second)
+        cancel = s.element(_CANCEL_OF, TITLES[1])
         self.assertIsNotNone(cancel, rows)
         # The row lies under the finish notice at the window's foot: scrolled to the middle first, as
         # a user scrolls to reach it.
-        s.execute('arguments[0].scrollIntoView({block: "center"})', s.execute(_CANCEL_OF, second))
+        s.execute('arguments[0].scrollIntoView({block: "center"})', s.execute(_CANCEL_OF, TITLES[1]))
         s.click_element(cancel)
 
         rows = self.wait_rows(lambda r: r[1]['stage'] == 'cancelled', 'the second is not cancelled')

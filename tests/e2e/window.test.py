@@ -44,7 +44,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.s.wait_for(lambda: 'version' in self.row('ytdlp') and self.row('ytdlp')),
                          'Installed · version 2099.01.01')
         self.assertEqual(self.row('ffmpeg'), 'Installed · version 9.9-fake')
-        self.assertEqual(self.row('deno'), 'Not installed · helps yt-dlp avoid HTTP 403 errors on YouTube')
+        self.assertEqual(self.row('deno'), 'Not installed · makes YouTube downloads more reliable')
         self.assertEqual(self.s.attribute('#tool-deno', 'data-state'), 'missing')
 
     def test_2_the_page_itself_shows_the_window_once_painted(self):
@@ -114,7 +114,7 @@ class WindowTest(unittest.TestCase):
             ({'host': 'open_url', 'args': {'url': 'javascript:alert(1)'}}, 'refused: only http and https addresses are opened'),
             ({'host': 'start_drag', 'args': {}}, 'refused: no button is held'),
             ({'host': 'resize', 'args': {}}, 'refused: Host operation resize not found'),
-            ({'cmd': 'reveal_file', 'args': {'path': '/no/such/file.mp3'}}, 'refused: No such file or directory'),
+            ({'cmd': 'reveal_file', 'args': {'path': '/no/such/file.mp3'}}, 'refused: @file_missing|/no/such/file.mp3'),
             ({'cmd': 'get_window_mode', 'args': {}}, '"remember"'),
             ({'cmd': 'set_window_mode', 'args': {'mode': 'Maximized'}}, 'refused: @bad_mode'),
         ]

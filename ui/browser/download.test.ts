@@ -183,20 +183,20 @@ describe('the queue', () => {
     await input(page).fill('https://youtu.be/one https://youtu.be/two');
     await downloadButton(page).click();
     await host.waitForCalls('start_download');
-    expect(await rowStatus(page, 'https://youtu.be/two')).toBe('Waiting…');
+    expect(await rowStatus(page, 'youtu.be · two')).toBe('Waiting…');
     expect(requests(host).map((r) => r.url)).toEqual(['https://youtu.be/one']);
     const firstJob = requests(host)[0]!.id;
 
-    await queueRows(page).filter({ hasText: 'https://youtu.be/one' }).getByRole('button', { name: 'Cancel' }).click();
+    await queueRows(page).filter({ hasText: 'youtu.be · one' }).getByRole('button', { name: 'Cancel' }).click();
     await host.waitForCalls('start_download', 2);
     expect(host.callsOf('cancel_download').map((c) => c.args)).toEqual([{ id: firstJob }]);
     expect(requests(host).map((r) => r.url)).toEqual(['https://youtu.be/one', 'https://youtu.be/two']);
-    expect(await rowStatus(page, 'https://youtu.be/one')).toBe('Cancelled');
+    expect(await rowStatus(page, 'youtu.be · one')).toBe('Cancelled');
 
     // The cancelled job's own last words change nothing.
     await host.progress(firstJob, { stage: 'cancelled' });
     await host.progress(firstJob, { stage: 'downloading', percent: 50 });
-    expect(await rowStatus(page, 'https://youtu.be/one')).toBe('Cancelled');
+    expect(await rowStatus(page, 'youtu.be · one')).toBe('Cancelled');
   });
 
   it('shows percent, speed and time left in the row and the percent in the window title', async () => {

@@ -69,24 +69,33 @@ describe('installing tools from the download page', () => {
     expect(errors).toEqual([]);
   });
 
-  it('stops the batch at a failing installation, says why and keeps the banner', async () => {
+  it('stops the batch at a failing installation and says why on the banner until it is dismissed', async () => {
     const { page, host, errors } = await openApp(browser, {
       settings: { lang: 'en' },
       script: (h) => {
         h.answer('check_tools', NONE);
-        h.answer('install_ytdlp', FakeHost.fail('@sha_mismatch'));
-        h.answer('install_ffmpeg', null);
+        h.answer('install_ytdlp', null);
+        h.answer('install_ffmpeg', FakeHost.fail('@ffmpeg_download|@net_offline|Could not resolve host: github.com'));
         h.answer('install_deno', null);
       },
     });
     await installButton(page).click();
-    await page.getByRole('alert').getByText(en['e.sha_mismatch']!, { exact: true }).waitFor();
+    const sentence = en['e.ffmpeg_download']!.replace('{d}', en['e.net_offline']!);
+    await banner(page).getByRole('alert').getByText(sentence, { exact: true }).waitFor();
     await host.waitForCalls('check_tools', 2);
-    await page.waitForFunction(() => !document.querySelector('#tools-banner button')?.hasAttribute('disabled'));
-
-    expect(installCalls(host)).toEqual(['install_ytdlp']);
-    expect(await banner(page).getByText('yt-dlp and ffmpeg are missing').isVisible()).toBe(true);
+    expect(installCalls(host)).toEqual(['install_ytdlp', 'install_ffmpeg']);
+    expect(await banner(page).getByText('Couldn’t install ffmpeg', { exact: true }).isVisible()).toBe(true);
     expect(await bar(page).count()).toBe(0);
+
+    await banner(page).getByRole('button', { name: en['b.details'] }).click();
+    expect(await banner(page).locator('pre').textContent()).toBe('Could not resolve host: github.com');
+    await page.mouse.move(150, 20);
+    await readyForPicture(page);
+    await page.screenshot({ path: artifactPath('tools-install-failed.png') });
+
+    await banner(page).getByRole('button', { name: en['b.close'] }).click();
+    await banner(page).getByText('yt-dlp and ffmpeg are missing').waitFor();
+    expect(await installButton(page).isDisabled()).toBe(false);
     expect(errors).toEqual([]);
   });
 });

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import en from '../i18n/en.json';
 import { t } from '../i18n/t';
 import { ToastStack } from './ToastStack';
 import { toast, useToastStore, type ToastOptions } from './useToastStore';
@@ -96,6 +97,33 @@ describe('ToastStack', () => {
     expect(texts().sort()).toEqual(['Failed', 'Note']);
     advance(1);
     expect(texts()).toEqual(['Note']);
+  });
+});
+
+describe('a failure toast', () => {
+  it('says the sentence, keeps the raw text behind Details, and stays while the details are read', () => {
+    render(<ToastStack />);
+    act(() => {
+      toast.failure('@http_403|HTTP Error 403: Forbidden');
+      toast.failure('@mkdir_out|permission denied');
+    });
+    const blocked = card('alert', en['e.http_403']);
+    const folder = card('alert', en['e.mkdir_out'].replace('{d}', 'permission denied'));
+    // A sentence that holds its detail has nothing behind it, and lasts as long as any toast.
+    expect(within(folder).queryByRole('button', { name: 'Details' })).toBeNull();
+    expect(folder.querySelector<HTMLElement>('.toast__timer')!.style.animationDuration).toBe('4500ms');
+    expect(blocked.querySelector<HTMLElement>('.toast__timer')!.style.animationDuration).toBe('10000ms');
+
+    fireEvent.click(within(blocked).getByRole('button', { name: 'Details' }));
+    expect(blocked.querySelector('pre')!.textContent).toBe('HTTP Error 403: Forbidden');
+    advance(60_000);
+    advance(220);
+    expect(texts()).toEqual([en['e.http_403']]);
+    expect(blocked.querySelector('.toast__timer')).toBeNull();
+
+    fireEvent.click(within(blocked).getByRole('button', { name: t('b.close') }));
+    advance(220);
+    expect(texts()).toEqual([]);
   });
 });
 

@@ -1,9 +1,10 @@
-import { useEffect, useRef, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { CircleAlert, CircleCheck, Info, TriangleAlert, X } from 'lucide-react';
 import { Button } from '../kit/Button';
 import { IconButton } from '../kit/IconButton';
 import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
+import { FailureDetails } from './FailureDetails';
 import {
   dismiss,
   kToastLeaveMs,
@@ -27,12 +28,15 @@ const kIcons: Record<ToastType, ReactNode> = {
 function ToastCard({ toast, row }: { toast: Toast; row: number }) {
   useLanguage();
   const { id, duration, leaving } = toast;
+  // Once its details are opened, the toast stays until it is closed.
+  const [held, setHeld] = useState(false);
 
   // The timer runs from the moment the toast is shown and does not pause under the pointer.
   useEffect(() => {
+    if (held) return;
     const timer = setTimeout(() => dismiss(id), duration);
     return () => clearTimeout(timer);
-  }, [id, duration]);
+  }, [id, duration, held]);
 
   useEffect(() => {
     if (!leaving) return;
@@ -42,12 +46,15 @@ function ToastCard({ toast, row }: { toast: Toast; row: number }) {
 
   return (
     <div
-      className={`toast toast--${toast.type}${leaving ? ' is-leaving' : ''}`}
+      className={`toast toast--${toast.type}${toast.detail ? ' toast--detailed' : ''}${leaving ? ' is-leaving' : ''}`}
       style={{ gridRow: row }}
       data-toast-id={id}
     >
       <span className="toast__icon">{kIcons[toast.type]}</span>
-      <p className="toast__text">{toast.text}</p>
+      <div className="toast__body">
+        <p className="toast__text">{toast.text}</p>
+        <FailureDetails detail={toast.detail} onOpenChange={(open) => open && setHeld(true)} />
+      </div>
       {toast.action && (
         <Button className="toast__action" variant="text" size="sm" onClick={() => runAction(id)}>
           {toast.action.label}
@@ -60,7 +67,7 @@ function ToastCard({ toast, row }: { toast: Toast; row: number }) {
         size="sm"
         onClick={() => dismiss(id)}
       />
-      <span className="toast__timer" style={{ animationDuration: `${duration}ms` }} aria-hidden />
+      {!held && <span className="toast__timer" style={{ animationDuration: `${duration}ms` }} aria-hidden />}
     </div>
   );
 }

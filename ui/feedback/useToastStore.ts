@@ -1,4 +1,5 @@
 import { create } from 'zustand';
+import { failureParts } from '../i18n/t';
 
 export type ToastType = 'info' | 'success' | 'warning' | 'error';
 
@@ -12,6 +13,8 @@ export interface Toast {
   type: ToastType;
   /** Already rendered text. */
   text: string;
+  /** The raw text behind a failure, shown on demand; "" when there is none. */
+  detail: string;
   action?: ToastAction;
   /** Milliseconds before the toast leaves by itself. */
   duration: number;
@@ -21,6 +24,7 @@ export interface Toast {
 
 export interface ToastOptions {
   action?: ToastAction;
+  detail?: string;
   duration?: number;
 }
 
@@ -41,8 +45,9 @@ export const useToastStore = create<ToastSlice>()(() => ({ toasts: [], nextId: 1
 /** Shows a toast and returns its id. The oldest toasts beyond the cap go at once, without animation. */
 export function push(type: ToastType, text: string, opts: ToastOptions = {}): number {
   const { nextId: id, toasts } = useToastStore.getState();
-  const duration = opts.duration ?? (opts.action ? 8000 : 4500);
-  const toast: Toast = { id, type, text, action: opts.action, duration, leaving: false };
+  const detail = opts.detail ?? '';
+  const duration = opts.duration ?? (detail !== '' ? 10_000 : opts.action ? 8000 : 4500);
+  const toast: Toast = { id, type, text, detail, action: opts.action, duration, leaving: false };
   useToastStore.setState({
     toasts: [...toasts.slice(-(kMaxToasts - 1)), toast],
     nextId: id + 1,
@@ -81,4 +86,9 @@ export const toast = {
   success: (text: string, opts?: ToastOptions) => push('success', text, opts),
   warning: (text: string, opts?: ToastOptions) => push('warning', text, opts),
   error: (text: string, opts?: ToastOptions) => push('error', text, opts),
+  /** A failed command: its sentence, with the raw text behind it as the toast's details. */
+  failure: (err: unknown, opts?: ToastOptions) => {
+    const { text, detail } = failureParts(err);
+    return push('error', text, { ...opts, detail });
+  },
 };

@@ -1,3 +1,4 @@
+import { useRef } from 'react';
 import { useLanguage } from '../i18n/useLanguage';
 import { DownloadPage } from '../pages/download/DownloadPage';
 import { HistoryPage } from '../pages/history/HistoryPage';
@@ -13,13 +14,18 @@ import './PageArea.css';
 export function PageArea() {
   useLanguage();
   const page = useFrameStore((s) => s.page);
+  // The first page is painted before the window shows and stays still; pages shown after a move
+  // make their entrance.
+  const firstPage = useRef(page);
+  const moved = useRef(false);
+  if (page !== firstPage.current) moved.current = true;
   return (
     <main className="page-area">
       <svg className="page-area__decor" viewBox="0 0 100 100" aria-hidden>
         <path d={WAVY_CIRCLE} />
       </svg>
       <div className="page-area__scroll">
-        <div className="page-area__content">
+        <div className="page-area__content" data-moved={moved.current ? '' : undefined}>
           <div className="page-area__page" hidden={page !== 'download'}>
             <DownloadPage />
           </div>

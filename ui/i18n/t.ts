@@ -42,18 +42,38 @@ export function t(key: string, vars?: Record<string, unknown>): string {
   });
 }
 
+/** A failure as the user reads it: a sentence, and the tool's own words behind it ("" when there are none). */
+export interface FailureParts {
+  text: string;
+  detail: string;
+}
+
 /**
- * Display text for a message from the backend, or for any rejection value. "@code|detail" is the text of "e.code" with the
- * detail inserted literally for "{d}"; an unknown code shows its detail, or the code; anything
- * without a leading "@" is shown as it is.
+ * A message from the backend, or any rejection value, as a sentence and a detail. "@code|rest" is
+ * the text of "e.code": with "{d}", the rest goes into the sentence (an inner "@code…" as its own
+ * sentence, whose detail stays the detail); without "{d}", the rest is the detail (an inner code's
+ * detail, else its sentence). An unknown code shows its rest, or the code; anything without a
+ * leading "@" is shown as it is.
  */
-export function tr(message: unknown): string {
+export function failureParts(message: unknown): FailureParts {
   const s = failureText(message);
-  if (!s.startsWith('@')) return s;
+  if (!s.startsWith('@')) return { text: s, detail: '' };
   const bar = s.indexOf('|');
   const code = bar < 0 ? s.slice(1) : s.slice(1, bar);
-  const detail = bar < 0 ? '' : s.slice(bar + 1);
-  const text = lookup(`e.${code}`);
-  if (text === undefined) return detail !== '' ? detail : code;
-  return text.replace('{d}', () => detail);
+  const rest = bar < 0 ? '' : s.slice(bar + 1);
+  const sentence = lookup(`e.${code}`);
+  if (sentence === undefined) return { text: rest !== '' ? rest : code, detail: '' };
+  const hole = sentence.includes('{d}');
+  if (rest.startsWith('@')) {
+    const inner = failureParts(rest);
+    if (!hole) return { text: sentence, detail: inner.detail || inner.text };
+    return { text: sentence.replace('{d}', () => inner.text), detail: inner.detail };
+  }
+  if (!hole) return { text: sentence, detail: rest };
+  return { text: sentence.replace('{d}', () => rest), detail: '' };
+}
+
+/** The sentence of a message from the backend, or of any rejection value (see `failureParts`). */
+export function tr(message: unknown): string {
+  return failureParts(message).text;
 }

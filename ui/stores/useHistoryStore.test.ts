@@ -105,6 +105,24 @@ describe('history store', () => {
     expect(stored()).toEqual({ state: { items: [entry(7)] }, version: 0 });
   });
 
+  it('keeps the files found gone in memory only, and a new download of one is no longer gone', async () => {
+    const store = await start();
+    store.getState().add(entry(1));
+    store.getState().add(entry(2));
+    store.getState().setMissing(['/music/song-1.mp3', '/music/song-2.mp3', '/music/song-1.mp3']);
+    const both = store.getState().missing;
+    expect([...both]).toEqual(['/music/song-1.mp3', '/music/song-2.mp3']);
+    // The same answer again keeps the same set: no row redraws.
+    store.getState().setMissing(['/music/song-2.mp3', '/music/song-1.mp3']);
+    expect(store.getState().missing).toBe(both);
+
+    store.getState().add(entry(3, { file: '/music/song-1.mp3' }));
+    expect([...store.getState().missing]).toEqual(['/music/song-2.mp3']);
+    store.getState().markMissing('/music/song-1.mp3');
+    expect([...store.getState().missing]).toEqual(['/music/song-2.mp3', '/music/song-1.mp3']);
+    expect(stored().state).toEqual({ items: store.getState().items });
+  });
+
   it('keeps working in memory when local storage refuses', async () => {
     const store = await start(JSON.stringify({ state: { items: [entry(1)] }, version: 0 }));
     const failing = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {

@@ -22,12 +22,21 @@ export interface HistoryEntry {
 export interface HistoryState {
   /** Newest first. */
   items: HistoryEntry[];
+  /**
+   * Files of entries found gone from disk at the latest check (deleted or moved outside the app).
+   * Not stored: every view of the history checks again.
+   */
+  missing: ReadonlySet<string>;
   /** A new entry first; an older entry of the same file goes, and only the newest 500 stay. */
   add: (entry: HistoryEntry) => void;
   /** Puts an entry back where its time places it (the undo of `remove`). */
   restore: (entry: HistoryEntry) => void;
   remove: (id: string) => void;
   clear: () => void;
+  /** The answer of a check: exactly these files are gone. */
+  setMissing: (files: readonly string[]) => void;
+  /** One file found gone outside a check (an action on it failed so). */
+  markMissing: (file: string) => void;
 }
 
 export const HISTORY_KEY = 'tunelift.history.v5';
@@ -36,18 +45,40 @@ export const kHistoryCap = 500;
 
 type Stored = { items: HistoryEntry[] };
 
+const kNoneMissing: ReadonlySet<string> = new Set();
+
+/** `missing` without `file`: a new download saved it again. */
+function present(missing: ReadonlySet<string>, file: string): ReadonlySet<string> {
+  if (!missing.has(file)) return missing;
+  const next = new Set(missing);
+  next.delete(file);
+  return next;
+}
+
 const storage = guardedStorage<Stored>(VERSION, (state) => Array.isArray(state.items));
 
 export const useHistoryStore = create<HistoryState>()(
   persist(
     (set) => ({
       items: [],
+      missing: kNoneMissing,
       add: (entry) =>
-        set((st) => ({ items: [entry, ...st.items.filter((x) => x.file !== entry.file)].slice(0, kHistoryCap) })),
+        set((st) => ({
+          items: [entry, ...st.items.filter((x) => x.file !== entry.file)].slice(0, kHistoryCap),
+          missing: present(st.missing, entry.file),
+        })),
       // Array sort is stable, so entries of equal time keep their order.
       restore: (entry) => set((st) => ({ items: [entry, ...st.items].sort((a, b) => b.at - a.at) })),
       remove: (id) => set((st) => ({ items: st.items.filter((x) => x.id !== id) })),
       clear: () => set({ items: [] }),
+      setMissing: (files) =>
+        set((st) => {
+          const next = new Set(files);
+          const same = next.size === st.missing.size && files.every((f) => st.missing.has(f));
+          // An unchanged answer keeps the same set, so that no row redraws for it.
+          return same ? {} : { missing: next.size === 0 ? kNoneMissing : next };
+        }),
+      markMissing: (file) => set((st) => (st.missing.has(file) ? {} : { missing: new Set([...st.missing, file]) })),
     }),
     {
       name: HISTORY_KEY,

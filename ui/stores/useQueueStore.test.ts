@@ -417,6 +417,66 @@ describe('completion', () => {
     });
   });
 
+  // A pasted link has no info: the job's metadata names the track, and the file's name (with its
+  // "(1)" of a name clash) is only the last resort.
+  it.each([
+    {
+      case: 'an item without info takes all three from the track',
+      info: null,
+      track: { title: 'Dawn', artist: 'Band', thumbnail: 'https://img.example/dawn.jpg' },
+      entry: { title: 'Dawn', artist: 'Band', thumbnail: 'https://img.example/dawn.jpg' },
+      kept: { title: 'Dawn', artist: 'Band', thumbnail: 'https://img.example/dawn.jpg' },
+    },
+    {
+      case: 'the item’s info comes first, its missing picture from the track',
+      info: info({ source: 'youtube', title: 'Real Title', thumbnail: '' }),
+      track: { title: 'Other', artist: 'Someone', thumbnail: 'https://img.example/dawn.jpg' },
+      entry: { title: 'Real Title', artist: 'Artist', thumbnail: 'https://img.example/dawn.jpg' },
+      kept: { title: 'Other', artist: 'Someone', thumbnail: 'https://img.example/dawn.jpg' },
+    },
+    {
+      case: 'a picture that is no web link is dropped',
+      info: null,
+      track: { title: 'Dawn', artist: '', thumbnail: 'file:///etc/passwd' },
+      entry: { title: 'Dawn', artist: '', thumbnail: '' },
+      kept: { title: 'Dawn', artist: '', thumbnail: '' },
+    },
+    {
+      case: 'a track with a number for a text is dropped',
+      info: null,
+      track: { title: 7, artist: 'Band', thumbnail: '' },
+      entry: { title: '127.0.0.1 8765 - Dawn (1)', artist: '', thumbnail: '' },
+      kept: undefined,
+    },
+    {
+      case: 'without a track the file names it',
+      info: null,
+      track: undefined,
+      entry: { title: '127.0.0.1 8765 - Dawn (1)', artist: '', thumbnail: '' },
+      kept: undefined,
+    },
+  ])('names the history entry: $case', ({ info: given, track, entry, kept }) => {
+    const id = queue.add('http://127.0.0.1:8765/media/dawn.html', given, 'best');
+    event(jobOf(id), 'done', {
+      file: '/music/127.0.0.1 8765 - Dawn (1).mp3',
+      track: track as unknown as DownloadProgress['track'],
+    });
+    expect(useHistoryStore.getState().items[0]).toMatchObject(entry);
+    expect(item(id).track).toEqual(kept);
+  });
+
+  it('forgets the track at a new start, and hears it only on "done"', () => {
+    const id = queue.add('https://youtu.be/a', null, 'best');
+    const track = { title: 'Dawn', artist: 'Band', thumbnail: '' };
+    event(jobOf(id), 'converting', { percent: 100, track });
+    expect(item(id).track).toBeUndefined();
+    event(jobOf(id), 'done', { file: '/music/a.mp3', track });
+    expect(item(id).track).toEqual(track);
+    useQueueStore.setState((s) => ({ byId: { ...s.byId, [id]: { ...item(id), stage: 'error' } } }));
+    queue.retry(id);
+    expect(item(id)).toMatchObject({ stage: 'downloading', track: undefined });
+  });
+
   it('writes no history and shows no toast for a "done" without a file, but updates the item', () => {
     const id = queue.add('https://youtu.be/a', null, 'best');
     event(jobOf(id), 'downloading', { percent: 30 });

@@ -11,6 +11,7 @@ import type {
   DownloadReq,
   FinishedStage,
   Quality,
+  SavedTrack,
   TrackInfo,
 } from '../wire';
 import { useHistoryStore } from './useHistoryStore';
@@ -40,6 +41,11 @@ export interface QueueItem {
   file: string | null;
   /** The YouTube recording the current job took, once an event has reported one; a new start forgets it. */
   recording?: ChosenRecording;
+  /**
+   * The saved track as the job's metadata names it, from its "done" event: the title, artist and
+   * cover of an item queued without `info`. A new start forgets it.
+   */
+  track?: SavedTrack;
   /** The saved `file` was deleted from disk since; a new start forgets it. */
   fileDeleted?: boolean;
   /**
@@ -150,6 +156,7 @@ function pump(): void {
       message: '@m_downloading',
       jobId,
       recording: undefined,
+      track: undefined,
       fileDeleted: undefined,
     };
     nextById[id] = next;
@@ -164,16 +171,20 @@ function pump(): void {
   }
 }
 
-/** A job finished with a file: history entry, toast, and the desktop notification when wanted. */
-function completed(item: QueueItem, file: string, message: string): void {
+/**
+ * A job finished with a file: history entry, toast, and the desktop notification when wanted. The
+ * entry names the track by the item's info, else by what the job's metadata said (`track`), and
+ * only then by the file's name.
+ */
+function completed(item: QueueItem, file: string, message: string, track: SavedTrack | undefined): void {
   const name = fileTitle(file);
   useHistoryStore.getState().add({
     id: item.id,
     url: item.url,
     file,
-    title: item.info?.title || name,
-    artist: item.info?.artist ?? '',
-    thumbnail: item.info?.thumbnail ?? '',
+    title: item.info?.title || track?.title || name,
+    artist: item.info?.artist || track?.artist || '',
+    thumbnail: item.info?.thumbnail || track?.thumbnail || '',
     source: item.info?.source || linkKind(item.url),
     quality: item.quality,
     at: Date.now(),
@@ -182,7 +193,7 @@ function completed(item: QueueItem, file: string, message: string): void {
   const action = {
     label: t('toast.show'),
     fn: () => {
-      invoke('reveal_file', { path: file }).catch((err: unknown) => toast.error(tr(err)));
+      invoke('reveal_file', { path: file }).catch((err: unknown) => toast.failure(err));
     },
   };
   const text = t('toast.done', { name });
@@ -199,6 +210,24 @@ function chosenRecording(value: unknown): ChosenRecording | undefined {
   const { title, channel, url } = value as Record<string, unknown>;
   if (typeof title !== 'string' || typeof channel !== 'string' || typeof url !== 'string') return undefined;
   return { title, channel, url };
+}
+
+/** A web picture's link, or "": a link from a tool's output goes into an image only when it is http or https. */
+function pictureLink(value: string): string {
+  try {
+    const { protocol } = new URL(value);
+    return protocol === 'https:' || protocol === 'http:' ? value : '';
+  } catch {
+    return '';
+  }
+}
+
+/** The event's saved track when it is one: three texts. It came from a tool's output, so anything else is dropped. */
+function savedTrack(value: unknown): SavedTrack | undefined {
+  if (typeof value !== 'object' || value === null) return undefined;
+  const { title, artist, thumbnail } = value as Record<string, unknown>;
+  if (typeof title !== 'string' || typeof artist !== 'string' || typeof thumbnail !== 'string') return undefined;
+  return { title, artist, thumbnail: pictureLink(thumbnail) };
 }
 
 /** Applies one "download-progress" payload; an event without a recording keeps the one the item has. */
@@ -231,10 +260,11 @@ function onEvent(p: DownloadProgress): void {
     message: p.message,
     file: file ?? item.file,
     recording: chosenRecording(p.recording) ?? item.recording,
+    track: p.stage === 'done' ? savedTrack(p.track) : item.track,
   };
   set({ jobs: nextJobs, byId: { ...byId, [itemId]: next } });
   try {
-    if (p.stage === 'done' && file) completed(item, file, p.message);
+    if (p.stage === 'done' && file) completed(item, file, p.message, next.track);
   } finally {
     if (finished) pump();
   }

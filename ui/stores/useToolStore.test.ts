@@ -1,9 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { runAction, useToastStore } from '../feedback/useToastStore';
-import en from '../i18n/en.json';
 import type { ToolStatus, UpdateInfo } from '../wire';
 import { useSettingsStore } from './useSettingsStore';
-import { installTools, onToolProgress, updateCheck, useToolStore } from './useToolStore';
+import { dismissToolFailure, installTools, onToolProgress, updateCheck, useToolStore } from './useToolStore';
 
 /** The desktop host as the tool store sees it: each command answers through `answers`, every call recorded. */
 const fakeBridge = vi.hoisted(() => ({ invoke: vi.fn<(name: string) => Promise<unknown>>() }));
@@ -55,19 +54,16 @@ describe('installation runner', () => {
       case: 'yt-dlp fails',
       fails: 'install_ytdlp',
       sent: ['install_ytdlp', 'check_tools'],
-      toasts: [{ type: 'error', text: en['e.sha_mismatch'] }],
+      toasts: [],
     },
     {
       case: 'ffmpeg fails',
       fails: 'install_ffmpeg',
       sent: ['install_ytdlp', 'install_ffmpeg', 'check_tools'],
-      toasts: [
-        { type: 'success', text: 'yt-dlp installed.' },
-        { type: 'error', text: en['e.sha_mismatch'] },
-      ],
+      toasts: [{ type: 'success', text: 'yt-dlp installed.' }],
     },
-  ])('when $case, stops at the first failure and checks the tools after', async ({ fails, sent: expected, toasts: shown }) => {
-    if (fails) answers[fails] = () => Promise.reject('@sha_mismatch');
+  ])('when $case, stops at the first failure, keeps it, and checks the tools after', async ({ fails, sent: expected, toasts: shown }) => {
+    if (fails) answers[fails] = () => Promise.reject('@ffmpeg_download|@http_403|HTTP Error 403');
     useToolStore.setState({ outdated: OLD });
 
     await installTools(['ytdlp', 'ffmpeg', 'deno']);
@@ -80,7 +76,27 @@ describe('installation runner', () => {
       status: ALL,
       // Only a yt-dlp that installed clears the update notice.
       outdated: fails === 'install_ytdlp' ? OLD : null,
+      // The failure stays, as the backend said it, instead of a toast that goes away.
+      failure: fails && { tool: fails.replace('install_', ''), message: '@ffmpeg_download|@http_403|HTTP Error 403' },
     });
+  });
+
+  it('forgets the last failure when the user dismisses it, and when an installation starts', async () => {
+    answers.install_deno = () => Promise.reject(new Error('@sha_mismatch'));
+    await installTools(['deno']);
+    expect(useToolStore.getState().failure).toEqual({ tool: 'deno', message: '@sha_mismatch' });
+    dismissToolFailure();
+    expect(useToolStore.getState().failure).toBeNull();
+
+    await installTools(['deno']);
+    expect(useToolStore.getState().failure).not.toBeNull();
+    const ffmpeg = deferred<null>();
+    answers.install_ffmpeg = () => ffmpeg.promise;
+    const batch = installTools(['ffmpeg']);
+    expect(useToolStore.getState().failure).toBeNull();
+    ffmpeg.resolve(null);
+    await batch;
+    expect(useToolStore.getState().failure).toBeNull();
   });
 
   it('runs one tool at a time, shows each one’s progress while it runs and drops a second batch', async () => {

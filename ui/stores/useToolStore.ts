@@ -1,7 +1,8 @@
 import { create, type StateCreator } from 'zustand';
 import { invoke } from '../bridge';
 import { toast } from '../feedback/useToastStore';
-import { t, tr } from '../i18n/t';
+import { failureParts, t } from '../i18n/t';
+import { failureText } from '../lib/failureText';
 import type { ToolId, ToolProgress, ToolStatus, UpdateInfo } from '../wire';
 
 export type { ToolId, ToolStatus, UpdateInfo };
@@ -28,6 +29,12 @@ export const canInstallAll = true;
 /** How long the outdated-yt-dlp toast stays, in milliseconds: long enough to reach its button. */
 const kOutdatedToastMs = 12_000;
 
+/** An installation that failed: the tool, and the backend's message as it came ("@code|detail" or text). */
+export interface ToolFailure {
+  tool: ToolId;
+  message: string;
+}
+
 export interface ToolSlice {
   /** The last answer of the tool check; null until one succeeds. */
   status: ToolStatus | null;
@@ -39,6 +46,8 @@ export interface ToolSlice {
   checking: boolean;
   /** The last update check's answer when it found a newer yt-dlp. */
   outdated: UpdateInfo | null;
+  /** The last installation's failure, kept until the user dismisses it or installs again. */
+  failure: ToolFailure | null;
 }
 
 export const createToolSlice: StateCreator<ToolSlice> = () => ({
@@ -47,6 +56,7 @@ export const createToolSlice: StateCreator<ToolSlice> = () => ({
   installing: false,
   checking: false,
   outdated: null,
+  failure: null,
 });
 
 export const useToolStore = create<ToolSlice>()((...a) => ({
@@ -90,13 +100,19 @@ function setProgress(id: ToolId, percent: number | undefined): void {
   });
 }
 
+/** Puts away the failure of the last installation. */
+export function dismissToolFailure(): void {
+  useToolStore.setState({ failure: null });
+}
+
 /**
- * Installs the tools one after another, stopping at the first failure, and checks the tools again
- * afterwards whatever happened. A call while a batch runs does nothing.
+ * Installs the tools one after another, stopping at the first failure, which stays in the store
+ * (see `failure`), and checks the tools again afterwards whatever happened. A call while a batch
+ * runs does nothing.
  */
 export async function installTools(list: readonly ToolId[]): Promise<void> {
   if (useToolStore.getState().installing) return;
-  useToolStore.setState({ installing: true });
+  useToolStore.setState({ installing: true, failure: null });
   try {
     for (const id of list) {
       setProgress(id, 0);
@@ -105,7 +121,7 @@ export async function installTools(list: readonly ToolId[]): Promise<void> {
         toast.success(t('toast.installed', { tool: kToolNames[id] }));
         if (id === 'ytdlp') useToolStore.setState({ outdated: null });
       } catch (err) {
-        toast.error(tr(err));
+        useToolStore.setState({ failure: { tool: id, message: failureText(err) } });
         return;
       } finally {
         setProgress(id, undefined);
@@ -139,8 +155,8 @@ export async function updateCheck(manual: boolean): Promise<void> {
     }
   } catch (err) {
     if (manual) {
-      const text = tr(err);
-      toast.error(text !== '' ? text : t('toast.checkFailed'));
+      const { text, detail } = failureParts(err);
+      toast.error(text !== '' ? text : t('toast.checkFailed'), { detail });
     }
   } finally {
     useToolStore.setState({ checking: false });

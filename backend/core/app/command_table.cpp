@@ -1,12 +1,15 @@
 #include "app/command_table.hpp"
 
 #include "desktop/file_actions.hpp"
+#include "desktop/file_presence.hpp"
 #include "lookup/fetch_info.hpp"
 #include "lookup/playlist.hpp"
 #include "tools/installer.hpp"
 #include "tools/tool_status.hpp"
 #include "tools/update_check.hpp"
+#include "util/json_fields.hpp"
 
+#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
 #include <algorithm>
@@ -40,9 +43,15 @@ Result<value> path_action(CommandContext& ctx, const Args& args, Result<void> (M
     return value(nullptr);
 }
 
+// A file that is gone fails with "@file_missing|<path>" rather than with the file manager's text.
 Result<value> reveal_file_command(CommandContext& ctx, const Args& args)
 {
-    return path_action(ctx, args, &MainWindow::reveal_file);
+    auto path = args.path("path");
+    if (!path) return path.error();
+    if (ctx.window == nullptr) return needs_window(args);
+    if (auto present = require_file(*path); !present) return present.error();
+    if (auto r = ctx.window->reveal_file(*path); !r) return r.error();
+    return value(nullptr);
 }
 
 Result<value> open_folder_command(CommandContext& ctx, const Args& args)
@@ -84,6 +93,29 @@ Result<value> set_window_mode(CommandContext& ctx, const Args& args)
     if (ctx.window_prefs == nullptr) return needs_window(args);
     if (!ctx.window_prefs->set_mode(*mode)) return fail("@bad_mode");
     return value(nullptr);
+}
+
+// The texts of "paths" (at most kMaxCheckedPaths) whose files are gone, in their order. On the
+// runtime: looking at a few hundred files on a slow disk must not hold up the window.
+asio::awaitable<Result<value>> missing_files_command(CommandContext&, Args args)
+{
+    const auto* given = args.object().if_contains("paths");
+    if (given == nullptr) co_return args.missing("paths");
+    if (!given->is_array()) co_return args.invalid("paths", "expected an array, found " + std::string(json_kind(*given)));
+    const auto& list = given->as_array();
+    if (list.size() > kMaxCheckedPaths) {
+        co_return args.invalid("paths", "at most " + std::to_string(kMaxCheckedPaths) + " paths, found " + std::to_string(list.size()));
+    }
+    std::vector<std::string> paths;
+    paths.reserve(list.size());
+    for (const auto& item : list) {
+        if (!item.is_string()) co_return args.invalid("paths", "expected a string in the list, found " + std::string(json_kind(item)));
+        paths.emplace_back(item.as_string());
+    }
+    auto gone = missing_files(paths);
+    boost::json::array missing;
+    for (auto& path : gone) missing.emplace_back(std::move(path));
+    co_return value(std::move(missing));
 }
 
 asio::awaitable<Result<value>> check_tools_command(CommandContext& ctx, Args)
@@ -170,6 +202,7 @@ constexpr std::array kCommands{
     Command{"check_ytdlp_update", BackgroundCommand{check_ytdlp_update_command}},
     Command{"delete_file", UiCommand{delete_file_command}},
     Command{"reveal_file", UiCommand{reveal_file_command}},
+    Command{"missing_files", BackgroundCommand{missing_files_command}},
     Command{"open_folder", UiCommand{open_folder_command}},
     Command{"read_clipboard", UiCommand{read_clipboard_command}},
     Command{"default_output_dir", UiCommand{default_output_dir_command}},

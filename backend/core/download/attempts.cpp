@@ -3,7 +3,7 @@
 #include "download/progress.hpp"
 #include "proc/line_reader.hpp"
 #include "proc/run_tool.hpp"
-#include "tools/ytdlp_json.hpp"
+#include "tools/ytdlp_failure.hpp"
 #include "util/text.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>

@@ -140,6 +140,13 @@ fs::path rename_as_named(const fs::path& mp3, const TrackInfo& metadata, const D
     return ec ? mp3 : named;
 }
 
+// What the "done" event tells of the track: the metadata's title, artist and picture.
+std::optional<SavedTrack> saved_track(const std::optional<TrackInfo>& metadata)
+{
+    if (!metadata) return std::nullopt;
+    return SavedTrack{.title = metadata->title, .artist = metadata->artist, .thumbnail = metadata->thumbnail};
+}
+
 // The download core: preparation, attempts, the check for a late cancellation, naming from the
 // run's metadata, post-processing.
 asio::awaitable<JobOutcome> download_audio(const JobContext& job, const DownloadReq& req)
@@ -166,7 +173,7 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     }
     auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req);
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
-    co_return Done{mp3.mp3, std::move(std::get<std::string>(processed)), p.artist, p.recording};
+    co_return Done{mp3.mp3, std::move(std::get<std::string>(processed)), p.artist, p.recording, saved_track(p.metadata)};
 }
 
 asio::awaitable<void> pause(std::chrono::milliseconds d)
@@ -273,6 +280,7 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
         last.message = done->message;
         last.file = final_path ? final_path->string() : done->file.string();
         last.recording = done->recording;
+        last.track = done->track;
     } else if (std::holds_alternative<Cancelled>(outcome)) {
         last.stage = "cancelled";
     } else {

@@ -14,6 +14,7 @@ struct Done {
     std::string message;         // a warning code, or empty
     std::string artist;          // names the artist folder; may be empty
     std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
+    std::optional<SavedTrack> track;           // from the job's metadata, when it had any
 };
 struct Cancelled {};
 struct Failed {

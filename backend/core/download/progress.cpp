@@ -40,13 +40,21 @@ std::string recording_member(const std::optional<ChosenRecording>& r)
            ",\"url\":" + json_string(r->url) + "}";
 }
 
+std::string track_member(const std::optional<SavedTrack>& t)
+{
+    if (!t) return {};
+    return ",\"track\":{\"title\":" + json_string(t->title) + ",\"artist\":" + json_string(t->artist) +
+           ",\"thumbnail\":" + json_string(t->thumbnail) + "}";
+}
+
 }  // namespace
 
 std::string to_json_text(const DownloadProgress& p)
 {
     return "{\"id\":" + json_string(p.id) + ",\"stage\":" + json_string(p.stage) + ",\"percent\":" + json_number(p.percent) +
            ",\"speed\":" + json_string(p.speed) + ",\"eta\":" + json_string(p.eta) + ",\"message\":" + json_string(p.message) +
-           ",\"file\":" + (p.file ? json_string(*p.file) : std::string("null")) + recording_member(p.recording) + "}";
+           ",\"file\":" + (p.file ? json_string(*p.file) : std::string("null")) + recording_member(p.recording) + track_member(p.track) +
+           "}";
 }
 
 void emit_progress(EventSink& events, const DownloadProgress& p)

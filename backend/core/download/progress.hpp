@@ -18,6 +18,15 @@ struct ChosenRecording {
     bool operator==(const ChosenRecording&) const = default;
 };
 
+// The track a finished job saved, as its metadata gives it: what the queue row and the history
+// entry show for a link queued without track info, instead of the file's name.
+struct SavedTrack {
+    std::string title;
+    std::string artist;
+    std::string thumbnail;  // a picture's link, or empty
+    bool operator==(const SavedTrack&) const = default;
+};
+
 struct DownloadProgress {
     std::string id;
     std::string stage;  // "downloading", "converting", "tagging", "done", "error", "cancelled"
@@ -28,13 +37,15 @@ struct DownloadProgress {
     std::optional<std::string> file;  // only the "done" event carries one
     // Set on the event that reports a Spotify job's choice of recording, and on its "done" event.
     std::optional<ChosenRecording> recording;
+    // Only on the "done" event of a job that had metadata (from the request, Spotify or the run).
+    std::optional<SavedTrack> track;
 
     bool operator==(const DownloadProgress&) const = default;
 };
 
 // {"id","stage","percent","speed","eta","message","file"} in this order; percent as the shortest
 // decimal that reads back to it, file null unless set; then "recording" ({"title","channel","url"})
-// only when set.
+// only when set; then "track" ({"title","artist","thumbnail"}) only when set.
 [[nodiscard]] std::string to_json_text(const DownloadProgress& p);
 
 // Broadcasts one event; never blocks the job.

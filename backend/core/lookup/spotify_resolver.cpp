@@ -67,12 +67,12 @@ HttpRequest short_link_request(std::string url)
 }
 
 // One page or oEmbed request: the body of a 2xx answer as UTF-8 (each invalid sequence U+FFFD),
-// "HTTP {status} {phrase}" otherwise, or the client's own error text.
+// http_status_failure otherwise, or the client's own error text.
 boost::asio::awaitable<Result<std::string>> fetch_page(std::string url, std::string_view agent)
 {
     auto response = co_await http_get(page_request(std::move(url), agent));
     if (!response) co_return response.error();
-    if (response->status < 200 || response->status > 299) co_return fail(http_status_text(response->status));
+    if (response->status < 200 || response->status > 299) co_return fail(http_status_failure(response->status));
     co_return decode_utf8_lossy(response->body);
 }
 

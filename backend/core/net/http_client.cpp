@@ -38,6 +38,21 @@ constexpr Reason kReasons[] = {
     {508, "Loop Detected"}, {510, "Not Extended"}, {511, "Network Authentication Required"},
 };
 
+// libcurl's text for a failed transfer, with the code of a network failure before it.
+std::string transfer_failure(CURLcode rc, std::string text)
+{
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return "@net_offline|" + text;
+    case CURLE_OPERATION_TIMEDOUT:  // also the low-speed limit
+        return "@net_timeout|" + text;
+    default:
+        return text;
+    }
+}
+
 // The options every request shares.
 void set_common_options(CURL* curl, const HttpRequest& req, curl_slist* headers, char* error)
 {
@@ -67,7 +82,7 @@ public:
 
     [[nodiscard]] std::string failure_text(CURLcode rc) const
     {
-        return error_[0] != '\0' ? std::string(error_) : std::string(curl_easy_strerror(rc));
+        return transfer_failure(rc, error_[0] != '\0' ? std::string(error_) : std::string(curl_easy_strerror(rc)));
     }
     [[nodiscard]] long status() const
     {
@@ -148,7 +163,7 @@ public:
         if (write_failed_) return fail(std::strerror(write_errno_));
         if (too_large_ || rc == CURLE_FILESIZE_EXCEEDED) return fail(body_too_large_text(max_));
         if (rc != CURLE_OK) return fail(failure_text(rc));
-        if (code >= 400 && code <= 599) return fail(http_status_text(code));
+        if (code >= 400 && code <= 599) return fail(http_status_failure(code));
         if (!closed) return fail(std::strerror(errno));
         return {};
     }
@@ -222,6 +237,13 @@ asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem
 std::string body_too_large_text(std::uint64_t max_body)
 {
     return "Response body larger than " + std::to_string(max_body) + " bytes";
+}
+
+std::string http_status_failure(long status)
+{
+    if (status == 404 || status == 410) return "@page_not_found|" + http_status_text(status);
+    if (status >= 500 && status <= 599) return "@server_error|" + http_status_text(status);
+    return http_status_text(status);
 }
 
 std::string http_status_text(long status)

@@ -50,7 +50,7 @@ struct HttpResponse {
 // total is 0 when the server announces no length. No overall time limit (request.timeout is
 // ignored), but a transfer slower than the request's low-speed limit fails, and a body longer than
 // request.max_body fails with body_too_large_text(request.max_body).
-// Statuses 400 to 599 fail with "HTTP {status} {phrase}"; the partly written file stays.
+// Statuses 400 to 599 fail with http_status_failure(status); the partly written file stays.
 using DownloadProgressFn = std::function<void(std::uint64_t received, std::uint64_t total)>;
 boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem::path target,
                                                    DownloadProgressFn on_progress);
@@ -58,10 +58,17 @@ boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::fil
 // Any status is a response; only transport failures (no connection, time-out, too slow, a redirect
 // to a scheme other than http or https) fail, with libcurl's own error text, and a body longer than
 // request.max_body fails with body_too_large_text(request.max_body).
+// Both calls put the code of a network failure before libcurl's text: "@net_offline|{text}" when
+// the name does not resolve or no connection can be made, "@net_timeout|{text}" when the time or
+// the low-speed limit passes.
 boost::asio::awaitable<Result<HttpResponse>> http_get(HttpRequest request);
 
 // "Response body larger than 1048576 bytes".
 [[nodiscard]] std::string body_too_large_text(std::uint64_t max_body);
+
+// A status that failed a request, as its failure text: "@page_not_found|HTTP 404 Not Found" for
+// 404 and 410, "@server_error|HTTP 503 Service Unavailable" for 500 to 599, else http_status_text.
+[[nodiscard]] std::string http_status_failure(long status);
 
 // "HTTP 404 Not Found"; "HTTP 599 <unknown status code>" for a status without a standard phrase.
 [[nodiscard]] std::string http_status_text(long status);

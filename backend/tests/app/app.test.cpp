@@ -143,6 +143,47 @@ TEST_F(AppTest, RefusesANulCharacterInEveryPathArgument)
     EXPECT_EQ(window.paths, std::vector<std::string>{victim.string()});
 }
 
+// The history's check: one call with every entry's path answers the ones whose files are gone, in
+// their order; the list has a cap. Showing a gone file in the folder fails with a message code
+// before the desktop is asked.
+TEST_F(AppTest, MissingFilesNamesTheGoneOnesAndRevealRefusesAGoneFile)
+{
+    const auto kept = (root / "kept.mp3").string();
+    const auto gone = (root / "gone.mp3").string();
+    std::ofstream(kept) << "a";
+    RecordingWindow window;
+    App app(AppConfig{.folders = folders, .events = events, .window = &window});
+    const auto paths = [](std::vector<std::string> list) {
+        boost::json::array a;
+        for (auto& p : list) a.emplace_back(p);
+        return boost::json::serialize(boost::json::object{{"paths", a}});
+    };
+    auto r = call(app, "missing_files", paths({kept, gone, "relative.mp3", kept, gone}));
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(*r, boost::json::serialize(boost::json::array{gone, "relative.mp3", gone}));
+    EXPECT_EQ(*call(app, "missing_files", paths({})), "[]");
+
+    EXPECT_EQ(call(app, "missing_files", paths(std::vector<std::string>(1000, kept))).value(), "[]");
+    const std::pair<std::string, std::string> refused[] = {
+        {paths(std::vector<std::string>(1001, kept)), "invalid args `paths` for command `missing_files`: at most 1000 paths, found 1001"},
+        {R"({"paths":"/a.mp3"})", "invalid args `paths` for command `missing_files`: expected an array, found a string"},
+        {R"({"paths":["/a.mp3",5]})", "invalid args `paths` for command `missing_files`: expected a string in the list, found an integer"},
+        {"{}", "command missing_files missing required key paths"},
+    };
+    for (const auto& [args, failure] : refused) {
+        r = call(app, "missing_files", args);
+        ASSERT_FALSE(r) << args.substr(0, 80);
+        EXPECT_EQ(r.error().text, failure);
+    }
+
+    r = call(app, "reveal_file", boost::json::serialize(boost::json::object{{"path", gone}}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "@file_missing|" + gone);
+    EXPECT_TRUE(window.paths.empty());
+    EXPECT_TRUE(call(app, "reveal_file", boost::json::serialize(boost::json::object{{"path", kept}})));
+    EXPECT_EQ(window.paths, std::vector<std::string>{kept});
+}
+
 // A choice the interface makes from a fixed list is refused when it is none of them, rather than
 // downloading at another quality or under another name than the one asked for.
 TEST_F(AppTest, DownloadRequestsRefuseUnknownChoices)

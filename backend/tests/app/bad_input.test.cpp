@@ -47,6 +47,7 @@ const CommandKeys kCommandKeys[] = {
     {.name = "install_deno"},       {.name = "check_ytdlp_update"},
     {.name = "delete_file", .text_keys = {"path"}},
     {.name = "reveal_file", .text_keys = {"path"}},
+    {.name = "missing_files"},  // its list of paths has a table of its own below
     {.name = "open_folder", .text_keys = {"path"}},
     {.name = "read_clipboard"},     {.name = "default_output_dir"},
     {.name = "get_window_mode"},    {.name = "set_window_mode", .text_keys = {"mode"}},
@@ -158,6 +159,26 @@ std::vector<BadCase> download_req_cases(const fs::path& out_dir)
     return cases;
 }
 
+// missing_files' list of paths: not a list, not texts, too long, or texts no file has.
+std::vector<BadCase> path_list_cases()
+{
+    const std::string refused = "invalid args `paths` for command `missing_files`: ";
+    std::string too_many = "{\"paths\":[";
+    for (int i = 0; i < 1001; ++i) too_many += i == 0 ? "\"/a.mp3\"" : ",\"/a.mp3\"";
+    too_many += "]}";
+    return {
+        {.what = "paths missing", .args = "{}", .failure = "command missing_files missing required key paths"},
+        {.what = "paths = text", .args = R"({"paths":"/a.mp3"})", .failure = refused + "expected an array, found a string"},
+        {.what = "paths = null", .args = R"({"paths":null})", .failure = refused + "expected an array, found null"},
+        {.what = "paths = [[]]", .args = R"({"paths":[[]]})", .failure = refused + "expected a string in the list, found an array"},
+        {.what = "paths = [1e400]", .args = R"({"paths":[1e400]})", .failure = refused + "expected a string in the list, found a number"},
+        {.what = "1001 paths", .args = too_many, .failure = refused + "at most 1000 paths, found 1001"},
+        // Well typed but absurd: answered once, whichever way.
+        {.what = "huge path", .args = "{\"paths\":[\"" + kHuge + "\"]}"},
+        {.what = "NUL and controls", .args = R"({"paths":["a\u0000b","\u001b[2J\r\n\u202e"]})"},
+    };
+}
+
 // A failure text a person can read: short, valid UTF-8, no control characters.
 ::testing::AssertionResult is_clear_message(const std::string& text)
 {
@@ -227,6 +248,7 @@ protected:
                 auto cases = malformed_cases();
                 for (auto key : keys->text_keys) std::ranges::move(text_key_cases(key), std::back_inserter(cases));
                 if (command.name == "start_download") std::ranges::move(download_req_cases(out_dir()), std::back_inserter(cases));
+                if (command.name == "missing_files") std::ranges::move(path_list_cases(), std::back_inserter(cases));
                 for (auto& c : cases) {
                     if (c.failure) replace_name(*c.failure, command.name);
                     send(app, sent, command.name, c, "App::call");

@@ -75,7 +75,20 @@ TEST_F(CliDownloadTest, GetReportsEachJobInEnglishAndFailsWhenOneDid)
     EXPECT_NE(out.out.find("https://example.com/first: saved " + out_dir.string() + "/"), std::string::npos) << out.out;
     EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=b: failed: YouTube asks you to sign in or verify."),
               std::string::npos) << out.out;
+    EXPECT_EQ(out.out.find("Sign in to confirm you're not a bot"), std::string::npos) << out.out;
     EXPECT_EQ(run({"get"}).status.code, 2);
+}
+
+// --verbose: under a failed job's sentence, yt-dlp's own line.
+TEST_F(CliDownloadTest, GetVerboseAddsTheToolsOwnWordsUnderAFailure)
+{
+    plan(R"([{"stderr":"WARNING: slow\nERROR: [generic] None: Unable to download webpage: HTTP Error 404: Not Found\n","exit":1}])");
+    const auto out = run({"get", "https://example.com/gone", "--out", out_dir.string(), "--verbose"});
+    EXPECT_EQ(out.status.code, 1);
+    EXPECT_NE(out.out.find("https://example.com/gone: failed: Nothing was found at this address; it may have been moved or "
+                           "removed. Check the link.\n  [generic] None: Unable to download webpage: HTTP Error 404: Not Found\n"),
+              std::string::npos)
+        << out.out;
 }
 
 // In a log, the lines of a job under way are left out, not every line that holds a '%': a link's

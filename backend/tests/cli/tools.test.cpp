@@ -58,7 +58,8 @@ TEST_F(CliToolsTest, InstallsAToolAndShowsTheStatus)
 
     const auto refused = run({"tools", "install", "ffmpeg"});
     EXPECT_EQ(refused.status.code, 1);
-    EXPECT_EQ(refused.err, "Couldn't download ffmpeg: HTTP 404 Not Found\n");
+    EXPECT_EQ(refused.err, "Couldn't download ffmpeg: Nothing was found at this address; it may have been moved or removed. "
+                           "Check the link.\n");
     EXPECT_EQ(run({"tools", "install", "vlc"}).status.code, 2);
 }
 

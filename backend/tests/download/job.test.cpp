@@ -93,7 +93,8 @@ TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
     plan(R"([{"stderr":"ERROR: [youtube] abc: HTTP Error 403: Forbidden\n","exit":1}])");
     const auto events = download("j403", "https://www.youtube.com/watch?v=abc");
     EXPECT_EQ(stages(events), (std::vector<std::string>{"downloading @m_retry", "downloading @m_retry", "downloading @m_retry",
-                                                        "downloading @m_retry", "error @http_403"}));
+                                                        "downloading @m_retry",
+                                                        "error @http_403|[youtube] abc: HTTP Error 403: Forbidden"}));
     const auto r = runs();
     ASSERT_EQ(r.size(), 5u);
     EXPECT_FALSE(has(r[0], "--extractor-args"));
@@ -140,16 +141,16 @@ struct EndCase {
 
 const EndCase kEnds[] = {
     {"a sign-in demand does not climb the ladder", R"([{"stderr":"ERROR: [youtube] abc: Sign in to confirm you're not a bot","exit":1}])",
-     "https://www.youtube.com/watch?v=abc", "", 1, "error @yt_signin"},
+     "https://www.youtube.com/watch?v=abc", "", 1, "error @yt_signin|[youtube] abc: Sign in to confirm you're not a bot"},
     {"a failed exit's MP3 does not count", R"([{"write":["{stem}.mp3"],"stderr":"ERROR: something","exit":2}])",
-     "https://example.com/a", "", 1, "error something"},
+     "https://example.com/a", "", 1, "error @ytdlp_failed|something"},
     {"a run stopped after --max-downloads succeeded", R"([{"write":["{stem}.mp3"],"exit":101}])", "https://example.com/a", "", 1,
      "done"},
     {"only a left-over webm", R"([{"write":["{stem}.webm"]}])", "https://example.com/a", "", 1, "error @mp3_failed"},
     {"silent for another link", R"([{}])", "https://example.com/a", "", 1, "error @ytdlp_no_output"},
     {"a Spotify track whose searches both fail: their failure, no download", R"([{}])", "https://open.spotify.com/track/x",
      R"({"info":{"source":"spotify","url":"u","title":"B","artist":"A","album":"","year":"","thumbnail":"","duration":200}})", 2,
-     "error [fake] no metadata here"},
+     "error @ytdlp_failed|[fake] no metadata here"},
 };
 
 TEST_F(DownloadJobTest, HowRunsEnd)
@@ -360,8 +361,9 @@ TEST_F(DownloadJobTest, JobsWhoseIdsShareTheirStartKeepTheirOwnFiles)
         ASSERT_TRUE(events.wait_final(id));
         const auto last = events.of(id).back();
         EXPECT_EQ(last.at("stage").as_string(), "done") << id << " " << last.at("message").as_string();
-        if (last.at("stage").as_string() == "done")
+        if (last.at("stage").as_string() == "done") {
             EXPECT_EQ(std::string(last.at("file").as_string()), (out_dir / ("Band - " + titles[i] + ".mp3")).string()) << id;
+        }
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(out_dir), fs::directory_iterator()), 3);
     EXPECT_TRUE(fs::is_empty(folders.work));

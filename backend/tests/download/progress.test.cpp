@@ -53,6 +53,24 @@ TEST(ProgressPayload, SevenKeysInOrderWithTheShortestPercent)
               R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A - B.mp3"})");
 }
 
+// "recording" and "track" come after the seven keys, each only when set, so that every other event
+// reads as before.
+TEST(ProgressPayload, RecordingAndTrackFollowOnlyWhenSet)
+{
+    const DownloadProgress done{.id = "j", .stage = "done", .percent = 100, .file = "/m/A.mp3",
+                                .recording = ChosenRecording{.title = "V", .channel = "C", .url = "https://y/w"},
+                                .track = SavedTrack{.title = "Dawn \"live\"", .artist = "Band", .thumbnail = "https://i/x.jpg"}};
+    EXPECT_EQ(to_json_text(done),
+              R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A.mp3",)"
+              R"("recording":{"title":"V","channel":"C","url":"https://y/w"},)"
+              R"("track":{"title":"Dawn \"live\"","artist":"Band","thumbnail":"https://i/x.jpg"}})");
+    auto without_recording = done;
+    without_recording.recording.reset();
+    EXPECT_EQ(to_json_text(without_recording),
+              R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A.mp3",)"
+              R"("track":{"title":"Dawn \"live\"","artist":"Band","thumbnail":"https://i/x.jpg"}})");
+}
+
 // A sink that refuses what it cannot carry, as the command line's did with a path that was not UTF-8.
 class PickySink final : public EventSink {
 public:

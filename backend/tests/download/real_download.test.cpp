@@ -4,6 +4,7 @@
 #include "support/real_tools_harness.hpp"
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <fstream>
 #include <tuple>
@@ -107,6 +108,12 @@ TEST_F(RealDownloadTest, APageWithAToneBecomesAnMp3WithTagsAndASquareCover)
         const auto probed = probe(file);
         EXPECT_EQ(probed.at("format").at("format_name").as_string(), "mp3");
         EXPECT_EQ(tag(probed, "title"), title) << page;
+        // The "done" event names the track from the run's metadata, not from the file; no other event has one.
+        const auto* track = events.back().as_object().if_contains("track");
+        ASSERT_NE(track, nullptr) << page;
+        EXPECT_EQ(track->at("title").as_string(), title) << page;
+        EXPECT_EQ(track->at("thumbnail").as_string(), server->origin() + "/wide.png") << page;
+        for (std::size_t i = 0; i + 1 < events.size(); ++i) EXPECT_FALSE(events[i].as_object().contains("track")) << page;
         const auto* cover = picture(probed);
         ASSERT_NE(cover, nullptr) << page;
         EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
@@ -127,6 +134,8 @@ TEST_F(RealDownloadTest, AnEditedTrackGetsItsNewTitleAndKeepsTheEmbeddedPicture)
     const auto probed = probe(std::string(events.back().at("file").as_string()));
     EXPECT_EQ(tag(probed, "title"), "New");
     EXPECT_EQ(tag(probed, "artist"), "Me");
+    // The request's track, as edited, is the one the "done" event reports.
+    EXPECT_EQ(boost::json::serialize(events.back().at("track")), R"({"title":"New","artist":"Me","thumbnail":""})");
     EXPECT_NE(picture(probed), nullptr);
 }
 
@@ -231,9 +240,9 @@ TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
         {"garbage, read by ffmpeg alone", R"([{"write":["{stem}.mp3"]}])", false, 1, "error @mp3_failed"},
         // The retry without embedding says nothing and leaves nothing: the first run's file is not taken.
         {"a failed conversion's half file", R"([{"copy":")" + half + R"(",)" + conversion_failed + "},{}]", true, 2,
-         "error Postprocessing: audio conversion failed: Conversion failed!"},
+         "error @ytdlp_failed|Postprocessing: audio conversion failed: Conversion failed!"},
         {"a failed run's whole file", R"([{"copy":")" + good + R"(",)" + conversion_failed + "},{}]", true, 2,
-         "error Postprocessing: audio conversion failed: Conversion failed!"},
+         "error @ytdlp_failed|Postprocessing: audio conversion failed: Conversion failed!"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -23,15 +23,15 @@ const ClassifyCase kClassified[] = {
     {.name = "a 403 inside a link climbs no ladder",
      .plan = R"([{"stderr":"ERROR: Unsupported URL: https://x.com/a/1403\n","exit":1}])",
      .runs = 1,
-     .message = "Unsupported URL: https://x.com/a/1403"},
+     .message = "@unsupported_link|Unsupported URL: https://x.com/a/1403"},
     {.name = "an embed link is no failed embedding",
      .plan = R"([{"stderr":"ERROR: [youtube] abc: Video unavailable. See https://www.youtube.com/embed/abc\n","exit":1}])",
      .runs = 1,
-     .message = "[youtube] abc: Video unavailable. See https://www.youtube.com/embed/abc"},
+     .message = "@video_unavailable|[youtube] abc: Video unavailable. See https://www.youtube.com/embed/abc"},
     {.name = "a refusal beside a link still climbs it",
      .plan = R"([{"stderr":"ERROR: unable to download video data: HTTP Error 403: Forbidden https://r.example.com/v\n","exit":1}])",
      .runs = 5,
-     .message = "@http_403"},
+     .message = "@http_403|unable to download video data: HTTP Error 403: Forbidden https://r.example.com/v"},
 };
 
 TEST_F(YtdlpOutputTest, PatternsAreMatchedOnTheMessageWithoutItsLinks)
@@ -70,7 +70,7 @@ bool is_valid_utf8(std::string_view text)
 }
 
 // yt-dlp gone wrong: 100 MB of binary junk on standard error, then an error line of 10 MB. The
-// message is one short line of text.
+// message is a code with one short line of text as its detail.
 TEST_F(YtdlpOutputTest, AFloodOfJunkOnStandardErrorEndsInAShortReadableMessage)
 {
     // Every byte value but line feeds and digits, so that no pattern can match by chance.
@@ -82,7 +82,9 @@ TEST_F(YtdlpOutputTest, AFloodOfJunkOnStandardErrorEndsInAShortReadableMessage)
                     "sys.exit(1)\"");
     const auto events = download("flood", "https://example.com/a");
     ASSERT_EQ(events.back().at("stage").as_string(), "error");
-    const std::string message(events.back().at("message").as_string());
+    const std::string whole(events.back().at("message").as_string());
+    ASSERT_TRUE(whole.starts_with("@ytdlp_failed|")) << whole;
+    const std::string message = whole.substr(whole.find('|') + 1);
     std::size_t chars = 0;
     for (std::size_t i = 0; i < message.size(); ++chars) {
         const auto c = next_code_point(message, i);

@@ -73,7 +73,7 @@ TEST_F(FlatListingTest, PlaylistEdges)
 
     fake_ytdlp("", "ERROR: [youtube:tab] PL1: The playlist does not exist\n", 1);
     EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "https://y/p"); }).error().text,
-              "[youtube:tab] PL1: The playlist does not exist");
+              "@ytdlp_failed|[youtube:tab] PL1: The playlist does not exist");
 }
 
 TEST_F(FlatListingTest, SearchPassesTheTrimmedWordsVerbatimAndKeepsAtMostTen)

@@ -160,7 +160,7 @@ TEST_F(SpotifyResolverTest, FailuresNameTheirReason)
 
     LoopbackHttpServer missing([](const SeenRequest&) { return HttpReply{.status = 404}; });
     serve(missing);
-    EXPECT_EQ(resolve("https://open.spotify.com/track/t1").error().text, "@spotify_read|HTTP 404 Not Found");
+    EXPECT_EQ(resolve("https://open.spotify.com/track/t1").error().text, "@spotify_read|@page_not_found|HTTP 404 Not Found");
 
     EXPECT_EQ(resolve("https://open.spotify.com/album/a1").error().text, "@spotify_only_track");
     EXPECT_EQ(resolve("https://open.spotify.com/").error().text, "@spotify_bad_link");

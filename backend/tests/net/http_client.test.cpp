@@ -2,6 +2,8 @@
 #include "support/http_server.hpp"
 #include "support/sandbox.hpp"
 
+#include <cstdlib>
+
 namespace tunelift {
 namespace {
 using test::HttpReply;
@@ -29,7 +31,7 @@ TEST(HttpGetBodies, CappedSlowAndWhole)
         {.name = "one byte over, chunked", .reply = {.body = std::string(kCap + 1, 'b'), .no_length = true}, .failure = too_large},
         {.name = "a drip below the low-speed limit",
          .reply = {.body = std::string(60, 'd'), .drip_ms = 200},
-         .failure = "Operation too slow"},
+         .failure = "@net_timeout|Operation too slow"},
         {.name = "the cap exactly, announced", .reply = {.body = std::string(kCap, 'a')}},
         {.name = "the cap exactly, chunked", .reply = {.body = std::string(kCap, 'a'), .no_length = true}},
     };
@@ -47,7 +49,9 @@ TEST(HttpGetBodies, CappedSlowAndWhole)
             EXPECT_TRUE(r.error().text.starts_with(c.failure)) << r.error().text;
         } else {
             EXPECT_TRUE(c.failure.empty()) << "a whole body of " << r->body.size() << " bytes";
-            if (c.failure.empty()) EXPECT_TRUE(r->status == 200 && r->body == c.reply.body);
+            if (c.failure.empty()) {
+                EXPECT_TRUE(r->status == 200 && r->body == c.reply.body);
+            }
         }
     }
 }
@@ -63,7 +67,7 @@ TEST_F(HttpDownloadTest, ADripBelowTheLowSpeedLimitFails)
                              root / "file", [](std::uint64_t, std::uint64_t) {});
     });
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.error().text.starts_with("Operation too slow")) << r.error().text;
+    EXPECT_TRUE(r.error().text.starts_with("@net_timeout|Operation too slow")) << r.error().text;
 }
 
 // An endless answer cannot fill the disk: the download stops at its cap, announced or not.
@@ -80,6 +84,47 @@ TEST_F(HttpDownloadTest, AnEndlessOrHugeDownloadStopsAtItsCap)
         EXPECT_EQ(r.error().text, body_too_large_text(kCap));
         EXPECT_LE(std::filesystem::file_size(root / "file"), kCap);
     }
+}
+
+// A failure says what kind of failure it is before libcurl's own text, found by libcurl's result
+// code and the HTTP status: no connection, no answer in time, nothing at the address, a server fault.
+TEST_F(HttpDownloadTest, FailuresCarryTheirKindBeforeTheText)
+{
+    std::string refused;
+    {
+        test::LoopbackHttpServer gone([](const SeenRequest&) { return HttpReply{}; });
+        refused = gone.origin() + "/file";
+    }
+    test::LoopbackHttpServer server([](const SeenRequest& r) {
+        if (r.target == "/silent") return HttpReply{.never_answer = true};
+        return HttpReply{.status = std::atoi(r.target.c_str() + 1), .body = "an error page"};
+    });
+    const struct {
+        std::string url;
+        std::string get;       // how http_get's failure starts; empty: a response
+        std::string download;  // how http_download's failure starts
+    } cases[] = {
+        {refused, "@net_offline|", "@net_offline|"},
+        {"http://no-such-host.invalid/file", "@net_offline|Could not resolve host: no-such-host.invalid",
+         "@net_offline|Could not resolve host: no-such-host.invalid"},
+        {server.origin() + "/silent", "@net_timeout|", "@net_timeout|"},
+        {server.origin() + "/404", "", "@page_not_found|HTTP 404 Not Found"},
+        {server.origin() + "/410", "", "@page_not_found|HTTP 410 Gone"},
+        {server.origin() + "/503", "", "@server_error|HTTP 503 Service Unavailable"},
+        {server.origin() + "/403", "", "HTTP 403 Forbidden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const HttpRequest request{.url = c.url, .timeout = std::chrono::seconds(2), .low_speed_time = std::chrono::seconds(2)};
+        const auto got = test::run_sync([&] { return http_get(request); });
+        if (c.get.empty()) EXPECT_TRUE(got) << got.error().text;
+        else EXPECT_TRUE(!got && got.error().text.starts_with(c.get)) << (got ? "a response" : got.error().text);
+        const auto downloaded = test::run_sync([&] { return http_download(request, root / "file", [](std::uint64_t, std::uint64_t) {}); });
+        EXPECT_TRUE(!downloaded && downloaded.error().text.starts_with(c.download))
+            << (downloaded ? "a download" : downloaded.error().text);
+    }
+    EXPECT_EQ(http_status_failure(500), "@server_error|HTTP 500 Internal Server Error");
+    EXPECT_EQ(http_status_failure(429), "HTTP 429 Too Many Requests");
 }
 
 }  // namespace

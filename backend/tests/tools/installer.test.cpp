@@ -286,9 +286,9 @@ TEST_F(InstallerTest, APartialDownloadIsRemoved)
 
 TEST_F(InstallerTest, FailuresNameTheToolAndASecondInstallOfOneToolIsRefused)
 {
-    EXPECT_EQ(call("install_ffmpeg", "{}").error().text, "@ffmpeg_download|HTTP 404 Not Found");
-    EXPECT_EQ(call("install_deno", "{}").error().text, "@deno_download|HTTP 404 Not Found");
-    EXPECT_EQ(call("install_ytdlp", "{}").error().text, "HTTP 404 Not Found");
+    EXPECT_EQ(call("install_ffmpeg", "{}").error().text, "@ffmpeg_download|@page_not_found|HTTP 404 Not Found");
+    EXPECT_EQ(call("install_deno", "{}").error().text, "@deno_download|@page_not_found|HTTP 404 Not Found");
+    EXPECT_EQ(call("install_ytdlp", "{}").error().text, "@page_not_found|HTTP 404 Not Found");
 
     serve(kYtdlpPath, {.body = ytdlp_program, .delay_ms = 1000});
     serve(kYtdlpSums, {.body = sha256_hex(ytdlp_program) + "  yt-dlp_linux\n"});
@@ -345,7 +345,7 @@ TEST_F(InstallerTest, UpdateCheck)
     serve("/repos/yt-dlp/yt-dlp/releases/latest", {.body = R"({"tag_name":" 2025.10.22 ","name":"x"})"});
     EXPECT_EQ(*call("check_ytdlp_update", "{}"), R"({"current":"2025.06.30","latest":"2025.10.22","outdated":true})");
     serve("/repos/yt-dlp/yt-dlp/releases/latest", {.status = 503});
-    EXPECT_EQ(call("check_ytdlp_update", "{}").error().text, "@update_check|HTTP 503 Service Unavailable");
+    EXPECT_EQ(call("check_ytdlp_update", "{}").error().text, "@update_check|@server_error|HTTP 503 Service Unavailable");
     serve("/repos/yt-dlp/yt-dlp/releases/latest", {.body = "<html>"});
     EXPECT_TRUE(call("check_ytdlp_update", "{}").error().text.starts_with("@update_check|"));
 }

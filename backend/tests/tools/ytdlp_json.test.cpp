@@ -9,79 +9,6 @@
 namespace tunelift {
 namespace {
 
-struct SummaryCase {
-    const char* name;
-    const char* error_output;
-    const char* summary;
-};
-
-constexpr SummaryCase kSummaries[] = {
-    {.name = "last ERROR line wins over a later plain line, both prefixes go",
-     .error_output = "WARNING: slow\nERROR: ERROR: boom\nsome other words\n", .summary = "boom"},
-    {.name = "ffprobe", .error_output = "Postprocessing: ffprobe not found", .summary = "@ffmpeg_missing"},
-    {.name = "ffmpeg any case", .error_output = "ERROR: FFmpeg not found. Please install", .summary = "@ffmpeg_missing"},
-    {.name = "empty", .error_output = "", .summary = "@unknown"},
-    {.name = "white space only", .error_output = " \n\t\n", .summary = "@unknown"},
-    {.name = "an error line of colour codes only", .error_output = "ERROR: \x1b[0;31m\x1b[0m\n", .summary = "@unknown"},
-    {.name = "control characters only", .error_output = "\x01\x02\x7f\n", .summary = "@unknown"},
-    {.name = "sign in", .error_output = "ERROR: [youtube] abc: Sign in to confirm you're not a bot", .summary = "@yt_signin"},
-    {.name = "403", .error_output = "ERROR: unable to download: HTTP Error 403: Forbidden", .summary = "@http_403"},
-    {.name = "format", .error_output = "ERROR: [youtube] x: Requested format is not available", .summary = "@no_format"},
-    {.name = "lower-case error is no ERROR line", .error_output = "ERROR: first\nerror: something", .summary = "first"},
-    {.name = "lower-case error alone", .error_output = "error: something\n", .summary = "error: something"},
-    {.name = "yt-dlp's update advice is no sign-in demand",
-     .error_output = "ERROR: [generic] Unable to download webpage: HTTP Error 404: File not found; please report this "
-                     "issue on  https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue template. "
-                     "Confirm you are on the latest version using  yt-dlp -U",
-     .summary = "[generic] Unable to download webpage: HTTP Error 404: File not found; please report this issue on  "
-                "https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue template. Confirm you "
-                "are on the latest version using  yt-dlp -U"},
-    {.name = "a bot check without sign in", .error_output = "ERROR: [youtube] x: Please confirm you\u2019re not a bot",
-     .summary = "@yt_signin"},
-    {.name = "CRLF lines", .error_output = "ERROR: Unsupported URL: x\r\n", .summary = "Unsupported URL: x"},
-    // Links and the extractor's video id are names, not words of the message.
-    {.name = "a 403 inside a link", .error_output = "ERROR: Unsupported URL: https://x.com/a/1403",
-     .summary = "Unsupported URL: https://x.com/a/1403"},
-    {.name = "ffmpeg and a bot check inside a link",
-     .error_output = "ERROR: Unsupported URL: http://Example.com/FFmpeg?confirm%20you=sign+in",
-     .summary = "Unsupported URL: http://Example.com/FFmpeg?confirm%20you=sign+in"},
-    {.name = "a 403 inside a video id", .error_output = "ERROR: [twitter] 1790403512: No video could be found in this tweet",
-     .summary = "[twitter] 1790403512: No video could be found in this tweet"},
-    {.name = "a 403 beside a link still counts",
-     .error_output = "ERROR: unable to download video data: HTTP Error 403: Forbidden (https://r1.example.com/v?id=7)",
-     .summary = "@http_403"},
-    {.name = "a sign-in demand naming its video", .error_output = "ERROR: [youtube] a403b: Sign in to confirm your age",
-     .summary = "@yt_signin"},
-};
-
-TEST(SummarizeYtdlpError, Cases)
-{
-    for (const auto& c : kSummaries) EXPECT_EQ(summarize_ytdlp_error(c.error_output), c.summary) << c.name;
-}
-
-TEST(ReadableMessage, IsValidTextWithoutControlCharacters)
-{
-    using namespace std::string_literals;
-    const std::pair<std::string, std::string> cases[] = {
-        {"a\x01" "b\x7f" "\tc\nd\re\x00" "f"s, "ab\tc\ndef"},
-        {"\x1b[0;31mERROR:\x1b[0m boom", "ERROR: boom"},
-        {"a\xc2\x85" "b\xc2\xa0" "c", "ab\u00a0c"},  // a C1 control goes, a no-break space stays
-        {"caf\xe9 \xff", "caf\uFFFD \uFFFD"},
-        {std::string(400, 'x'), std::string(400, 'x')},
-    };
-    for (const auto& [text, readable] : cases) EXPECT_EQ(readable_message(text), readable) << text;
-}
-
-TEST(ReadableMessage, ALongTextIsCutAtACharacterBoundary)
-{
-    std::string long_text;
-    for (int i = 0; i < 1000; ++i) long_text += "\u00e9";  // two bytes each
-    std::string cut;
-    for (int i = 0; i < 399; ++i) cut += "\u00e9";
-    EXPECT_EQ(readable_message(long_text), cut + "\u2026");
-    EXPECT_EQ(summarize_ytdlp_error("ERROR: " + std::string(100'000, 'x') + "\n"), std::string(399, 'x') + "\u2026");
-}
-
 // Python's JSON writer, and so yt-dlp, writes NaN, Infinity and -Infinity as bare words: they
 // stand for values that are not known.
 struct AnswerCase {
@@ -141,7 +68,7 @@ TEST_F(YtdlpJsonTest, ParsesTheAnswerAndPassesTheArgumentsAsGiven)
 TEST_F(YtdlpJsonTest, FailuresBecomeOneText)
 {
     fake_ytdlp("", "WARNING: x\nERROR: [generic] Unsupported URL: http://a\n", 1);
-    EXPECT_EQ(run({"-J"}).error().text, "[generic] Unsupported URL: http://a");
+    EXPECT_EQ(run({"-J"}).error().text, "@unsupported_link|[generic] Unsupported URL: http://a");
 
     fake_ytdlp("{\"a\":\n  [1,,2]}");
     EXPECT_EQ(run({"-J"}).error().text, "syntax error at line 2 column 6");

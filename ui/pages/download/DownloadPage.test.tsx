@@ -138,6 +138,16 @@ describe('lookup', () => {
     expect(button(en['dl.button']).disabled).toBe(true);
   });
 
+  it('says a blocked lookup in a sentence, with the tool’s line behind Details', async () => {
+    backend.fetch_info.mockRejectedValue('@http_403|HTTP Error 403: Forbidden');
+    renderPage();
+    await lookUp('https://youtu.be/abc');
+
+    expect(document.querySelector('.lookup-error [role=alert]')!.textContent).toBe(en['e.http_403']);
+    fireEvent.click(button(en['b.details']));
+    expect(document.querySelector('.lookup-error pre')!.textContent).toBe('HTTP Error 403: Forbidden');
+  });
+
   it('leaves a playlist page to the picker without asking the backend', async () => {
     renderPage();
     await lookUp('https://www.youtube.com/playlist?list=PL1');

@@ -16,6 +16,7 @@ import { InputArea } from './InputArea';
 import { LookupView } from './LookupView';
 import { QueueSection } from './QueueSection';
 import { ToolsBannerSlot } from './ToolsBannerSlot';
+import { UnfinishedBanner } from './UnfinishedBanner';
 import { trackFromEntry, useLookup } from './useLookup';
 import { useClipboardOffer } from './useClipboardOffer';
 import './DownloadPage.css';
@@ -115,6 +116,7 @@ export function DownloadPage() {
           {t('dl.button')}
         </Button>
       </div>
+      <UnfinishedBanner />
       <QueueSection />
       <PlaylistPicker
         open={pickerOpen}

@@ -1,5 +1,6 @@
 import { CircleAlert, ListPlus } from 'lucide-react';
-import { t, tr } from '../../i18n/t';
+import { FailureDetails } from '../../feedback/FailureDetails';
+import { failureParts, t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import type { PlaylistEntry } from '../../wire';
 import { PlaylistBanner } from './PlaylistBanner';
@@ -50,13 +51,20 @@ export function LookupView({ lookup, onChooseResult, onOpenPicker }: LookupViewP
           onOpenPicker={onOpenPicker}
         />
       ) : null;
-    case 'error':
+    case 'error': {
+      const { text, detail } = failureParts(lookup.failure);
       return (
-        <p className="lookup-error selectable" role="alert">
+        <div className="lookup-error">
           <CircleAlert size={20} aria-hidden />
-          <span>{tr(lookup.failure)}</span>
-        </p>
+          <div className="lookup-error__body">
+            <p className="lookup-error__text selectable" role="alert">
+              {text}
+            </p>
+            <FailureDetails detail={detail} />
+          </div>
+        </div>
       );
+    }
     default:
       return null;
   }

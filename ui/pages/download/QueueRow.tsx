@@ -1,14 +1,16 @@
 import { memo } from 'react';
 import { ExternalLink, FolderOpen, RotateCcw, Trash2, X } from 'lucide-react';
 import { invoke, openUrl } from '../../bridge';
+import { FailureDetails } from '../../feedback/FailureDetails';
 import { ProgressBar } from '../../feedback/ProgressBar';
 import { toast } from '../../feedback/useToastStore';
-import { t, tr } from '../../i18n/t';
+import { failureParts, t, tr } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { cx } from '../../kit/cx';
 import { IconButton } from '../../kit/IconButton';
 import { Tooltip } from '../../kit/Tooltip';
 import { baseName, linkKind } from '../../lib/links';
+import { shortLink } from '../../lib/shortLink';
 import { isActiveStage, isFinishedStage, queue, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
 import type { ChosenRecording } from '../../wire';
 import { Cover } from './Cover';
@@ -17,9 +19,12 @@ import './QueueRow.css';
 /** A speed or time-left text worth showing: yt-dlp writes "Unknown" when it cannot tell. */
 const known = (text: string) => text !== '' && !/unknown/i.test(text);
 
-/** The row's title: the track's title, else the saved file's name, else the link. */
+/**
+ * The row's title: the track's title (from the item's info, else as its finished job named it),
+ * else the saved file's name, else the link's site and short form.
+ */
 export function rowTitle(item: QueueItem): string {
-  return item.info?.title || (item.file ? baseName(item.file) : '') || item.url;
+  return item.info?.title || item.track?.title || (item.file ? baseName(item.file) : '') || shortLink(item.url);
 }
 
 /** The line under the title, by stage. */
@@ -41,7 +46,8 @@ export function statusText(item: QueueItem): string {
     case 'tagging':
       return message;
     case 'done': {
-      const artist = item.info?.artist ? `${item.info.artist} · ` : '';
+      const named = item.info?.artist || item.track?.artist;
+      const artist = named ? `${named} · ` : '';
       if (item.fileDeleted) return artist + t('st.fileDeleted');
       const saved = t('st.saved', { file: baseName(item.file ?? '') });
       return artist + saved + (message ? ` · ${message}` : '');
@@ -69,7 +75,7 @@ export function videoLink(url: string): string | null {
 }
 
 function openVideo(link: string) {
-  openUrl(link).catch((err: unknown) => toast.error(tr(err)));
+  openUrl(link).catch((err: unknown) => toast.failure(err));
 }
 
 /** "from: <video title> · <channel>" under the row's title, with a button that opens the video. */
@@ -95,7 +101,7 @@ function RecordingLine({ recording }: { recording: ChosenRecording }) {
 }
 
 function reveal(file: string) {
-  invoke('reveal_file', { path: file }).catch((err: unknown) => toast.error(tr(err)));
+  invoke('reveal_file', { path: file }).catch((err: unknown) => toast.failure(err));
 }
 
 /** Takes a finished item off the list, with an undo on the toast. */
@@ -117,13 +123,14 @@ export const QueueRow = memo(function QueueRow({ id }: { id: string }) {
   const saved = stage === 'done' && !item.fileDeleted;
   return (
     <li className={cx('queue-row', stage === 'error' && 'queue-row--error')} data-stage={stage}>
-      <Cover src={item.info?.thumbnail ?? ''} size={56} done={saved} />
+      <Cover src={item.info?.thumbnail || item.track?.thumbnail || ''} size={56} done={saved} />
       <div className="queue-row__body">
         <p className="queue-row__title selectable">{title}</p>
         {item.recording && <RecordingLine recording={item.recording} />}
         <p className={cx('queue-row__status', stage === 'error' && 'queue-row__status--error selectable')}>
           {statusText(item)}
         </p>
+        {stage === 'error' && <FailureDetails detail={failureParts(item.message).detail} className="queue-row__details" />}
         {active && (
           <ProgressBar
             value={item.percent}

@@ -120,10 +120,25 @@ describe('queue row', () => {
     expect(rows()[0]!.querySelector('.queue-row__status--error')!.textContent).toBe('first line\nsecond line');
   });
 
+  it('says a tool failure in a sentence and keeps the tool’s words behind Details', () => {
+    const raw = 'HTTP Error 403: Forbidden';
+    setQueue(item('a', { stage: 'error', message: `@http_403|${raw}` }), item('b', { stage: 'error', message: '@ytdlp_run|spawn failed' }));
+    renderQueue();
+    const [blocked, plain] = rows();
+    expect(blocked!.querySelector('.queue-row__status')!.textContent).toBe(en['e.http_403']);
+    expect(blocked!.textContent).not.toContain(raw);
+    fireEvent.click(within(blocked!).getByRole('button', { name: 'Details' }));
+    expect(blocked!.querySelector('pre')!.textContent).toBe(raw);
+    // A sentence that holds its detail has nothing more to show.
+    expect(within(plain!).queryByRole('button', { name: 'Details' })).toBeNull();
+  });
+
   it.each([
     [{ info: artist, file: '/m/other.mp3' }, 'Song'],
     [{ info: { ...artist, title: '' }, file: '/m/Artist - Song.mp3' }, 'Artist - Song.mp3'],
-    [{ file: null }, 'https://youtu.be/a'],
+    // The job's track names a row queued without info; a row with neither shows its link, short.
+    [{ track: { title: 'Dawn', artist: 'Band', thumbnail: '' }, file: '/m/127.0.0.1 8765 - Dawn (1).mp3' }, 'Dawn'],
+    [{ file: null }, 'youtu.be · a'],
   ])('titles %j as %j', (over, title) => {
     setQueue(item('a', { stage: 'done', ...over }));
     renderQueue();
@@ -352,12 +367,12 @@ describe('queue controls', () => {
     const chips = screen.getAllByRole('radio').map((c) => c.textContent);
     expect(chips).toEqual(['All · 5', 'In progress · 2', 'Done · 1', 'Failed · 2']);
     // Running, then waiting, then finished.
-    expect(rowTitles()).toEqual(['https://youtu.be/d', 'https://youtu.be/q', 'ok.mp3', 'https://youtu.be/err', 'https://youtu.be/cx']);
+    expect(rowTitles()).toEqual(['youtu.be · d', 'youtu.be · q', 'ok.mp3', 'youtu.be · err', 'youtu.be · cx']);
 
     fireEvent.click(screen.getByRole('radio', { name: 'Failed · 2' }));
-    expect(rowTitles()).toEqual(['https://youtu.be/err', 'https://youtu.be/cx']);
+    expect(rowTitles()).toEqual(['youtu.be · err', 'youtu.be · cx']);
     fireEvent.click(screen.getByRole('radio', { name: 'In progress · 2' }));
-    expect(rowTitles()).toEqual(['https://youtu.be/d', 'https://youtu.be/q']);
+    expect(rowTitles()).toEqual(['youtu.be · d', 'youtu.be · q']);
 
     // Nothing in progress any more: the chosen filter matches no row.
     act(() => setQueue(item('q', { stage: 'error' }), item('x', { stage: 'done' }), item('y', { stage: 'done' })));

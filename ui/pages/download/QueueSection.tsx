@@ -4,7 +4,7 @@ import { useShallow } from 'zustand/react/shallow';
 import { invoke } from '../../bridge';
 import { ConfirmDialog } from '../../feedback/ConfirmDialog';
 import { toast } from '../../feedback/useToastStore';
-import { t, tr } from '../../i18n/t';
+import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { ChoiceChips } from '../../kit/ChoiceChips';
@@ -73,7 +73,7 @@ function retryFailed() {
 
 function openSaveFolder() {
   invoke('open_folder', { path: useSettingsStore.getState().s.outDir }).catch((err: unknown) =>
-    toast.error(tr(err)),
+    toast.failure(err),
   );
 }
 

@@ -1,16 +1,37 @@
-import { CircleArrowUp, Download, Sparkles, TriangleAlert } from 'lucide-react';
+import { CircleAlert, CircleArrowUp, Download, Sparkles, TriangleAlert, X } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
+import { FailureDetails } from '../../feedback/FailureDetails';
 import { ProgressBar } from '../../feedback/ProgressBar';
-import { t } from '../../i18n/t';
+import { failureParts, t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
-import { canInstallAll, installTools, useToolStore } from '../../stores/useToolStore';
+import { IconButton } from '../../kit/IconButton';
+import {
+  canInstallAll,
+  dismissToolFailure,
+  installTools,
+  kToolNames,
+  useToolStore,
+  type ToolFailure,
+} from '../../stores/useToolStore';
 import { bannerCase, bannerPercent, denoPutOff, missingText, missingTitle, putOffDeno } from './toolsBanner';
 import './ToolsBannerSlot.css';
 
-type Tone = 'warning' | 'info';
+type Tone = 'warning' | 'info' | 'error';
 
-function Banner({ tone, icon, title, text, children }: { tone: Tone; icon: ReactNode; title: string; text: string; children: ReactNode }) {
+interface BannerProps {
+  tone: Tone;
+  icon: ReactNode;
+  title: string;
+  text: string;
+  /** Under the text, such as a failure's details. */
+  more?: ReactNode;
+  /** The text is announced when it appears. */
+  alert?: boolean;
+  children: ReactNode;
+}
+
+function Banner({ tone, icon, title, text, more, alert, children }: BannerProps) {
   useLanguage();
   const installing = useToolStore((s) => s.installing);
   const percent = useToolStore((s) => bannerPercent(s.progress));
@@ -23,7 +44,10 @@ function Banner({ tone, icon, title, text, children }: { tone: Tone; icon: React
         <p id="tools-banner-title" className="tools-banner__title">
           {title}
         </p>
-        <p className="tools-banner__desc">{text}</p>
+        <p className="tools-banner__desc" role={alert ? 'alert' : undefined}>
+          {text}
+        </p>
+        {more}
       </div>
       <div className="tools-banner__actions">{children}</div>
       {installing && (
@@ -35,17 +59,38 @@ function Banner({ tone, icon, title, text, children }: { tone: Tone; icon: React
   );
 }
 
+/** An installation that failed: what happened, the tool's own words behind it, and a button that puts it away. */
+function FailureBanner({ failure }: { failure: ToolFailure }) {
+  useLanguage();
+  const { text, detail } = failureParts(failure.message);
+  return (
+    <Banner
+      tone="error"
+      icon={<CircleAlert size={22} />}
+      title={t('ban.installFailed', { tool: kToolNames[failure.tool] })}
+      text={text !== '' ? text : t('e.unknown')}
+      more={<FailureDetails detail={detail} className="tools-banner__details" />}
+      alert
+    >
+      <IconButton className="tools-banner__dismiss" label={t('b.close')} icon={<X size={20} />} onClick={dismissToolFailure} />
+    </Banner>
+  );
+}
+
 /**
- * The banner at the top of the download page: missing tools with a button that installs them, a
- * newer yt-dlp, or the suggestion to add deno, which "Later" puts off until the app is closed.
+ * The banner at the top of the download page: a failed installation until it is put away, else
+ * missing tools with a button that installs them, a newer yt-dlp, or the suggestion to add deno,
+ * which "Later" puts off until the app is closed.
  */
 export function ToolsBannerSlot() {
   useLanguage();
   const status = useToolStore((s) => s.status);
   const outdated = useToolStore((s) => s.outdated);
   const installing = useToolStore((s) => s.installing);
+  const failure = useToolStore((s) => s.failure);
   const [later, setLater] = useState(denoPutOff);
   const shown = bannerCase(status, outdated, canInstallAll, later);
+  if (failure) return <FailureBanner failure={failure} />;
   if (!shown) return null;
 
   if (shown.kind === 'missing') {

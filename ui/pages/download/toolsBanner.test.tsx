@@ -1,5 +1,6 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import en from '../../i18n/en.json';
 import { useSettingsStore } from '../../stores/useSettingsStore';
 import { useToolStore, type ToolStatus } from '../../stores/useToolStore';
 import { bannerCase, bannerPercent, kDenoLaterKey, type BannerCase } from './toolsBanner';
@@ -90,6 +91,20 @@ describe('tools banner', () => {
     const text = screen.getByRole('region', { name: title }).textContent!;
     expect(text).toContain(says);
     expect(text).not.toMatch(/403|HTTP|Forbidden/);
+  });
+
+  it('keeps a failed installation in sight, with its details, until it is dismissed', () => {
+    const message = '@ffmpeg_download|@http_403|HTTP Error 403: Forbidden';
+    useToolStore.setState({ status: tools('yf'), failure: { tool: 'ffmpeg', message } });
+    render(<ToolsBannerSlot />);
+    const banner = screen.getByRole('region', { name: 'Couldn’t install ffmpeg' });
+    expect(within(banner).getByRole('alert').textContent).toBe(en['e.ffmpeg_download'].replace('{d}', en['e.http_403']));
+    fireEvent.click(within(banner).getByRole('button', { name: 'Details' }));
+    expect(banner.querySelector('pre')!.textContent).toBe('HTTP Error 403: Forbidden');
+
+    fireEvent.click(within(banner).getByRole('button', { name: 'Close' }));
+    expect(useToolStore.getState().failure).toBeNull();
+    expect(screen.getByRole('region', { name: 'yt-dlp and ffmpeg are missing' })).toBeTruthy();
   });
 
   it('puts off the deno suggestion until the app is closed', () => {

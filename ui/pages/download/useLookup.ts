@@ -16,7 +16,7 @@ export interface LookupState {
   /** The user changed a tag of this preview. */
   edited: boolean;
   editorOpen: boolean;
-  /** The failure of the last lookup, as the backend gave it; shown through `tr`. */
+  /** The failure of the last lookup, as the backend gave it; shown through `failureParts`. */
   failure: string;
   /** Number of links in view "multi". */
   linkCount: number;

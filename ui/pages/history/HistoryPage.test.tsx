@@ -36,10 +36,15 @@ const rows = () => Array.from(document.querySelectorAll<HTMLElement>('.history-p
 const row = (title: string) => rows().find((li) => within(li).queryByText(title))!;
 const toasts = () => useToastStore.getState().toasts.map((x) => [x.type, x.text]);
 const settle = () => act(async () => {});
+/** [title, label] of every row that says its file is missing. */
+const missingLabels = () =>
+  rows()
+    .filter((li) => li.querySelector('.history-row__missing'))
+    .map((li) => [li.querySelector('.history-row__title')!.textContent, li.querySelector('.history-row__missing')!.textContent]);
 
 beforeEach(() => {
   localStorage.clear();
-  useHistoryStore.setState({ items: [] });
+  useHistoryStore.setState({ items: [], missing: new Set() });
   useQueueStore.setState(useQueueStore.getInitialState(), true);
   useToolStore.setState(useToolStore.getInitialState(), true);
   useToastStore.setState(useToastStore.getInitialState(), true);
@@ -136,14 +141,61 @@ describe('history page', () => {
   });
 
   it('shows a refused "Show in folder" as an error toast', async () => {
-    backend.reveal_file.mockRejectedValue('No such file or directory');
+    backend.reveal_file.mockRejectedValue('not allowed');
     renderPage();
     setHistory([entry(1)]);
     fireEvent.click(within(row('Song 1')).getByRole('button', { name: en['act.reveal'] }));
     await settle();
     expect(backend.reveal_file.mock.calls[0]![0]).toEqual({ path: '/home/u/Music/Song 1.mp3' });
-    expect(toasts()).toEqual([['error', 'No such file or directory']]);
+    expect(toasts()).toEqual([['error', 'not allowed']]);
     expect(useHistoryStore.getState().items).toHaveLength(1);
+    expect(missingLabels()).toEqual([]);
+  });
+
+  it.each([
+    { lang: 'en', dict: en },
+    { lang: 'vi', dict: vi },
+  ] as const)('says in $lang that a file gone since the check is gone, and marks its row', async ({ lang, dict }) => {
+    useSettingsStore.getState().set({ lang });
+    backend.reveal_file.mockRejectedValue('@file_missing|/home/u/Music/Song 1.mp3');
+    renderPage();
+    setHistory([entry(1), entry(2)]);
+    fireEvent.click(within(row('Song 1')).getByRole('button', { name: dict['act.reveal'] }));
+    await settle();
+    expect(toasts()).toEqual([['error', dict['e.file_missing']]]);
+    expect(missingLabels()).toEqual([['Song 1', dict['hi.missing']]]);
+    expect(useHistoryStore.getState().items).toHaveLength(2);
+  });
+
+  it('asks once, as the page opens and as the window gains the focus, which files are gone', async () => {
+    setHistory([entry(1), entry(2), entry(3), entry(4, { file: '/home/u/Music/Song 1.mp3' })]);
+    backend.missing_files.mockResolvedValue(['/home/u/Music/Song 2.mp3']);
+    renderPage();
+    await settle();
+    // One call for the whole list, each file once; the rows ask nothing themselves.
+    expect(backend.missing_files.mock.calls).toEqual([
+      [{ paths: ['/home/u/Music/Song 1.mp3', '/home/u/Music/Song 2.mp3', '/home/u/Music/Song 3.mp3'] }],
+    ]);
+    expect(missingLabels()).toEqual([['Song 2', en['hi.missing']]]);
+    const details = row('Song 2').querySelector('.history-row__details')!.textContent!.replace(/\s/g, ' ');
+    expect(details).toMatch(/^File missing · Artist 2 · Song 2\.mp3 · /);
+    // Nothing left to delete: only the row that still has its file offers it.
+    expect(within(row('Song 2')).queryByRole('button', { name: en['hi.delFile'] })).toBeNull();
+    expect(within(row('Song 1')).getByRole('button', { name: en['hi.delFile'] })).toBeTruthy();
+
+    // Song 2 came back and Song 3 went while the window was elsewhere.
+    backend.missing_files.mockResolvedValue(['/home/u/Music/Song 3.mp3', '/not/asked/about.mp3']);
+    await act(async () => void window.dispatchEvent(new Event('focus')));
+    expect(backend.missing_files).toHaveBeenCalledTimes(2);
+    expect(missingLabels()).toEqual([['Song 3', en['hi.missing']]]);
+
+    // A failed check changes nothing; a page that is gone asks no more.
+    backend.missing_files.mockRejectedValue('@no_deskhost');
+    await act(async () => void window.dispatchEvent(new Event('focus')));
+    expect(missingLabels()).toEqual([['Song 3', en['hi.missing']]]);
+    cleanup();
+    await act(async () => void window.dispatchEvent(new Event('focus')));
+    expect(backend.missing_files).toHaveBeenCalledTimes(3);
   });
 
   it.each([

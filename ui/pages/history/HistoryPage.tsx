@@ -10,6 +10,7 @@ import { HistoryEmpty } from './HistoryEmpty';
 import { HistoryRow } from './HistoryRow';
 import { HistorySearch } from './HistorySearch';
 import { deleteEntryFile } from './historyActions';
+import { useMissingFilesCheck } from './missingFiles';
 import { kHistoryRows, searchHistory } from './searchHistory';
 import './HistoryPage.css';
 
@@ -53,10 +54,12 @@ const HistoryRows = memo(function HistoryRows({
 
 /**
  * The list of saved files: search, show in folder, download again, delete the file, forget the
- * entry, clear all. The search text and the open confirmations live and die with the page.
+ * entry, clear all; entries whose file is gone say so, checked as the page opens and whenever the
+ * window gains the focus. The search text and the open confirmations live and die with the page.
  */
 export function HistoryPage() {
   useLanguage();
+  useMissingFilesCheck();
   const items = useHistoryStore((s) => s.items);
   const [text, setText] = useState('');
   const [deleting, setDeleting] = useState<HistoryEntry | null>(null);

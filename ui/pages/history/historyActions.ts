@@ -1,13 +1,17 @@
 import { invoke } from '../../bridge';
 import { toast } from '../../feedback/useToastStore';
-import { t, tr } from '../../i18n/t';
+import { t } from '../../i18n/t';
 import { toolGate } from '../../stores/toolGate';
 import { useHistoryStore, type HistoryEntry } from '../../stores/useHistoryStore';
 import { queue } from '../../stores/useQueueStore';
+import { noteIfMissing } from './missingFiles';
 
-/** Shows the entry's file in the file manager; a refusal becomes an error toast. */
+/** Shows the entry's file in the file manager; a refusal becomes an error toast, and a gone file is marked. */
 export function revealEntry(entry: HistoryEntry): void {
-  invoke('reveal_file', { path: entry.file }).catch((err: unknown) => toast.error(tr(err)));
+  invoke('reveal_file', { path: entry.file }).catch((err: unknown) => {
+    noteIfMissing(entry.file, err);
+    toast.failure(err);
+  });
 }
 
 /** Queues the entry's link anew at its quality, without track info: the backend looks it up afresh. */
@@ -37,7 +41,7 @@ export async function deleteEntryFile(entry: HistoryEntry): Promise<void> {
   try {
     await invoke('delete_file', { path: entry.file });
   } catch (err) {
-    toast.error(tr(err));
+    toast.failure(err);
     return;
   }
   useHistoryStore.getState().remove(entry.id);

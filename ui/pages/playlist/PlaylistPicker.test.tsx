@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import en from '../../i18n/en.json';
+import viText from '../../i18n/vi.json';
 import { useSettingsStore } from '../../stores/useSettingsStore';
 import type { Playlist, PlaylistEntry } from '../../wire';
 import { deferred, installFakeBackend, removeFakeBackend, type FakeBackend } from '../download/fakeBackend';
@@ -118,6 +119,18 @@ describe('PlaylistPicker', () => {
     pressButton(en['b.cancel']);
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(onAdd).not.toHaveBeenCalled();
+  });
+
+  it('says a failure in a sentence in the chosen language, with the tool’s words behind Details', async () => {
+    backend.fetch_playlist.mockRejectedValue('@http_403|HTTP Error 403: Forbidden');
+    render(picker(true));
+    await wait(100);
+    expect(within(sheet()).getByRole('alert').textContent).toBe(en['e.http_403']);
+    pressButton(en['b.details']);
+    expect(sheet().querySelector('pre')!.textContent).toBe('HTTP Error 403: Forbidden');
+
+    act(() => useSettingsStore.getState().set({ lang: 'vi' }));
+    expect(within(sheet()).getByRole('alert').textContent).toBe(viText['e.http_403']);
   });
 
   it('drops the answer of a load made stale by closing and reopening', async () => {

@@ -1,12 +1,14 @@
 import { useEffect, useRef, useState } from 'react';
 import { Check, ListMusic, ListPlus, X } from 'lucide-react';
 import { invoke } from '../../bridge';
+import { FailureDetails } from '../../feedback/FailureDetails';
 import { LoadingIndicator } from '../../feedback/LoadingIndicator';
 import { SideSheet } from '../../feedback/SideSheet';
-import { t, tr } from '../../i18n/t';
+import { failureParts, t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { cx } from '../../kit/cx';
+import { failureText } from '../../lib/failureText';
 import { durationText } from '../../lib/links';
 import type { Playlist, PlaylistEntry } from '../../wire';
 import './PlaylistPicker.css';
@@ -27,6 +29,7 @@ export interface PlaylistPickerProps {
 export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProps) {
   useLanguage();
   const [playlist, setPlaylist] = useState<Playlist | null>(null);
+  // The backend's message as it came, rendered at each draw so it follows the language.
   const [failure, setFailure] = useState<string | null>(null);
   const [chosen, setChosen] = useState<ReadonlySet<string>>(() => new Set());
   // Raised by every load and by every close or new link: an answer for an older value is dropped.
@@ -46,7 +49,7 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
         setChosen(new Set(entries.map((e) => e.id)));
       },
       (err: unknown) => {
-        if (load === loadCount.current) setFailure(tr(err));
+        if (load === loadCount.current) setFailure(failureText(err));
       },
     );
     return () => {
@@ -89,9 +92,7 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
       }
     >
       {failure !== null ? (
-        <p className="picker__error selectable" role="alert">
-          {failure}
-        </p>
+        <PickerFailure message={failure} />
       ) : playlist === null ? (
         <div className="picker__loading">
           <LoadingIndicator size={48} />
@@ -115,6 +116,18 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
         </>
       )}
     </SideSheet>
+  );
+}
+
+function PickerFailure({ message }: { message: string }) {
+  const { text, detail } = failureParts(message);
+  return (
+    <div className="picker__error">
+      <p className="picker__error-text selectable" role="alert">
+        {text}
+      </p>
+      <FailureDetails detail={detail} />
+    </div>
   );
 }
 

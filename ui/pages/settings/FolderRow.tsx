@@ -1,7 +1,7 @@
 import { FolderOpen, FolderPen, SquareArrowOutUpRight } from 'lucide-react';
 import { invoke, pickFolder } from '../../bridge';
 import { toast } from '../../feedback/useToastStore';
-import { t, tr } from '../../i18n/t';
+import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { SettingsRow } from './SettingsRow';
@@ -15,10 +15,10 @@ export function FolderRow() {
 
   const change = async () => {
     try {
-      const folder = await pickFolder(outDir);
+      const folder = await pickFolder(outDir, t('set.chooseFolder'));
       if (folder) setOutDir(folder);
     } catch (err) {
-      toast.error(tr(err));
+      toast.failure(err);
     }
   };
 
@@ -26,7 +26,7 @@ export function FolderRow() {
     try {
       await invoke('open_folder', { path: outDir });
     } catch (err) {
-      toast.error(tr(err));
+      toast.failure(err);
     }
   };
 

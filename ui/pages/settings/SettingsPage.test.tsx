@@ -164,7 +164,8 @@ describe('the save folder', () => {
     render(<SettingsPage />);
     fireEvent.click(button('set.change'));
     await settle();
-    expect(host.argsOf('pick_folder')).toEqual([{ start: '/home/u/Music' }]);  // opens at the current folder
+    // opens at the current folder, with a title that names what is chosen
+    expect(host.argsOf('pick_folder')).toEqual([{ start: '/home/u/Music', title: 'Choose the save folder' }]);
     expect(settings().outDir).toBe(outDir);
     expect(screen.getByText(outDir)).toBeTruthy();
     expect(toasts()).toEqual(toast);

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useToastStore } from '../../feedback/useToastStore';
+import en from '../../i18n/en.json';
 import { useSettingsStore } from '../../stores/useSettingsStore';
 import { useToolStore, type ToolStatus } from '../../stores/useToolStore';
 import { ToolsSection } from './ToolsSection';
@@ -44,7 +45,7 @@ describe('tool rows', () => {
       rows: [
         ['Not installed', 'Install'],
         ['Not installed', 'Install'],
-        ['Not installed · helps yt-dlp avoid HTTP 403 errors on YouTube', 'Install'],
+        ['Not installed · makes YouTube downloads more reliable', 'Install'],
       ],
     },
     {
@@ -80,6 +81,29 @@ describe('tool rows', () => {
     await act(async () => finish());
     expect(document.querySelector('#tool-ffmpeg [role=progressbar]')).toBeNull();
     expect(document.getElementById('tool-ffmpeg')!.dataset.state).toBe('installed');
+  });
+});
+
+describe('a failed installation', () => {
+  it('is said on its tool’s row, with the tool’s words behind Details, until the next installation', async () => {
+    let finish!: () => void;
+    fakeBridge.invoke.mockImplementation((name) =>
+      name === 'install_deno' ? new Promise((r) => (finish = () => r(null))) : Promise.resolve({ ytdlp: '1', ffmpeg: '7.1', deno: null }),
+    );
+    useToolStore.setState({
+      status: { ytdlp: '1', ffmpeg: '7.1', deno: null },
+      failure: { tool: 'deno', message: '@deno_download|@http_403|HTTP Error 403: Forbidden' },
+    });
+    render(<ToolsSection />);
+    const row = document.getElementById('tool-deno')!;
+    expect(within(row).getByRole('alert').textContent).toBe(en['e.deno_download'].replace('{d}', en['e.http_403']));
+    fireEvent.click(within(row).getByRole('button', { name: 'Details' }));
+    expect(row.querySelector('pre')!.textContent).toBe('HTTP Error 403: Forbidden');
+    expect(document.querySelectorAll('[role=alert]')).toHaveLength(1);
+
+    fireEvent.click(within(row).getByRole('button', { name: 'Install Deno' }));
+    expect(within(row).queryByRole('alert')).toBeNull();
+    await act(async () => finish());
   });
 });
 

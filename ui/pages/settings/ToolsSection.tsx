@@ -1,6 +1,7 @@
 import { Box, Download, Film, RefreshCw } from 'lucide-react';
+import { FailureDetails } from '../../feedback/FailureDetails';
 import { ProgressBar } from '../../feedback/ProgressBar';
-import { t } from '../../i18n/t';
+import { failureParts, t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { Switch } from '../../kit/Switch';
@@ -38,6 +39,17 @@ export function toolLine(
   return ['installed', line];
 }
 
+/** Why the tool's last installation failed, kept until the user installs again or dismisses it. */
+function InstallFailure({ message }: { message: string }) {
+  const { text, detail } = failureParts(message);
+  return (
+    <div className="tools-row__failure">
+      <p className="tools-row__failure-text t-small selectable" role="alert">{text !== '' ? text : t('e.unknown')}</p>
+      <FailureDetails detail={detail} />
+    </div>
+  );
+}
+
 function ToolRow({ id }: { id: ToolId }) {
   useLanguage();
   // undefined while no check has answered yet
@@ -45,6 +57,7 @@ function ToolRow({ id }: { id: ToolId }) {
   const outdated = useToolStore((s) => (id === 'ytdlp' ? s.outdated : null));
   const installing = useToolStore((s) => s.installing);
   const percent = useToolStore((s) => s.progress[id]);
+  const failure = useToolStore((s) => (s.failure?.tool === id ? s.failure.message : null));
   const [state, line] = toolLine(id, version, outdated, canInstallAll);
   const Icon = kIcons[id];
   const name = kToolNames[id];
@@ -74,6 +87,7 @@ function ToolRow({ id }: { id: ToolId }) {
           </Button>
         )}
       </div>
+      {failure !== null && <InstallFailure message={failure} />}
       {percent !== undefined && (
         <div className="tools-row__progress">
           <ProgressBar value={percent} indeterminate={percent >= 100} label={name} />

@@ -1,7 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { invoke } from '../../bridge';
 import { toast } from '../../feedback/useToastStore';
-import { tr } from '../../i18n/t';
 
 export type WindowMode = 'remember' | 'maximized';
 
@@ -33,7 +32,7 @@ export function useWindowMode(): [WindowMode, (mode: WindowMode) => void] {
     invoke('set_window_mode', { mode: next }).catch((err: unknown) => {
       // A later choice that is still on its way decides by itself.
       setMode((now) => (now === next ? previous : now));
-      toast.error(tr(err));
+      toast.failure(err);
     });
   };
 

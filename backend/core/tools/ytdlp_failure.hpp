@@ -1,0 +1,39 @@
+#pragma once
+// yt-dlp's error output turned into one message for the user: a message code that says in plain
+// words what went wrong, with yt-dlp's own line as its detail.
+#include <string>
+#include <string_view>
+
+namespace tunelift {
+
+// "@code|{line}": the code of what yt-dlp's error line says, and the line itself, without its
+// "ERROR: " prefixes and made readable (readable_message), as the detail. The line is the last
+// one that starts with "ERROR" (when that line says nothing, the line after it), else the last
+// line. The codes, tried in this order on error_words of the line:
+//   "@ffmpeg_missing"    ffmpeg or ffprobe is named
+//   "@geo_blocked"       not available in the user's country or location
+//   "@video_unavailable" private, removed, deleted, terminated, taken down or otherwise unavailable
+//   "@live_not_started"  a live event or premiere that has not begun
+//   "@yt_signin"         sign-in, a bot check or an age check
+//   "@page_not_found"    HTTP 404 or 410
+//   "@server_error"      HTTP 5xx
+//   "@net_offline"       the name does not resolve, the connection is refused, no route
+//   "@net_timeout"       the server did not answer in time
+//   "@http_403"          HTTP 403, forbidden
+//   "@no_format"         the requested format is not available
+//   "@unsupported_link"  yt-dlp knows no extractor for the link, or the page holds no media
+//   "@ytdlp_failed"      anything else
+// "@unknown" (no detail) when the output holds no readable line at all. Never fails.
+[[nodiscard]] std::string summarize_ytdlp_error(std::string_view error_output);
+
+// yt-dlp's error output as its patterns are looked for: lower-cased, without links ("scheme://" up
+// to white space) and without the video id of an "[extractor] id: message" line. Links and ids are
+// names that may hold any word: "https://x.com/a/1403" is no HTTP 403.
+[[nodiscard]] std::string error_words(std::string_view error_output);
+
+// Tool output made fit to show as a message: valid UTF-8 without control characters (line feeds
+// and tabs stay, a terminal's colour sequences go), at most 400 characters, a longer text cut at a
+// character's end and ended with "…".
+[[nodiscard]] std::string readable_message(std::string_view text);
+
+}  // namespace tunelift
