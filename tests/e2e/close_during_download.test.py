@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import Sandbox, TonePage, ToneServer, page_text, queue_row, shoot  # noqa: E402
+from support import Sandbox, TonePage, ToneServer, app_pid, click_quietly, page_text, queue_row, shoot  # noqa: E402
 
 # The download has about fifteen seconds to go when Close is clicked: an app that ends within this
 # bound did not wait for it. How soon it ends (the goal is within a second) is measured by
@@ -23,11 +23,6 @@ PROMPT_LIMIT = 5.0
 class SlowTonePage(TonePage):
     """Half a second between chunks: the download lasts about twenty seconds."""
     pause = 0.5
-
-
-def parent_of(pid):
-    with open(f'/proc/{pid}/stat') as f:
-        return int(f.read().rsplit(')', 1)[1].split()[1])
 
 
 class CloseDuringDownloadTest(unittest.TestCase):
@@ -50,16 +45,6 @@ class CloseDuringDownloadTest(unittest.TestCase):
         session = self.box.open_window(f'{name}.log')
         self.sessions.append(session)
         return session
-
-    def app_pid(self, session):
-        """The app the driver started for the session: the driver's child, run with --automation."""
-        for pid, cmd in self.box.processes(exclude={session.driver.pid}).items():
-            try:
-                if parent_of(pid) == session.driver.pid and '--automation' in cmd.split():
-                    return pid
-            except OSError:
-                continue
-        return None
 
     def test_closing_the_window_mid_download_ends_everything_and_the_next_start_clears_the_work_folder(self):
         box, link = self.box, self.server.link()
@@ -85,7 +70,7 @@ class CloseDuringDownloadTest(unittest.TestCase):
         self.assertTrue(os.path.isdir(job_folder), box.work_entries())
         shoot(s, 'close-while-downloading.png')
 
-        app = self.app_pid(s)
+        app = app_pid(box, s)
         self.assertIsNotNone(app, box.processes(exclude={s.driver.pid}))
         exited = os.pidfd_open(app)  # readable once the process has ended
         close = s.by_name('.title-bar__buttons button', 'Close')
@@ -98,7 +83,7 @@ class CloseDuringDownloadTest(unittest.TestCase):
         # The click's answer may never come (the page goes with the app): it is sent from a thread,
         # and the time runs from the moment it is sent.
         clicked = time.monotonic()
-        threading.Thread(target=lambda: self.click_quietly(s, quit_), daemon=True).start()
+        threading.Thread(target=lambda: click_quietly(s, quit_), daemon=True).start()
         ready, _, _ = select.select([exited], [], [], 30)
         took = time.monotonic() - clicked
         os.close(exited)
@@ -121,13 +106,6 @@ class CloseDuringDownloadTest(unittest.TestCase):
         self.assertTrue(s.wait_for(lambda: s.by_name('input', 'Paste a link or type a song name')), page_text(s))
         self.assertEqual(box.work_entries(), [])
         self.assertFalse(os.path.exists(job_folder))
-
-    @staticmethod
-    def click_quietly(session, ref):
-        try:
-            session.click_element(ref)
-        except Exception:  # the app ended under the click: that is the point
-            pass
 
 
 if __name__ == '__main__':

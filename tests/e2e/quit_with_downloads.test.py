@@ -15,17 +15,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import TONE_TITLE, Sandbox, TonePage, ToneServer, page_text, queue_row, settle, shoot  # noqa: E402
+from support import (TONE_TITLE, Sandbox, TonePage, ToneServer, app_pid, click_quietly, page_text, queue_row,  # noqa: E402
+                     settle, shoot)
 
 
 class SlowTonePage(TonePage):
     """A second between chunks: each download lasts about forty seconds, time enough to ask twice."""
     pause = 1.0
-
-
-def parent_of(pid):
-    with open(f'/proc/{pid}/stat') as f:
-        return int(f.read().rsplit(')', 1)[1].split()[1])
 
 
 def xprop(*args):
@@ -73,14 +69,9 @@ class QuitWithDownloadsTest(unittest.TestCase):
         return self.box.processes(exclude={x.driver.pid for x in self.sessions})
 
     def app_pid(self, s):
-        """The app the driver started for the session: the driver's child, run with --automation."""
-        for pid, cmd in self.others().items():
-            try:
-                if parent_of(pid) == s.driver.pid and '--automation' in cmd.split():
-                    return pid
-            except OSError:
-                continue
-        self.fail(self.others())
+        pid = app_pid(self.box, s, exclude={x.driver.pid for x in self.sessions})
+        self.assertIsNotNone(pid, self.others())
+        return pid
 
     def ytdlp_runs(self, s):
         return any('yt-dlp' in cmd and self.link in cmd for cmd in self.others().values())
@@ -123,13 +114,8 @@ class QuitWithDownloadsTest(unittest.TestCase):
 
     @staticmethod
     def click_quietly(s, ref):
-        """A click whose answer may never come: the page goes with the app."""
-        def click():
-            try:
-                s.click_element(ref)
-            except Exception:  # the app ended under the click: that is the point
-                pass
-        threading.Thread(target=click, daemon=True).start()
+        """The click sent from a thread: its answer may never come."""
+        threading.Thread(target=lambda: click_quietly(s, ref), daemon=True).start()
 
     def test_closing_mid_download_asks_and_quitting_offers_the_link_at_the_next_start(self):
         s = self.start('driver-1')

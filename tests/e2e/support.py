@@ -159,6 +159,31 @@ class ToneServer:
         self.server.server_close()
 
 
+def parent_of(pid):
+    with open(f'/proc/{pid}/stat') as f:
+        return int(f.read().rsplit(')', 1)[1].split()[1])
+
+
+def app_pid(box, session, exclude=()):
+    """The app the driver started for the session: the driver's child, run with --automation; None
+    when it is gone."""
+    for pid, cmd in box.processes(exclude={session.driver.pid, *exclude}).items():
+        try:
+            if parent_of(pid) == session.driver.pid and '--automation' in cmd.split():
+                return pid
+        except OSError:
+            continue
+    return None
+
+
+def click_quietly(session, ref):
+    """A click whose answer may never come, as when the page goes with the app it quits."""
+    try:
+        session.click_element(ref)
+    except Exception:  # the app ended under the click: that is the point
+        pass
+
+
 def tags_of(path):
     """The container format and the tags (keys in lower case) that ffprobe reads from a file."""
     out = subprocess.run(['/usr/bin/ffprobe', '-v', 'error', '-show_format', '-of', 'json', path],
