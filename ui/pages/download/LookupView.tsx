@@ -1,6 +1,6 @@
 import { CircleAlert, ListPlus } from 'lucide-react';
-import { FailureDetails } from '../../feedback/FailureDetails';
-import { failureParts, t } from '../../i18n/t';
+import { FailureMessage } from '../../feedback/FailureMessage';
+import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import type { PlaylistEntry } from '../../wire';
 import { PlaylistBanner } from './PlaylistBanner';
@@ -51,20 +51,15 @@ export function LookupView({ lookup, onChooseResult, onOpenPicker }: LookupViewP
           onOpenPicker={onOpenPicker}
         />
       ) : null;
-    case 'error': {
-      const { text, detail } = failureParts(lookup.failure);
+    case 'error':
       return (
         <div className="lookup-error">
           <CircleAlert size={20} aria-hidden />
           <div className="lookup-error__body">
-            <p className="lookup-error__text selectable" role="alert">
-              {text}
-            </p>
-            <FailureDetails detail={detail} />
+            <FailureMessage message={lookup.failure} textClassName="lookup-error__text" />
           </div>
         </div>
       );
-    }
     default:
       return null;
   }

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState } from 'react';
 import { Check, ListMusic, ListPlus, X } from 'lucide-react';
 import { invoke } from '../../bridge';
-import { FailureDetails } from '../../feedback/FailureDetails';
+import { FailureMessage } from '../../feedback/FailureMessage';
 import { LoadingIndicator } from '../../feedback/LoadingIndicator';
 import { SideSheet } from '../../feedback/SideSheet';
-import { failureParts, t } from '../../i18n/t';
+import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { cx } from '../../kit/cx';
@@ -120,13 +120,9 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
 }
 
 function PickerFailure({ message }: { message: string }) {
-  const { text, detail } = failureParts(message);
   return (
     <div className="picker__error">
-      <p className="picker__error-text selectable" role="alert">
-        {text}
-      </p>
-      <FailureDetails detail={detail} />
+      <FailureMessage message={message} textClassName="picker__error-text" />
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import { Box, Download, Film, RefreshCw } from 'lucide-react';
-import { FailureDetails } from '../../feedback/FailureDetails';
+import { FailureMessage } from '../../feedback/FailureMessage';
 import { ProgressBar } from '../../feedback/ProgressBar';
-import { failureParts, t } from '../../i18n/t';
+import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { Switch } from '../../kit/Switch';
@@ -41,11 +41,9 @@ export function toolLine(
 
 /** Why the tool's last installation failed, kept until the user installs again or dismisses it. */
 function InstallFailure({ message }: { message: string }) {
-  const { text, detail } = failureParts(message);
   return (
     <div className="tools-row__failure">
-      <p className="tools-row__failure-text t-small selectable" role="alert">{text !== '' ? text : t('e.unknown')}</p>
-      <FailureDetails detail={detail} />
+      <FailureMessage message={message} textClassName="tools-row__failure-text t-small" />
     </div>
   );
 }
