@@ -355,6 +355,19 @@ describe('start-up', () => {
     expect(host.sent('show_main')).toEqual(['show_main']);
   });
 
+  it('tells the host the user can type once the focused text field is in a painted frame', async () => {
+    const host = fakeHost();
+    render(<App />);
+    await settle();
+    nextFrame();
+    expect(host.hostOps()).not.toContain('input_ready');
+    nextFrame();
+    await settle();
+    // The download page focused its field before the first frame: the shown frame has it.
+    expect(document.activeElement).toBeInstanceOf(HTMLInputElement);
+    expect(host.hostOps().filter((op) => op === 'input_ready')).toEqual(['input_ready']);
+  });
+
   it('hands both event streams to their stores while the root lives', () => {
     fakeHost();
     setQueue([queueItem('a', 'downloading', 10)]);

@@ -153,6 +153,8 @@ export const pickFolder = (start: string, title: string): Promise<string | null>
 export const notificationPermission = (): Promise<boolean> => hostValue<boolean>('notification_permission');
 export const requestNotificationPermission = (): Promise<string> => hostValue<string>('request_notification_permission');
 export const notify = (title: string, body: string): Promise<void> => hostOp('notify', { title, body });
+/** Tells the host's start-up trace that the text field has the focus in a painted frame: the user can type. */
+export const reportInputReady = (): Promise<void> => hostOp('input_ready');
 /** Opens an http or https address in the default browser; other schemes are refused. */
 export const openUrl = (url: string): Promise<void> => hostOp('open_url', { url });
 

@@ -6,6 +6,7 @@
 #include "host/bridge.hpp"
 #include "host/main_thread.hpp"
 #include "host/main_window.hpp"
+#include "host/paint_mode.hpp"
 #include "host/startup_trace.hpp"
 #include "platform/folders.hpp"
 #include "util/app_info.hpp"
@@ -105,6 +106,9 @@ WebKitWebContext* make_web_context(const Folders& folders, bool automation)
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
+    // One page from the app's own scheme, never browsed away from: nothing for the memory and
+    // back-forward caches of a browser to keep.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_app_scheme(context);
     if (automation) webkit_web_context_set_automation_allowed(context, TRUE);
     return context;
@@ -137,6 +141,10 @@ void on_startup(GApplication* gapp, HostState* state)
         g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), state);
     host->window = std::make_unique<GtkMainWindow>(GTK_APPLICATION(gapp), context, state->options);
     g_object_unref(context);  // the view holds it
+    // The web process starts now and works while the rest is set up. The page itself arrives only
+    // after this function returns (the app's scheme is served on this thread), when the bridge
+    // below is in place.
+    host->window->load_start_page();
 
     host->prefs = std::make_unique<WinPrefsStore>(folders.config / "window.json");
     host->app = std::make_unique<App>(AppConfig{
@@ -167,7 +175,6 @@ void on_startup(GApplication* gapp, HostState* state)
     host->window->apply_prefs(host->prefs->get());
     host->window->track_prefs(*host->prefs);
     host->window->map_transparent();
-    host->window->load_start_page();
     trace_mark("window_created");
 
     // Shown by the page once it has painted; after a few seconds regardless.
@@ -200,6 +207,7 @@ int run_desktop_host(int argc, char** argv)
     // once), and its notifications are not the user's application's.
     const std::string app_id = std::string(kAppId) + (state.options.automation ? ".Automation" : "");
     const GApplicationFlags flags = state.options.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+    choose_paint_mode();
     GtkApplication* gapp = gtk_application_new(app_id.c_str(), flags);
     g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &state);
     g_signal_connect(gapp, "activate", G_CALLBACK(on_activate), &state);

@@ -1,5 +1,6 @@
 #include "host/host_operations.hpp"
 
+#include "host/startup_trace.hpp"
 #include "util/app_info.hpp"
 #include "util/json_text.hpp"
 
@@ -64,6 +65,7 @@ Result<std::string> HostOperations::run(std::string_view name, const boost::json
     if (name == "request_notification_permission") return json_string("granted");
     if (name == "notify") return notify(args);
     if (name == "open_url") return open_url(args);
+    if (name == "input_ready") return trace_mark("ready"), std::string("null");
     return fail("Host operation " + std::string(name) + " not found");
 }
 

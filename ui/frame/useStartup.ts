@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { appVersion, invoke, isDeskHost, listen } from '../bridge';
+import { appVersion, invoke, isDeskHost, listen, reportInputReady } from '../bridge';
 import { queue } from '../stores/useQueueStore';
 import { useSettingsStore } from '../stores/useSettingsStore';
 import { onToolProgress, refreshTools, updateCheck } from '../stores/useToolStore';
@@ -36,6 +36,23 @@ function askVersion(): void {
   );
 }
 
+const typingField = () => document.activeElement instanceof HTMLInputElement;
+
+/**
+ * Reports the moment the user can type: the text field has the focus in a painted frame. Called with
+ * the window shown (a frame painted); a field focused later is reported two frames after.
+ */
+function reportWhenTypingReady(): void {
+  const report = () => void reportInputReady().catch(() => {});
+  if (typingField()) return report();
+  const onFocus = () => {
+    if (!typingField()) return;
+    document.removeEventListener('focusin', onFocus);
+    requestAnimationFrame(() => requestAnimationFrame(report));
+  };
+  document.addEventListener('focusin', onFocus);
+}
+
 /**
  * The root's start-up: the backend's event streams for the root's life, the hidden window shown
  * once the first frame is painted, and after it the save folder, the tool check and, when the
@@ -65,6 +82,7 @@ export function useStartup(): void {
         invoke('show_main').catch(() => {});
         if (started.current) return;
         started.current = true;
+        reportWhenTypingReady();
         void prepare();
       });
     });
