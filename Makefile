@@ -31,10 +31,13 @@ test: test-build
 test-core: test-build
 	ctest --preset dev -L 'core|cli'
 
+# Each benchmark prints its goals as it ends; the run ends with all of them in one list.
+bench: export TUNELIFT_BENCH_GOALS = $(CURDIR)/build/bench/goals.txt
 bench:
 	scripts/bootstrap --test
 	cmake --preset release
 	cmake --build --preset release
+	rm -f build/bench/goals.txt
 	python3 bench/startup/startup.py
 	python3 bench/pipeline/pipeline.py
 	python3 bench/pipeline/spotify_search.py
@@ -42,6 +45,7 @@ bench:
 	./build/release/bench/verify_bench 500 5
 	node bench/queue/queue_bench.mjs
 	node bench/history/history_bench.mjs
+	@echo; echo "Goals:"; cat build/bench/goals.txt
 
 # Not a test, and not part of `make bench`: 200 jobs through the fake yt-dlp, 4 at once, with random
 # cancellations, crashes, hangs and failures; prints its figures and fails when a check does.

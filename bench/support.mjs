@@ -4,10 +4,10 @@
  * docs/PERFORMANCE.md a benchmark writes its table into.
  */
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { dirname, extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 
@@ -62,9 +62,29 @@ export function launchChromium() {
 
 /** "median | p95 | max" of a series of times, one decimal each. */
 export function stats(values) {
+  return [percentile(values, 50), percentile(values, 95), Math.max(...values)].map((v) => v.toFixed(1)).join(' | ');
+}
+
+/** The `p`th percentile of `values`, as `stats` reads it. */
+export function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
-  const pct = (p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-  return [pct(50), pct(95), sorted[sorted.length - 1]].map((v) => v.toFixed(1)).join(' | ');
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+/**
+ * One goal, printed as every benchmark prints it (bench/goal.py): `figure` over `reference`, both in
+ * `unit`, must be at most `limit`. With TUNELIFT_BENCH_GOALS naming a file, the line is added to it.
+ */
+export function goal(what, figure, reference, limit, unit) {
+  const ratio = figure / reference;
+  const line = `goal  ${what}: ${figure.toFixed(1)} ${unit} / ${reference.toFixed(1)} ${unit} = ${ratio.toFixed(2)} (at most ${limit.toFixed(2)}): ${ratio <= limit ? 'met' : 'missed'}`;
+  console.log(line);
+  const summary = process.env.TUNELIFT_BENCH_GOALS;
+  if (summary) {
+    mkdirSync(dirname(summary), { recursive: true });
+    appendFileSync(summary, `${line}\n`);
+  }
+  return ratio;
 }
 
 /** Replaces the text between `<!-- tag:begin -->` and `<!-- tag:end -->` in `target` by `table`. */

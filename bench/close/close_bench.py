@@ -16,6 +16,9 @@ import statistics
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from goal import goal  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '../..'))
 JOURNEY = os.path.join(ROOT, 'tests/e2e/close_during_download.test.py')
 BEGIN, END = '<!-- close:begin -->', '<!-- close:end -->'
@@ -47,6 +50,7 @@ def main():
              f'| {len(times)} | {statistics.median(times):.0f} ms | {min(times)} ms | {max(times)} ms | 1000 ms |\n\n'
              f'`{os.path.relpath(args.app, ROOT)}`, load average {load:.1f} at the end.\n')
     print(table)
+    goal('close: the click on Quit to the end of the process, median', statistics.median(times), 100, 1, 'ms')
     if args.write:
         with open(args.write) as f:
             text = f.read()

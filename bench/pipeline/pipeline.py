@@ -21,6 +21,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from goal import goal  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '../..'))
 
 
@@ -144,6 +147,7 @@ def main():
     print()
     print(f'Ratios of medians: get / yt-dlp {med(ours) / med(direct):.2f}; start_download with info / yt-dlp '
           f'{med(with_info) / med(direct):.2f}; parallel / in a row {med(parallel) / med(serial):.2f}.')
+    goal('`tunelift get` over yt-dlp alone, medians', med(ours), med(direct), 1.10, 's')
     server.shutdown()
     shutil.rmtree(media, ignore_errors=True)
     shutil.rmtree(home, ignore_errors=True)

@@ -12,7 +12,7 @@
  * section of the given file.
  */
 import { cpus } from 'node:os';
-import { launchChromium, option, serveInterface, stats, writeSection } from '../support.mjs';
+import { goal, launchChromium, option, percentile, serveInterface, stats, writeSection } from '../support.mjs';
 
 const ITEMS = Number(option('items', 300));
 const EVENTS = Number(option('events', 600));
@@ -158,6 +158,8 @@ try {
     `Queue rows rendered per event: ${rowsPerEvent}.`,
   ].join('\n');
   console.log(table);
+  // React's work for one event fits in one frame; the frame itself comes at the display's cadence.
+  goal("queue update, React's work at p95 over one frame", percentile(work, 95), 1000 / 60, 1, 'ms');
 
   const target = option('write', null);
   if (target) writeSection(target, 'queue', table);

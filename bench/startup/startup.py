@@ -33,6 +33,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from goal import goal  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '../..'))
 PROBE_SRC = os.path.abspath(os.path.join(ROOT, '../shared/ref/webview-probe'))
 PROBE_DIR = os.path.join(ROOT, 'build/bench/webview-probe')
@@ -156,7 +159,7 @@ def report(results, subjects, runs):
     fmt = lambda pair, digits=0: '–' if pair[0] is None else f'{pair[0]:.{digits}f} / {pair[1]:.{digits}f}'
     lines = [
         f'Measured {time.strftime("%Y-%m-%d")} on {platform.machine()}, {os.cpu_count()} cores, '
-        f'{platform.system()} {platform.release()}; {runs} starts of each kind per subject, interleaved, '
+        f'{platform.system()} {platform.release()}; {runs} start{"s" if runs != 1 else ""} of each kind per subject, interleaved, '
         f'each under its own `xvfb-run` and `dbus-run-session`; memory sampled 2 s after the first paint; '
         f'load average {os.getloadavg()[0]:.1f} at the end.',
     ]
@@ -179,7 +182,7 @@ def report(results, subjects, runs):
             if mine is None or base is None:
                 lines.append(f'| {kind} | {what} | – | – | – | ≤ {limit:.2f} | not measured |')
                 continue
-            ratio = mine / base
+            ratio = goal(f'start-up, {kind} start, {what}', mine, base, limit, unit)
             lines.append(f'| {kind} | {what} | {mine:.0f} {unit} | {base:.0f} {unit} | {ratio:.2f} | ≤ {limit:.2f} | '
                          f'{"met" if ratio <= limit else "missed"} |')
     return '\n'.join(lines)

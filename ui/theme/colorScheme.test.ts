@@ -1,6 +1,6 @@
 import { Hct, MaterialDynamicColors, SchemeExpressive } from '@material/material-color-utilities';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { applyColorScheme, schemeVariables } from './colorScheme';
+import { applyColorScheme, kSchemeCacheKey, schemeVariables } from './colorScheme';
 import { installFakeMatchMedia, removeFakeMatchMedia } from './fakeMatchMedia';
 
 // Variable role → the library's dynamic colour, written out here to guard the mapping.
@@ -105,6 +105,7 @@ describe('applyColorScheme', () => {
   beforeEach(() => {
     root.removeAttribute('style');
     root.removeAttribute('data-scheme');
+    localStorage.clear();
   });
   afterEach(removeFakeMatchMedia);
 
@@ -134,5 +135,38 @@ describe('applyColorScheme', () => {
     expect(applyColorScheme('#12345', 'dark')).toBe(false);
     expect(root.getAttribute('style')).toBe(before);
     expect(root.dataset.scheme).toBe('light');
+  });
+
+  describe('the scheme kept from the last start', () => {
+    const stamp = (seed: string, variant: string) => `${__APP_VERSION__} ${seed} ${variant}`;
+    // A stored scheme whose primary differs from the computed one shows which of the two was used.
+    const doctored = { ...light, '--c-primary': '1 2 3' };
+    const store = (entry: unknown) => localStorage.setItem(kSchemeCacheKey, JSON.stringify(entry));
+
+    it('is stored with its stamp and used by the next start with the same seed and variant', () => {
+      installFakeMatchMedia(false);
+      applyColorScheme('#4CAF50', 'light');
+      expect(JSON.parse(localStorage.getItem(kSchemeCacheKey)!)).toEqual({ stamp: stamp('#4CAF50', 'light'), vars: light });
+      store({ stamp: stamp('#4CAF50', 'light'), vars: doctored });
+      root.removeAttribute('style');
+      applyColorScheme('#4CAF50', 'light');
+      expect(root.style.getPropertyValue('--c-primary')).toBe('1 2 3');
+    });
+
+    it.each([
+      { case: 'another seed', entry: { stamp: stamp('#3F51B5', 'light'), vars: doctored } },
+      { case: 'the other variant', entry: { stamp: stamp('#4CAF50', 'dark'), vars: doctored } },
+      { case: 'another build', entry: { stamp: `0.0.0-old #4CAF50 light`, vars: doctored } },
+      { case: 'a role missing', entry: { stamp: stamp('#4CAF50', 'light'), vars: { '--c-primary': '1 2 3' } } },
+      { case: 'a value that is not a colour', entry: { stamp: stamp('#4CAF50', 'light'), vars: { ...doctored, '--c-surface': 'red; x' } } },
+      { case: 'unreadable text', entry: '{"stamp":' },
+    ])('is computed anew over $case', ({ entry }) => {
+      installFakeMatchMedia(false);
+      if (typeof entry === 'string') localStorage.setItem(kSchemeCacheKey, entry);
+      else store(entry);
+      applyColorScheme('#4CAF50', 'light');
+      for (const [name, value] of Object.entries(light)) expect(root.style.getPropertyValue(name)).toBe(value);
+      expect(JSON.parse(localStorage.getItem(kSchemeCacheKey)!).vars).toEqual(light);
+    });
   });
 });

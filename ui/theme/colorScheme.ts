@@ -75,6 +75,50 @@ export function schemeVariables(seed: string, dark: boolean): Record<string, str
   return vars;
 }
 
+export const kSchemeCacheKey = 'tunelift.scheme';
+
+/**
+ * What a stored scheme must have been computed with to stand for a new computation: this build's
+ * version (the colour library and the roles come with it), the seed and the variant.
+ */
+const cacheStamp = (seed: string, dark: boolean) => `${__APP_VERSION__} ${seed} ${dark ? 'dark' : 'light'}`;
+
+const isTriplet = (v: unknown) => typeof v === 'string' && /^\d{1,3} \d{1,3} \d{1,3}$/.test(v);
+
+/** The scheme stored by an earlier start for the same stamp, or null (none, another, unreadable). */
+function storedScheme(seed: string, dark: boolean): Record<string, string> | null {
+  try {
+    const stored: unknown = JSON.parse(localStorage.getItem(kSchemeCacheKey) ?? 'null');
+    if (typeof stored !== 'object' || stored === null) return null;
+    const { stamp, vars } = stored as { stamp?: unknown; vars?: unknown };
+    if (stamp !== cacheStamp(seed, dark) || typeof vars !== 'object' || vars === null) return null;
+    const entries = Object.entries(vars);
+    const expected = DYNAMIC_ROLES.length + 4 * Object.keys(FIXED_SETS).length;
+    if (entries.length !== expected || !entries.every(([k, v]) => k.startsWith('--c-') && isTriplet(v))) return null;
+    return vars as Record<string, string>;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The scheme's variables, as `schemeVariables` gives them; the last one is kept in local storage,
+ * so that a start with the same seed and variant skips the colour maths (a good part of the script
+ * the first frame waits for).
+ */
+function cachedSchemeVariables(seed: string, dark: boolean): Record<string, string> | null {
+  const stored = storedScheme(seed, dark);
+  if (stored !== null) return stored;
+  const vars = schemeVariables(seed, dark);
+  if (vars === null) return null;
+  try {
+    localStorage.setItem(kSchemeCacheKey, JSON.stringify({ stamp: cacheStamp(seed, dark), vars }));
+  } catch {
+    /* computed again at the next start */
+  }
+  return vars;
+}
+
 /** Whether the system asks for dark colours; a view without media queries counts as light. */
 export function systemPrefersDark(): boolean {
   return typeof window.matchMedia === 'function' && window.matchMedia(DARK_QUERY).matches;
@@ -92,7 +136,7 @@ export function isDarkMode(mode: string): boolean {
  */
 export function applyColorScheme(seed: string, mode: string): boolean {
   const dark = isDarkMode(mode);
-  const vars = schemeVariables(seed, dark);
+  const vars = cachedSchemeVariables(seed, dark);
   if (vars === null) return false;
   const root = document.documentElement;
   for (const [name, value] of Object.entries(vars)) root.style.setProperty(name, value);
