@@ -9,10 +9,11 @@
  *     node bench/history/history_bench.mjs [--entries 500] [--opens 20] [--rounds 3] [--reduced-motion] [--write docs/PERFORMANCE.md]
  *
  * --reduced-motion asks for reduced motion, so no row rises and only the work of the list is left.
- * Prints a table; with --write, replaces the history section of the given file.
+ * Prints a table, then each goal with its figure and ratio (figure over goal: at most 1 meets it);
+ * with --write, replaces the history section of the given file with both.
  */
 import { cpus, loadavg } from 'node:os';
-import { launchChromium, option, serveInterface, stats, writeSection } from '../support.mjs';
+import { goal, launchChromium, option, percentile, serveInterface, stats, writeSection } from '../support.mjs';
 
 const ENTRIES = Number(option('entries', 500));
 const OPENS = Number(option('opens', 20));
@@ -21,6 +22,12 @@ const REDUCED_MOTION = process.argv.includes('--reduced-motion');
 /** What the user types, one key at a time, each query then erased key by key. */
 const QUERIES = ['love', 'sơn tùng', 'em của', 'queen bohemian', 'a'];
 const KEY_GAP_MS = 120;
+/** One frame at 60 Hz: a keystroke is painted in the frame after it, the page opens within two. */
+const FRAME_MS = 16.7;
+const GOALS = [
+  { name: 'history keystroke painted p95 over one frame', kind: 'key', reference: FRAME_MS },
+  { name: 'history opening painted p95 over two frames', kind: 'open', reference: 2 * FRAME_MS },
+];
 
 // --- the interface, built without minification, served on 127.0.0.1 ---------------------------
 const { origin, close } = await serveInterface('history');
@@ -170,7 +177,7 @@ try {
   const keys = of('key', 'painted').length;
   const version = (await browser.version()).split('.')[0];
   const table = [
-    `Measured ${new Date().toISOString().slice(0, 10)} on ${process.arch}, ${cpus().length} cores (load average ${loadavg()[0].toFixed(1)} at the end), Chromium ${version} headless${REDUCED_MOTION ? ', reduced motion' : ''}; ${ENTRIES} entries stored (${shown} rows drawn with an empty search), ${OPENS} openings, ${keys} keystrokes (${QUERIES.map((q) => `"${q}"`).join(', ')}, each typed and erased, ${ROUNDS} times).`,
+    `Measured ${new Date().toISOString().slice(0, 10)} on ${process.arch}, ${cpus().length} cores (load average ${loadavg()[0].toFixed(1)} at the end), Chromium ${version} headless${REDUCED_MOTION ? ', reduced motion' : ''}; ${ENTRIES} entries stored (${shown} rows drawn at first with an empty search), ${OPENS} openings, ${keys} keystrokes (${QUERIES.map((q) => `"${q}"`).join(', ')}, each typed and erased, ${ROUNDS} times).`,
     '',
     '| (ms) | median | p95 | max |',
     '|---|---|---|---|',
@@ -181,9 +188,14 @@ try {
     `| a click that changes nothing: to painted frame (the frame cadence alone) | ${stats(of('idle', 'painted'))} |`,
   ].join('\n');
   console.log(table);
+  const goals = GOALS.map(({ name, kind, reference }) => {
+    const figure = percentile(of(kind, 'painted'), 95);
+    const ratio = goal(name, figure, reference, 1, 'ms');
+    return `${name}: ${figure.toFixed(1)} ms / ${reference.toFixed(1)} ms = ${ratio.toFixed(2)} (${ratio <= 1 ? 'met' : 'missed'})`;
+  });
 
   const target = option('write', null);
-  if (target) writeSection(target, 'history', table);
+  if (target) writeSection(target, 'history', `${table}\n\nGoals: ${goals.join('; ')}.`);
 } finally {
   await browser.close();
   close();

@@ -1,5 +1,6 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { kFirstRows, kMoreRows } from '../pages/history/useDrawnRows';
 import type { HistoryEntry } from '../stores/useHistoryStore';
 import { FakeHost } from './fakeHost';
 import { openApp, type OpenAppOptions } from './openApp';
@@ -75,18 +76,37 @@ const stored = (page: Page) =>
 const toast = (page: Page, text: string) => page.locator('.toast').filter({ hasText: text });
 
 describe('the history page', () => {
-  it('searches title then artist as the user types, counting every match and drawing 200 rows', async () => {
+  it('searches title then artist as the user types, counting every match and drawing up to 200 rows as the user scrolls', async () => {
     const { page, errors } = await openHistory(history(500));
     const search = page.getByRole('textbox', { name: 'Search history' });
-    await expect.poll(() => rows(page).count(), { timeout: 10_000 }).toBe(200);
     expect(await page.getByText('500 songs').count()).toBe(1);
+    // The first rows at once; the rest as the end of the drawn ones comes near, up to 200.
+    await expect.poll(() => rows(page).count()).toBe(kFirstRows);
+    const scroller = page.locator('.page-area__scroll');
+    await expect
+      .poll(async () => {
+        await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+        return rows(page).count();
+      }, { timeout: 20_000 })
+      .toBe(200);
+    const last = rows(page).last();
+    expect([await last.getAttribute('aria-posinset'), await last.getAttribute('aria-setsize')]).toEqual(['200', '200']);
+    await scroller.evaluate((el) => el.scrollTo(0, 0));
 
     await search.click();
     await page.keyboard.type('SƠN TÙNG');
-    // Two songs of eight, in 500 entries: 125 match, all drawn, in list order.
+    // Two songs of eight, in 500 entries: 125 match, in list order, drawn again from the first.
     await page.getByText('125 songs').waitFor();
-    await expect.poll(() => rows(page).count(), { timeout: 10_000 }).toBe(125);
+    await expect.poll(() => rows(page).count()).toBe(kFirstRows);
     expect((await titles(page)).slice(0, 3)).toEqual(['Lạc Trôi', 'Chạy Ngay Đi', 'Lạc Trôi']);
+    expect(await rows(page).first().getAttribute('aria-setsize')).toBe('125');
+    // Tabbing through the rows draws the next ones before the focus gets there.
+    await rows(page).last().getByRole('button', { name: 'Remove from history' }).focus();
+    await expect.poll(() => rows(page).count()).toBe(kFirstRows + kMoreRows);
+    await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.closest('li')?.getAttribute('aria-posinset'))).toBe(
+      String(kFirstRows + 1),
+    );
 
     await search.fill('lạc trôi sơn');
     await page.getByText('63 songs').waitFor();
@@ -97,6 +117,22 @@ describe('the history page', () => {
     await page.getByRole('button', { name: 'Clear', exact: true }).click();
     await page.getByText('500 songs').waitFor();
     expect(await search.inputValue()).toBe('');
+    expect(errors).toEqual([]);
+  });
+
+  it('holds the page area\'s decoration still while the user types, and lets it float again after', async () => {
+    const { page, errors } = await openHistory(history(), { reducedMotion: 'no-preference' });
+    const playState = () => page.locator('.page-area__decor').evaluate((el) => el.getAnimations()[0]?.playState);
+    expect(await playState()).toBe('running');
+    // Read as each key's text arrives, so that a slow machine cannot let the pause end first.
+    await page.evaluate(() => {
+      const seen: string[] = ((window as unknown as { seen: string[] }).seen = []);
+      document.addEventListener('input', () => seen.push(document.querySelector('.page-area__decor')!.getAnimations()[0]!.playState));
+    });
+    await page.getByRole('textbox', { name: 'Search history' }).click();
+    await page.keyboard.type('lạc');
+    expect(await page.evaluate(() => (window as unknown as { seen: string[] }).seen)).toEqual(['paused', 'paused', 'paused']);
+    await expect.poll(playState, { timeout: 5_000 }).toBe('running');
     expect(errors).toEqual([]);
   });
 

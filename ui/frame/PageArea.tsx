@@ -1,4 +1,4 @@
-import { useRef } from 'react';
+import { useEffect, useRef, type RefObject } from 'react';
 import { useLanguage } from '../i18n/useLanguage';
 import { DownloadPage } from '../pages/download/DownloadPage';
 import { HistoryPage } from '../pages/history/HistoryPage';
@@ -6,6 +6,38 @@ import { SettingsPage } from '../pages/settings/SettingsPage';
 import { WAVY_CIRCLE } from '../theme/wavy';
 import { useFrameStore } from './useFrameStore';
 import './PageArea.css';
+
+/** How long the decoration stays still after the last key, wheel turn or scroll. */
+const kStillMs = 1000;
+
+/**
+ * Marks the area `data-busy` while the user types or scrolls, and until a second after: the
+ * decoration holds still meanwhile (where it is, so it neither jumps now nor when it floats on).
+ * Its endless float makes every frame a new one; a frame that must also show a keystroke's rows
+ * or a scroll then comes late where the window is painted in software.
+ */
+function useStillWhileBusy(area: RefObject<HTMLElement | null>): void {
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const busy = () => {
+      const el = area.current;
+      if (!el) return;
+      if (timer === undefined) el.setAttribute('data-busy', '');
+      clearTimeout(timer);
+      timer = setTimeout(() => {
+        timer = undefined;
+        el.removeAttribute('data-busy');
+      }, kStillMs);
+    };
+    const events = ['keydown', 'input', 'wheel', 'scroll'] as const;
+    // Captured: a scroll inside the page does not bubble.
+    for (const name of events) window.addEventListener(name, busy, { capture: true, passive: true });
+    return () => {
+      for (const name of events) window.removeEventListener(name, busy, { capture: true });
+      clearTimeout(timer);
+    };
+  }, [area]);
+}
 
 /**
  * The page shown. The download page stays mounted while hidden, so its input, preview and filters
@@ -19,8 +51,10 @@ export function PageArea() {
   const firstPage = useRef(page);
   const moved = useRef(false);
   if (page !== firstPage.current) moved.current = true;
+  const area = useRef<HTMLElement>(null);
+  useStillWhileBusy(area);
   return (
-    <main className="page-area">
+    <main ref={area} className="page-area">
       <svg className="page-area__decor" viewBox="0 0 100 100" aria-hidden>
         <path d={WAVY_CIRCLE} />
       </svg>

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi as vitest } from 'vitest';
 import { ToastStack } from '../../feedback/ToastStack';
 import { useToastStore } from '../../feedback/useToastStore';
 import en from '../../i18n/en.json';
@@ -11,6 +11,7 @@ import { useToolStore } from '../../stores/useToolStore';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../download/fakeBackend';
 import { QueueSection } from '../download/QueueSection';
 import { HistoryPage } from './HistoryPage';
+import { kFirstRows, kMoreRows } from './useDrawnRows';
 
 let backend: FakeBackend;
 
@@ -42,6 +43,32 @@ const missingLabels = () =>
     .filter((li) => li.querySelector('.history-row__missing'))
     .map((li) => [li.querySelector('.history-row__title')!.textContent, li.querySelector('.history-row__missing')!.textContent]);
 
+/**
+ * jsdom lays nothing out, so nothing ever comes into view: a stand-in for IntersectionObserver that
+ * watches what the page asks it to, and reports the end of the drawn rows in view on `come()`.
+ */
+function installNearEnd() {
+  const watched = new Map<Element, IntersectionObserverCallback>();
+  class Observer {
+    constructor(private readonly callback: IntersectionObserverCallback) {}
+    observe(el: Element) {
+      watched.set(el, this.callback);
+    }
+    disconnect() {
+      for (const [el, callback] of watched) if (callback === this.callback) watched.delete(el);
+    }
+  }
+  vitest.stubGlobal('IntersectionObserver', Observer);
+  const end = () => [...watched.keys()].find((el) => el.isConnected) ?? null;
+  return {
+    end,
+    come: () => {
+      const el = end()!;
+      act(() => watched.get(el)!([{ target: el, isIntersecting: true } as unknown as IntersectionObserverEntry], {} as IntersectionObserver));
+    },
+  };
+}
+
 beforeEach(() => {
   localStorage.clear();
   useHistoryStore.setState({ items: [], missing: new Set() });
@@ -54,6 +81,7 @@ beforeEach(() => {
 
 afterEach(() => {
   cleanup();
+  vitest.unstubAllGlobals();
   removeFakeBackend();
 });
 
@@ -74,7 +102,8 @@ describe('history page', () => {
     expect(screen.queryByRole('button', { name: en['hi.clearAll'] })).toBeNull();
   });
 
-  it('counts every match but draws 200 rows, and says when nothing matches', () => {
+  it('counts every match, draws the first rows and more as the end nears, up to 200, and says when nothing matches', () => {
+    const near = installNearEnd();
     renderPage();
     setHistory([
       ...Array.from({ length: 300 }, (_, i) => entry(i, { title: `Lofi ${i}` })),
@@ -82,21 +111,43 @@ describe('history page', () => {
     ]);
     const search = screen.getByRole('textbox', { name: en['hi.search'] });
     expect(screen.getByText('320 songs')).toBeTruthy();
+    expect(rows()).toHaveLength(kFirstRows);
 
     fireEvent.change(search, { target: { value: ' LOFI' } });
     expect(screen.getByText('300 songs')).toBeTruthy();
+    expect(rows()).toHaveLength(kFirstRows);
+    // Each time the end of the drawn rows nears the view, the next ones follow, until 200 are.
+    while (near.end()) near.come();
     expect(rows()).toHaveLength(200);
-    expect(within(rows()[0]!).getByText('Lofi 0')).toBeTruthy();
+    expect(rows().map((li) => li.querySelector('.history-row__title')!.textContent)).toEqual(
+      Array.from({ length: 200 }, (_, i) => `Lofi ${i}`),
+    );
+    // A screen reader hears where each row stands in the whole list, drawn or not.
+    expect([rows()[0], rows()[199]].map((li) => [li!.getAttribute('aria-posinset'), li!.getAttribute('aria-setsize')])).toEqual([
+      ['1', '200'],
+      ['200', '200'],
+    ]);
+    // Only the first rows rise into place; the later ones arrive out of view.
+    expect(rows().filter((li) => li.classList.contains('history-row--rise'))).toHaveLength(kFirstRows);
+
+    // A new search starts again from the first rows.
+    fireEvent.change(search, { target: { value: 'lofi 1' } });
+    expect(screen.getByText('111 songs')).toBeTruthy();
+    expect(rows()).toHaveLength(kFirstRows);
+    expect(rows()[0]!.getAttribute('aria-setsize')).toBe('111');
 
     fireEvent.change(search, { target: { value: 'nothing like this' } });
     expect(screen.getByText(en['hi.noResult'])).toBeTruthy();
     expect(rows()).toHaveLength(0);
+    expect(near.end()).toBeNull();
 
     fireEvent.click(screen.getByRole('button', { name: en['dl.clearInput'] }));
-    expect(rows()).toHaveLength(200);
+    expect(rows()).toHaveLength(kFirstRows);
     expect(screen.getByText('320 songs')).toBeTruthy();
     expect(document.activeElement).toBe(search);
-    // Two hundred rows drawn three times take jsdom a few seconds on two cores.
+    near.come();
+    expect(rows()).toHaveLength(kFirstRows + kMoreRows);
+    // Two hundred rows drawn take jsdom a few seconds on two cores.
   }, 30_000);
 
   it.each([

@@ -1,4 +1,4 @@
-import { memo, useCallback, useDeferredValue, useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useState } from 'react';
 import { Trash2 } from 'lucide-react';
 import { ConfirmDialog } from '../../feedback/ConfirmDialog';
 import { t } from '../../i18n/t';
@@ -12,6 +12,7 @@ import { HistorySearch } from './HistorySearch';
 import { deleteEntryFile } from './historyActions';
 import { useMissingFilesCheck } from './missingFiles';
 import { kHistoryRows, searchHistory } from './searchHistory';
+import { kFirstRows, useDrawnRows, useNearEnd } from './useDrawnRows';
 import './HistoryPage.css';
 
 /**
@@ -28,27 +29,26 @@ function rowKeys(entries: readonly HistoryEntry[]): [string, HistoryEntry][] {
   });
 }
 
-/**
- * Rows drawn with the search at once; the rest of the 200 follow a moment later, so that a
- * keystroke or the page's opening draws one screen of rows within a frame. Only these first rows
- * rise into place: the later ones arrive out of view, where a rise would be unseen and 180
- * animated rows would make every frame of the next second slow.
- */
-const kFirstRows = 16;
-
-/** A run of rows; it redraws only when its entries change. */
+/** A run of rows; it redraws only when its entries or their count change. */
 const HistoryRows = memo(function HistoryRows({
   entries,
-  first,
+  shown,
   onDeleteFile,
 }: {
   entries: readonly HistoryEntry[];
-  /** Position of the first of them in the shown list; null: they appear without rising. */
-  first: number | null;
+  /** Rows the list shows in all, drawn or not yet. */
+  shown: number;
   onDeleteFile: (entry: HistoryEntry) => void;
 }) {
   return rowKeys(entries).map(([key, entry], i) => (
-    <HistoryRow key={key} entry={entry} step={first === null ? null : first + i} onDeleteFile={onDeleteFile} />
+    <HistoryRow
+      key={key}
+      entry={entry}
+      position={i}
+      shown={shown}
+      step={i < kFirstRows ? i : null}
+      onDeleteFile={onDeleteFile}
+    />
   ));
 });
 
@@ -68,14 +68,13 @@ export function HistoryPage() {
   const [clearOpen, setClearOpen] = useState(false);
 
   const matches = useMemo(() => searchHistory(items, text), [items, text]);
-  const head = useMemo(() => matches.slice(0, kFirstRows), [matches]);
-  // The rows after the first screen follow a deferred copy of the search text (none at the first
-  // render), drawn when the browser has time; while they lag behind, they are hidden.
-  const lateText = useDeferredValue<string | null>(text, null);
-  const tail = useMemo(
-    () => (lateText === null ? [] : searchHistory(items, lateText).slice(kFirstRows, kHistoryRows)),
-    [items, lateText],
-  );
+  // The first rows are drawn with the search; more follow as the user nears their end, so that
+  // neither a keystroke nor the page's opening draws more than about two screens of rows.
+  const shown = Math.min(matches.length, kHistoryRows);
+  const [drawn, more] = useDrawnRows(text, shown);
+  const drawnEntries = useMemo(() => matches.slice(0, drawn), [matches, drawn]);
+  const [end, setEnd] = useState<HTMLDivElement | null>(null);
+  useNearEnd(end, drawn, more);
   const askDelete = useCallback((entry: HistoryEntry) => {
     setDeleting(entry);
     setShownDelete(entry);
@@ -105,11 +104,9 @@ export function HistoryPage() {
       ) : (
         <div className="history-page__rows">
           <ul className="history-page__list">
-            <HistoryRows entries={head} first={0} onDeleteFile={askDelete} />
+            <HistoryRows entries={drawnEntries} shown={shown} onDeleteFile={askDelete} />
           </ul>
-          <ul className="history-page__list" hidden={lateText !== text || tail.length === 0}>
-            <HistoryRows entries={tail} first={null} onDeleteFile={askDelete} />
-          </ul>
+          {drawn < shown && <div ref={setEnd} className="history-page__end" />}
         </div>
       )}
       <ConfirmDialog

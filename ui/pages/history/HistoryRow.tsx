@@ -1,4 +1,4 @@
-import { memo, type CSSProperties } from 'react';
+import { memo, useState, type CSSProperties } from 'react';
 import { FolderOpen, RefreshCw, Trash2, X } from 'lucide-react';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
@@ -17,7 +17,10 @@ export const kRiseSteps = 8;
 
 export interface HistoryRowProps {
   entry: HistoryEntry;
-  /** Position in the shown list, counted up to `kRiseSteps`; null: the row appears without rising. */
+  /** Position in the list, from 0, and the rows the list shows in all (not all of them drawn yet). */
+  position: number;
+  shown: number;
+  /** Position among the rows that rise as they appear; null: the row appears without rising. Only its first value counts. */
   step: number | null;
   onDeleteFile: (entry: HistoryEntry) => void;
 }
@@ -26,15 +29,22 @@ export interface HistoryRowProps {
  * One saved file: cover, title, a line of artist, file name and date (after "File missing" when
  * the file is gone from disk), and its actions (no Delete file for a file that is gone).
  */
-export const HistoryRow = memo(function HistoryRow({ entry, step, onDeleteFile }: HistoryRowProps) {
+export const HistoryRow = memo(function HistoryRow({ entry, position, shown, step, onDeleteFile }: HistoryRowProps) {
   const lang = useLanguage();
+  // A row rises when it appears, not when a search moves it up among the first rows.
+  const [riseStep] = useState(step);
   const missing = useHistoryStore((s) => s.missing.has(entry.file));
   const details = [entry.artist, baseName(entry.file), entryDate(entry.at, lang)].filter((x) => x !== '').join(' · ');
-  const rise = step === null ? undefined : ({ animationDelay: `${Math.min(step, kRiseSteps) * kRiseStepMs}ms` } satisfies CSSProperties);
+  const rise =
+    riseStep === null ? undefined : ({ animationDelay: `${Math.min(riseStep, kRiseSteps) * kRiseStepMs}ms` } satisfies CSSProperties);
   return (
+    // The rows after the drawn ones come as the user scrolls: the position and count tell a
+    // screen reader how long the list really is.
     <li
-      className={cx('history-row', step !== null && 'history-row--rise', missing && 'history-row--missing')}
+      className={cx('history-row', riseStep !== null && 'history-row--rise', missing && 'history-row--missing')}
       style={rise}
+      aria-posinset={position + 1}
+      aria-setsize={shown}
     >
       <Cover src={entry.thumbnail} size={56} />
       <div className="history-row__body">
