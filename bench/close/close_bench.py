@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Closing mid-download: the time from the click on Quit (the question the title bar's Close button
 asks), while Debian's yt-dlp downloads a slowly served tone, to the end of the app's process (the
-goal: within a second).
+goal: under 100 ms).
 Runs the window journey that closes the window during a download several times, each in its own
 X server and session bus, and reads the figure each run prints.
 
@@ -47,7 +47,7 @@ def main():
         print(f'run {i + 1}: {times[-1]} ms', flush=True)
     load = os.getloadavg()[0]
     table = (f'| runs | median | fastest | slowest | goal |\n|---|---|---|---|---|\n'
-             f'| {len(times)} | {statistics.median(times):.0f} ms | {min(times)} ms | {max(times)} ms | 1000 ms |\n\n'
+             f'| {len(times)} | {statistics.median(times):.0f} ms | {min(times)} ms | {max(times)} ms | 100 ms |\n\n'
              f'`{os.path.relpath(args.app, ROOT)}`, load average {load:.1f} at the end.\n')
     print(table)
     goal('close: the click on Quit to the end of the process, median', statistics.median(times), 100, 1, 'ms')

@@ -55,6 +55,15 @@ class SlowHandler(http.server.SimpleHTTPRequestHandler):
         super().do_GET()
 
 
+
+def alive(pid):
+    """Whether `pid` runs and is not a zombie; a process that ends while it is read has ended."""
+    try:
+        with open(f'/proc/{pid}/stat') as f:
+            return f.read().split(') ')[1][0] != 'Z'
+    except (OSError, IndexError):
+        return False
+
 def make_media(folder, port):
     ff = ['ffmpeg', '-v', 'error', '-y']
     subprocess.run(ff + ['-f', 'lavfi', '-i', 'sine=frequency=440:duration=120', '-c:a', 'libvorbis', f'{folder}/tone.ogg'], check=True)
@@ -127,7 +136,7 @@ def main():
                  and 'yt-dlp' in open(f'/proc/{t}/cmdline').read().replace('\0', ' ') and slow in open(f'/proc/{t}/cmdline').read()]
         start = time.monotonic()
         p.send_signal(signal.SIGINT)
-        while any(os.path.exists(f'/proc/{g}') and open(f'/proc/{g}/stat').read().split(') ')[1][0] != 'Z' for g in group):
+        while any(alive(g) for g in group):
             time.sleep(0.002)
         cancels.append(time.monotonic() - start)
         p.stdout.read()
