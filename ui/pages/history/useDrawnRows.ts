@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { scrollParent } from '../../lib/scrollParent';
 
 /**
  * Rows drawn at once with the page's opening and with each search: about two screens of a tall
@@ -29,14 +30,6 @@ export function useDrawnRows(text: string, shown: number): [drawn: number, more:
   return [Math.min(drawn, shown), more];
 }
 
-/** The nearest ancestor that scrolls vertically (the page area), or null for the window. */
-function scrollArea(el: HTMLElement): HTMLElement | null {
-  for (let p = el.parentElement; p; p = p.parentElement) {
-    if (/(auto|scroll)/.test(getComputedStyle(p).overflowY)) return p;
-  }
-  return null;
-}
-
 /**
  * Calls `onNear` while `end` (an element after the drawn rows) is within one height of the page
  * area below its view: as the user scrolls down, or tabs to the last drawn row. `drawn` renews the
@@ -47,7 +40,7 @@ export function useNearEnd(end: HTMLElement | null, drawn: number, onNear: () =>
     const el = end;
     if (!el || typeof IntersectionObserver === 'undefined') return;
     const observer = new IntersectionObserver((entries) => entries.some((e) => e.isIntersecting) && onNear(), {
-      root: scrollArea(el),
+      root: scrollParent(el),
       rootMargin: '0px 0px 100% 0px',
     });
     observer.observe(el);

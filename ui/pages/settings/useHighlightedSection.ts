@@ -1,13 +1,6 @@
 import { useEffect, useState } from 'react';
+import { scrollParent } from '../../lib/scrollParent';
 import { SECTION_IDS, sectionElementId, type SectionId } from './SettingsSection';
-
-/** The nearest ancestor that scrolls vertically (the page area), or null for the window. */
-export function scrollParent(el: HTMLElement): HTMLElement | null {
-  for (let p = el.parentElement; p; p = p.parentElement) {
-    if (/(auto|scroll)/.test(getComputedStyle(p).overflowY)) return p;
-  }
-  return null;
-}
 
 /** Of the sections now inside the band, the one whose top is highest; null when none is. */
 export function highestInside(entries: readonly IntersectionObserverEntry[]): SectionId | null {

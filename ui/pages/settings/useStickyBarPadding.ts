@@ -1,5 +1,5 @@
 import { useLayoutEffect, type RefObject } from 'react';
-import { scrollParent } from './useHighlightedSection';
+import { scrollParent } from '../../lib/scrollParent';
 
 /** Room below the bar for a focus ring (3 px drawn 2 px outside its control), so the ring shows too. */
 export const kFocusRingRoom = 8;
