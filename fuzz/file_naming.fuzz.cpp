@@ -1,6 +1,6 @@
 // File names from track metadata: the whole input through sanitize_file_name, and, split into
-// lines, a naming template, a title, an artist and an album through build_file_name (plain and
-// Spotify rules).
+// lines, a naming template's text (an unknown one as the default), a title, an artist and an album
+// through build_file_name (plain and Spotify rules).
 #include "download/file_naming.hpp"
 #include "fuzz_check.hpp"
 #include "util/text.hpp"
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(sanitize_file_name(clean) == clean, "cleaning a clean name changes nothing", text);
 
     std::string_view rest = text;
-    const auto tpl = fuzz::take_field(rest);
+    const auto tpl = from_text(kNameTemplateTexts, fuzz::take_field(rest)).value_or(NameTemplate::artist_title);
     TrackInfo track{.source = "youtube", .url = "https://example.com/v"};
     track.title = std::string(fuzz::take_field(rest));
     track.artist = std::string(fuzz::take_field(rest));

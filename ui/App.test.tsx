@@ -1,42 +1,15 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { App } from './App';
-import { useFrameStore, type Page } from './frame/useFrameStore';
+import { useFrameStore, type Page } from './stores/useFrameStore';
 import en from './i18n/en.json';
 import { useInputStore } from './stores/useInputStore';
 import { useQueueStore, type QueueItem, type Stage } from './stores/useQueueStore';
-import { DEFAULT_SETTINGS, useSettingsStore } from './stores/useSettingsStore';
+import { DEFAULT_SETTINGS, useSettingsStore } from './settings/useSettingsStore';
 import { useToolStore } from './stores/useToolStore';
-
-/* A scripted desktop host: each command or host operation answers from `answers`, else null. */
-
-type Answer = (args: Record<string, unknown>) => unknown;
-
-function fakeHost(answers: Record<string, Answer> = {}) {
-  const postMessage = vi.fn(async (text: string) => {
-    const { cmd, host, args } = JSON.parse(text);
-    const answer = answers[cmd ?? host];
-    return answer ? JSON.stringify(await answer(args)) : 'null';
-  });
-  window.webkit = { messageHandlers: { tunelift: { postMessage } } };
-  return {
-    /** Names of the backend commands sent so far, in order, out of `only`. */
-    sent: (...only: string[]) =>
-      postMessage.mock.calls.map(([text]) => JSON.parse(text).cmd).filter((cmd) => only.includes(cmd)),
-    hostOps: () => postMessage.mock.calls.map(([text]) => JSON.parse(text).host).filter(Boolean),
-  };
-}
-
-/** A promise the test settles itself. */
-function deferred<T>() {
-  let resolve!: (v: T) => void;
-  let reject!: (e: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred } from './test/deferred';
+import { installFakeBackend as fakeHost, removeFakeBackend } from './test/fakeBackend';
+import { resetStores } from './test/resetStores';
 
 const emit = (name: string, payload: unknown) => act(() => window.__tunelift_emit!(name, JSON.stringify(payload)));
 const settle = () => act(async () => {});
@@ -55,6 +28,7 @@ function fakeWebViewClipboard(readText: () => Promise<string>) {
 const navItem = (page: Page | 'about') => document.getElementById(`nav-${page}`)!;
 const currentPage = () => document.querySelector('.nav-rail [aria-current="page"]')?.id.replace('nav-', '');
 const titleBar = () => document.querySelector<HTMLElement>('.title-bar')!;
+const input = () => screen.getByLabelText(en['dl.hint']) as HTMLInputElement;
 
 function queueItem(id: string, stage: Stage, percent: number): QueueItem {
   return {
@@ -83,10 +57,7 @@ function setQueue(items: QueueItem[]) {
 
 beforeEach(() => {
   localStorage.clear();
-  useFrameStore.setState(useFrameStore.getInitialState(), true);
-  useInputStore.setState(useInputStore.getInitialState(), true);
-  useQueueStore.setState(useQueueStore.getInitialState(), true);
-  useToolStore.setState(useToolStore.getInitialState(), true);
+  resetStores();
   // A save folder is set, so only the start-up tests see default_output_dir.
   useSettingsStore.setState({ s: { ...DEFAULT_SETTINGS, outDir: '/home/u/Music' } });
   frames = [];
@@ -99,7 +70,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
-  delete window.webkit;
+  removeFakeBackend();
   Reflect.deleteProperty(navigator, 'clipboard');
   document.body.replaceChildren();
 });
@@ -183,14 +154,8 @@ describe('keyboard shortcuts', () => {
       await settle();
 
       expect(passedOn).toBe(false);
-      const { text, textSeq } = useInputStore.getState();
-      if (handed === null) {
-        expect(textSeq).toBe(0);
-        expect(currentPage()).toBe('settings');
-      } else {
-        expect([text, textSeq]).toEqual([handed, 1]);
-        expect(currentPage()).toBe('download');
-      }
+      expect(input().value).toBe(handed ?? '');
+      expect(currentPage()).toBe(handed === null ? 'settings' : 'download');
     });
 
     it('inside a field pastes as usual and reads nothing', async () => {
@@ -205,7 +170,7 @@ describe('keyboard shortcuts', () => {
 
       expect(passedOn).toBe(true);
       expect(host.sent('read_clipboard')).toHaveLength(readsBefore);
-      expect(useInputStore.getState().textSeq).toBe(0);
+      expect(useInputStore.getState().text).toBe('');
       expect(currentPage()).toBe('settings');
     });
   });
@@ -247,7 +212,7 @@ describe('dropping onto the window', () => {
     expect(fireEvent.dragOver(document.body, { dataTransfer: dt })).toBe(true);
     expect(overlay()).toBeNull();
     expect(fireEvent.drop(document.body, { dataTransfer: dt })).toBe(true);
-    expect(useInputStore.getState().textSeq).toBe(0);
+    expect(useInputStore.getState().text).toBe('');
   });
 
   it.each([
@@ -277,7 +242,7 @@ describe('dropping onto the window', () => {
     expect(fireEvent.drop(navItem('settings'), { dataTransfer: dt })).toBe(false);
 
     expect(overlay()).toBeNull();
-    expect(useInputStore.getState()).toMatchObject({ text: handed, textSeq: 1 });
+    expect(useInputStore.getState().text).toBe(handed);
     expect(currentPage()).toBe('download');
   });
 });
@@ -360,12 +325,12 @@ describe('start-up', () => {
     render(<App />);
     await settle();
     nextFrame();
-    expect(host.hostOps()).not.toContain('input_ready');
+    expect(host.sent('input_ready')).toEqual([]);
     nextFrame();
     await settle();
     // The download page focused its field before the first frame: the shown frame has it.
     expect(document.activeElement).toBeInstanceOf(HTMLInputElement);
-    expect(host.hostOps().filter((op) => op === 'input_ready')).toEqual(['input_ready']);
+    expect(host.sent('input_ready')).toEqual(['input_ready']);
   });
 
   it('hands both event streams to their stores while the root lives', () => {
@@ -468,7 +433,7 @@ describe('title bar', () => {
     render(<App />);
     await settle();
     const title = within(titleBar()).getByText('Tunelift');
-    const ops = () => host.hostOps().filter((op) => op === 'start_drag' || op === 'toggle_maximize');
+    const ops = () => host.sent('start_drag', 'toggle_maximize');
 
     fireEvent.mouseDown(titleBar(), { button: 0, detail: 1 });
     fireEvent.mouseDown(title, { button: 0, detail: 1 });
@@ -483,13 +448,14 @@ describe('title bar', () => {
 });
 
 describe('pages', () => {
-  it('keeps the download page while others are shown and makes the others anew', async () => {
+  it('keeps the download page and its draft while others are shown and makes the others anew', async () => {
     fakeHost({ check_tools: () => ({ ytdlp: '2025.01.15', ffmpeg: '7.1', deno: null }) });
     render(<App />);
     nextFrame();
     nextFrame();
     await settle();
     const downloadPage = document.querySelector('.dl-page')!.parentElement!;
+    fireEvent.change(input(), { target: { value: 'lofi beats' } });
 
     fireEvent.click(navItem('history'));
     expect(navItem('history').getAttribute('aria-current')).toBe('page');
@@ -504,6 +470,7 @@ describe('pages', () => {
 
     fireEvent.click(navItem('download'));
     expect(downloadPage.hidden).toBe(false);
+    expect(input().value).toBe('lofi beats');
     expect(document.querySelector('#tool-ytdlp')).toBeNull();
     expect(currentPage()).toBe('download');
   });

@@ -7,7 +7,6 @@ import { QuitDialog } from './frame/QuitDialog';
 import { ShortcutsDialog } from './frame/ShortcutsDialog';
 import { TitleBar } from './frame/TitleBar';
 import { useDropLinks } from './frame/useDropLinks';
-import { usePageOnHandOver } from './frame/usePageOnHandOver';
 import { useShortcuts } from './frame/useShortcuts';
 import { useStartup } from './frame/useStartup';
 import { useWindowTitle } from './frame/useWindowTitle';
@@ -26,7 +25,6 @@ export function App() {
   useStartup();
   useShortcuts();
   useDropLinks();
-  usePageOnHandOver();
   useWindowTitle();
   return (
     <div className="frame">

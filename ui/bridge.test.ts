@@ -92,8 +92,19 @@ describe('hostOp', () => {
     const { hostOp, isDeskHost } = await loadBridge();
 
     expect(isDeskHost()).toBe(true);
+    await hostOp('set_close_guard', { ask: true });
+    expect(post).toHaveBeenCalledWith('{"host":"set_close_guard","args":{"ask":true}}');
+  });
+
+  it('refuses a misspelt operation or argument key at compile time', async () => {
+    installHost(async () => 'null');
+    const { hostOp } = await loadBridge();
+    // @ts-expect-error: no such operation
+    await hostOp('minimise');
+    // @ts-expect-error: set_close_guard takes "ask"
+    await hostOp('set_close_guard', { on: true });
+    // @ts-expect-error: minimize takes no arguments
     await hostOp('minimize', { a: 1 });
-    expect(post).toHaveBeenCalledWith('{"host":"minimize","args":{"a":1}}');
   });
 
   it('typed operations parse their answers and pass refusals on as text', async () => {

@@ -7,7 +7,7 @@
  * object transport does not keep key order.
  */
 
-import type { CommandArgs, CommandName, CommandResult, Events } from './wire';
+import type { CommandArgs, CommandName, CommandResult, Events, HostOpArgs, HostOpName, HostOpResult } from './wire';
 import { failureText } from './lib/failureText';
 
 /** Failure text of every call made outside the desktop host. */
@@ -42,33 +42,31 @@ async function post(message: Record<string, unknown>): Promise<unknown> {
   }
 }
 
-/** Arguments of a command: none for the commands that take none. */
-type ArgList<K extends CommandName> = keyof CommandArgs<K> extends never ? [] : [args: CommandArgs<K>];
+/** Arguments of a call: none where it takes none, optional where every key is. */
+type ArgList<A> = keyof A extends never ? [] : Record<never, never> extends A ? [args?: A] : [args: A];
 
-/**
- * Runs a backend command. Resolves with the parsed reply; rejects with the
- * failure text (a string).
- */
-export async function invoke<K extends CommandName>(name: K, ...args: ArgList<K>): Promise<CommandResult<K>> {
-  const reply = await post({ cmd: name, args: args[0] ?? {} });
-  if (reply === undefined || reply === null || reply === '') return null as CommandResult<K>;
-  if (typeof reply !== 'string') return reply as CommandResult<K>;
+/** A reply's value: the host sends JSON text (null when there is nothing to say). */
+function readReply<T>(name: string, reply: unknown): T {
+  if (reply === undefined || reply === null || reply === '') return null as T;
+  if (typeof reply !== 'string') return reply as T;
   try {
-    return JSON.parse(reply) as CommandResult<K>;
+    return JSON.parse(reply) as T;
   } catch (err) {
     throw `${name}: unreadable reply (${failureText(err)})`;
   }
 }
 
-/** Asks the host window itself to do something (not a backend command). */
-export async function hostOp(name: string, args: Record<string, unknown> = {}): Promise<void> {
-  await post({ host: name, args });
+/**
+ * Runs a backend command. Resolves with the parsed reply; rejects with the
+ * failure text (a string).
+ */
+export async function invoke<K extends CommandName>(name: K, ...args: ArgList<CommandArgs<K>>): Promise<CommandResult<K>> {
+  return readReply(name, await post({ cmd: name, args: args[0] ?? {} }));
 }
 
-/** A host operation that answers with a value (JSON text, like command results). */
-async function hostValue<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  const reply = await post({ host: name, args });
-  return (typeof reply === 'string' ? JSON.parse(reply) : reply) as T;
+/** Asks the host window itself to do something (not a backend command); rejects like `invoke`. */
+export async function hostOp<K extends HostOpName>(name: K, ...args: ArgList<HostOpArgs<K>>): Promise<HostOpResult<K>> {
+  return readReply(name, await post({ host: name, args: args[0] ?? {} }));
 }
 
 type Listener = { cb: (payload: unknown) => void };
@@ -131,32 +129,45 @@ export function listen<K extends keyof HeardEvents>(name: K, cb: (payload: Heard
 
 /* Window and desktop operations of the host (not backend commands). */
 
-export const windowMinimize = (): Promise<void> => hostOp('minimize');
-export const windowToggleMaximize = (): Promise<void> => hostOp('toggle_maximize');
+export const windowMinimize = (): Promise<null> => hostOp('minimize');
+export const windowToggleMaximize = (): Promise<null> => hostOp('toggle_maximize');
 /**
  * Closes the window (its size is remembered), which ends the application; while the close guard is
  * on, the host sends "close-requested" instead.
  */
-export const windowClose = (): Promise<void> => hostOp('close');
+export const windowClose = (): Promise<null> => hostOp('close');
 /** Closes the window whatever the close guard says: the user chose to quit. */
-export const windowQuit = (): Promise<void> => hostOp('close', { confirmed: true });
+export const windowQuit = (): Promise<null> => hostOp('close', { confirmed: true });
 /** Whether a close (the title bar's or the window manager's) must ask the page first. */
-export const setCloseGuard = (ask: boolean): Promise<void> => hostOp('set_close_guard', { ask });
+export const setCloseGuard = (ask: boolean): Promise<null> => hostOp('set_close_guard', { ask });
 /** Moves the window with the pointer; call it from a primary-button press on the title bar. */
-export const windowStartDrag = (): Promise<void> => hostOp('start_drag');
-export const windowIsMaximized = (): Promise<boolean> => hostValue<boolean>('is_maximized');
-export const appVersion = (): Promise<string> => hostValue<string>('app_version');
-/** A folder chosen by the user, or null when the picker was cancelled; the picker opens at `start`. */
+export const windowStartDrag = (): Promise<null> => hostOp('start_drag');
+export const windowIsMaximized = (): Promise<boolean> => hostOp('is_maximized');
+export const appVersion = (): Promise<string> => hostOp('app_version');
 /** The folder chooser, opening at `start`, with `title` as its window's title; null when cancelled. */
 export const pickFolder = (start: string, title: string): Promise<string | null> =>
-  hostValue<string | null>('pick_folder', { start, title });
-export const notificationPermission = (): Promise<boolean> => hostValue<boolean>('notification_permission');
-export const requestNotificationPermission = (): Promise<string> => hostValue<string>('request_notification_permission');
-export const notify = (title: string, body: string): Promise<void> => hostOp('notify', { title, body });
+  hostOp('pick_folder', { start, title });
+export const notificationPermission = (): Promise<boolean> => hostOp('notification_permission');
+export const requestNotificationPermission = (): Promise<string> => hostOp('request_notification_permission');
+export const notify = (title: string, body: string): Promise<null> => hostOp('notify', { title, body });
 /** Tells the host's start-up trace that the text field has the focus in a painted frame: the user can type. */
-export const reportInputReady = (): Promise<void> => hostOp('input_ready');
+export const reportInputReady = (): Promise<null> => hostOp('input_ready');
 /** Opens an http or https address in the default browser; other schemes are refused. */
-export const openUrl = (url: string): Promise<void> => hostOp('open_url', { url });
+export const openUrl = (url: string): Promise<null> => hostOp('open_url', { url });
+
+/** The clipboard's text: the backend's reading, else the web view's own, else ''. Never rejects. */
+export async function readClipboardText(): Promise<string> {
+  try {
+    const text = await invoke('read_clipboard');
+    return typeof text === 'string' ? text : '';
+  } catch {
+    try {
+      return await navigator.clipboard.readText();
+    } catch {
+      return '';
+    }
+  }
+}
 
 export interface WindowSize {
   width: number;

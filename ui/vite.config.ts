@@ -81,7 +81,7 @@ export default defineConfig(({ mode }) => ({
   test: {
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],
-    // browser/ drives a real Chromium; it has its own configuration (vitest.browser.config.ts).
-    exclude: ['node_modules/**', 'dist*/**', 'browser/**'],
+    // test/browser/ drives a real Chromium; it has its own configuration (vitest.browser.config.ts).
+    exclude: ['node_modules/**', 'dist*/**', 'test/browser/**'],
   },
 }));

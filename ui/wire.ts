@@ -4,7 +4,16 @@
  * takes its types from here, so a misspelt command or key does not compile.
  */
 
-export type Quality = 'best' | '320' | '256' | '192' | '128';
+/** The closed sets a download request takes; each type is derived from its list. */
+export const QUALITIES = ['best', '320', '256', '192', '128'] as const;
+export type Quality = (typeof QUALITIES)[number];
+/** How a saved file is named. */
+export const NAME_TEMPLATES = ['artist-title', 'title', 'title-artist', 'artist-album-title'] as const;
+export type NameTemplate = (typeof NAME_TEMPLATES)[number];
+/** What a download does when its file already exists. */
+export const DUP_POLICIES = ['rename', 'skip', 'overwrite'] as const;
+export type DupPolicy = (typeof DUP_POLICIES)[number];
+
 export type Source = 'youtube' | 'tiktok' | 'spotify' | 'other';
 
 /** One track's metadata; `duration` in whole seconds, 0 when unknown. */
@@ -28,9 +37,9 @@ export interface DownloadReq {
   crop_thumb: boolean;
   info: TrackInfo | null;
   edited: boolean;
-  name_tpl: string;
+  name_tpl: NameTemplate;
   artist_folder: boolean;
-  dup: string;
+  dup: DupPolicy;
   speed_limit: string;
   cookies_browser: string;
   proxy: string;
@@ -134,6 +143,31 @@ export interface Commands {
 export type CommandName = keyof Commands;
 export type CommandArgs<K extends CommandName> = Commands[K]['args'];
 export type CommandResult<K extends CommandName> = Commands[K]['result'];
+
+/** What the page may ask of the host window itself: arguments and result of each operation. */
+export interface HostOps {
+  /** The page listens: the host delivers the events it held back. */
+  ready: { args: NoArgs; result: null };
+  minimize: { args: NoArgs; result: null };
+  toggle_maximize: { args: NoArgs; result: null };
+  /** Unconfirmed while the close guard is on, the host sends "close-requested" instead. */
+  close: { args: { confirmed?: boolean }; result: null };
+  set_close_guard: { args: { ask: boolean }; result: null };
+  start_drag: { args: NoArgs; result: null };
+  is_maximized: { args: NoArgs; result: boolean };
+  app_version: { args: NoArgs; result: string };
+  /** null when the user cancelled. */
+  pick_folder: { args: { start?: string; title?: string }; result: string | null };
+  notification_permission: { args: NoArgs; result: boolean };
+  request_notification_permission: { args: NoArgs; result: string };
+  notify: { args: { title: string; body?: string }; result: null };
+  open_url: { args: { url: string }; result: null };
+  input_ready: { args: NoArgs; result: null };
+}
+
+export type HostOpName = keyof HostOps;
+export type HostOpArgs<K extends HostOpName> = HostOps[K]['args'];
+export type HostOpResult<K extends HostOpName> = HostOps[K]['result'];
 
 /** The backend's events and their payloads. */
 export interface Events {

@@ -1,6 +1,7 @@
 #include "cli/cli_main.hpp"
 
 #include "cli/get_command.hpp"
+#include "cli/help_option.hpp"
 #include "cli/invoke_command.hpp"
 #include "cli/tools_command.hpp"
 #include "platform/folders.hpp"
@@ -58,14 +59,6 @@ int paths(int argc, char** argv)
 }
 
 }  // namespace
-
-bool asks_for_help(int argc, char** argv)
-{
-    for (int i = 2; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") return true;
-    }
-    return false;
-}
 
 bool is_cli_invocation(int argc, char** argv)
 {

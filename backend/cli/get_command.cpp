@@ -1,10 +1,8 @@
 #include "cli/get_command.hpp"
 
-#include "cli/cli_main.hpp"
 #include "cli/cli_session.hpp"
+#include "cli/help_option.hpp"
 #include "cli/messages.hpp"
-#include "download/job.hpp"
-#include "lookup/fetch_info.hpp"
 #include "lookup/source.hpp"
 
 #include <boost/json/array.hpp>

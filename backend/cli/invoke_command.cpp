@@ -1,7 +1,7 @@
 #include "cli/invoke_command.hpp"
 
-#include "cli/cli_main.hpp"
 #include "cli/cli_session.hpp"
+#include "cli/help_option.hpp"
 
 #include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>

@@ -1,7 +1,7 @@
 #include "cli/tools_command.hpp"
 
-#include "cli/cli_main.hpp"
 #include "cli/cli_session.hpp"
+#include "cli/help_option.hpp"
 #include "cli/messages.hpp"
 
 #include "util/text.hpp"

@@ -4,7 +4,6 @@
 #include "host/app_scheme.hpp"
 #include "host/main_thread.hpp"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 namespace tunelift::host {
@@ -51,12 +50,14 @@ Bridge::Bridge(WebKitWebView* view, App& app, HostOperations& host)
 {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kHandlerName, nullptr);
     g_signal_connect(manager_, "script-message-with-reply-received::tunelift", G_CALLBACK(on_message), this);
+    host_.on_page_ready = [this] { page_listens(); };
     // The window may close (and destroy the view) before the bridge goes.
     g_signal_connect(view_, "destroy", G_CALLBACK(+[](GtkWidget*, Bridge* self) { self->view_ = nullptr; }), this);
 }
 
 Bridge::~Bridge()
 {
+    host_.on_page_ready = nullptr;
     if (view_) g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(manager_, this);
     webkit_user_content_manager_unregister_script_message_handler(manager_, kHandlerName);
@@ -85,12 +86,7 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JS
 {
     auto request = parse_bridge_request(text);
     if (!request) return fail(reply, request.error().text);
-    if (request->host) {
-        boost::system::error_code ec;
-        const auto args = boost::json::parse(request->args_json, ec);
-        static const boost::json::object kNoArgs;
-        return host_operation(request->name, !ec && args.is_object() ? args.as_object() : kNoArgs, reply, context);
-    }
+    if (request->host) return PendingReply(reply, context).send(host_.run(request->name, request->args_json));
 
     // The arguments go on as the page wrote them: App::call refuses a key given twice, which a
     // parsed and re-written copy would have resolved silently.
@@ -101,19 +97,14 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JS
     });
 }
 
-void Bridge::host_operation(std::string_view name, const boost::json::object& args, WebKitScriptMessageReply* reply,
-                            JSCContext* context)
+void Bridge::page_listens()
 {
-    if (name == "ready") {
-        page_ready_ = true;
-        while (!held_.empty()) {
-            auto [event, payload] = std::move(held_.front());
-            held_.pop_front();
-            dispatch(event, payload);
-        }
-        return PendingReply(reply, context).send(std::string("null"));
+    page_ready_ = true;
+    while (!held_.empty()) {
+        auto [event, payload] = std::move(held_.front());
+        held_.pop_front();
+        dispatch(event, payload);
     }
-    PendingReply(reply, context).send(host_.run(name, args));
 }
 
 void Bridge::deliver(const std::string& event, const std::string& payload_json)

@@ -30,8 +30,8 @@ private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                Bridge* self);
     void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
-    void host_operation(std::string_view name, const boost::json::object& args, WebKitScriptMessageReply* reply,
-                        JSCContext* context);
+    // The page said it listens ("ready"): the events held back go out.
+    void page_listens();
     void dispatch(const std::string& event, const std::string& payload_json);
 
     WebKitWebView* view_;                // null once the view is destroyed

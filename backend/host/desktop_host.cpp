@@ -5,7 +5,7 @@
 #include "host/app_scheme.hpp"
 #include "host/bridge.hpp"
 #include "host/main_thread.hpp"
-#include "host/main_window.hpp"
+#include "host/gtk_main_window.hpp"
 #include "host/paint_mode.hpp"
 #include "host/startup_trace.hpp"
 #include "platform/folders.hpp"

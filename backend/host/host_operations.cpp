@@ -4,25 +4,10 @@
 #include "util/app_info.hpp"
 #include "util/json_text.hpp"
 
-#include <optional>
+#include <algorithm>
+#include <iterator>
 
 namespace tunelift::host {
-namespace {
-
-std::string text_arg(const boost::json::object& args, std::string_view key)
-{
-    const auto* v = args.if_contains(key);
-    return v && v->is_string() ? std::string(v->get_string()) : std::string();
-}
-
-std::optional<bool> bool_arg(const boost::json::object& args, std::string_view key)
-{
-    const auto* v = args.if_contains(key);
-    return v && v->is_bool() ? std::optional<bool>(v->get_bool()) : std::nullopt;
-}
-
-}  // namespace
-
 HostOperations::HostOperations(GtkMainWindow& window, GApplication* app)
     : window_(window), app_(app), view_(WEBKIT_WEB_VIEW(g_object_ref(window.view())))
 {
@@ -46,52 +31,114 @@ HostOperations::~HostOperations()
     g_object_unref(view_);
 }
 
-Result<std::string> HostOperations::run(std::string_view name, const boost::json::object& args)
+const HostOperations::Operation HostOperations::kOperations[] = {
+    {"ready", &HostOperations::ready},
+    {"minimize", &HostOperations::minimize},
+    {"toggle_maximize", &HostOperations::toggle_maximize},
+    {"close", &HostOperations::close},
+    {"set_close_guard", &HostOperations::set_close_guard},
+    {"is_maximized", &HostOperations::is_maximized},
+    {"start_drag", &HostOperations::start_drag},
+    {"app_version", &HostOperations::app_version},
+    {"pick_folder", &HostOperations::pick_folder},
+    {"notification_permission", &HostOperations::notification_permission},
+    {"request_notification_permission", &HostOperations::request_notification_permission},
+    {"notify", &HostOperations::notify},
+    {"open_url", &HostOperations::open_url},
+    {"input_ready", &HostOperations::input_ready},
+};
+
+Result<std::string> HostOperations::run(std::string_view name, std::string_view args_json)
 {
-    GtkWindow* w = window_.window();
-    if (name == "minimize") return gtk_window_iconify(w), std::string("null");
-    if (name == "toggle_maximize") {
-        gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w);
-        return std::string("null");
-    }
-    // Saves window.json on the way; unconfirmed while downloads run, it asks the page instead.
-    if (name == "close") return window_.close(bool_arg(args, "confirmed").value_or(false)), std::string("null");
-    if (name == "set_close_guard") return set_close_guard(args);
-    if (name == "is_maximized") return std::string(gtk_window_is_maximized(w) ? "true" : "false");
-    if (name == "start_drag") return start_drag();
-    if (name == "app_version") return json_string(kVersion);
-    if (name == "pick_folder") return pick_folder(args);
-    if (name == "notification_permission") return std::string("true");  // always granted here
-    if (name == "request_notification_permission") return json_string("granted");
-    if (name == "notify") return notify(args);
-    if (name == "open_url") return open_url(args);
-    if (name == "input_ready") return trace_mark("ready"), std::string("null");
-    return fail("Host operation " + std::string(name) + " not found");
+    const auto* op = std::ranges::find(kOperations, name, &Operation::name);
+    if (op == std::end(kOperations)) return fail("Host operation " + std::string(name) + " not found");
+    auto args = Args::parse(name, args_json);
+    if (!args) return args.error();
+    return (this->*op->run)(*args);
 }
 
-Result<std::string> HostOperations::set_close_guard(const boost::json::object& args)
+Result<std::string> HostOperations::ready(const Args&)
 {
-    const auto ask = bool_arg(args, "ask");
-    if (!ask) return fail("set_close_guard needs ask: true or false");
+    if (on_page_ready) on_page_ready();
+    return std::string("null");
+}
+
+Result<std::string> HostOperations::minimize(const Args&)
+{
+    gtk_window_iconify(window_.window());
+    return std::string("null");
+}
+
+Result<std::string> HostOperations::toggle_maximize(const Args&)
+{
+    GtkWindow* w = window_.window();
+    gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w);
+    return std::string("null");
+}
+
+// Saves window.json on the way; unconfirmed while downloads run, it asks the page instead.
+Result<std::string> HostOperations::close(const Args& args)
+{
+    const auto confirmed = args.flag("confirmed", false);
+    if (!confirmed) return confirmed.error();
+    window_.close(*confirmed);
+    return std::string("null");
+}
+
+Result<std::string> HostOperations::is_maximized(const Args&)
+{
+    return std::string(gtk_window_is_maximized(window_.window()) ? "true" : "false");
+}
+
+Result<std::string> HostOperations::app_version(const Args&)
+{
+    return json_string(kVersion);
+}
+
+// Always granted here: notifications go through the session's service.
+Result<std::string> HostOperations::notification_permission(const Args&)
+{
+    return std::string("true");
+}
+
+Result<std::string> HostOperations::request_notification_permission(const Args&)
+{
+    return json_string("granted");
+}
+
+Result<std::string> HostOperations::input_ready(const Args&)
+{
+    trace_mark("ready");
+    return std::string("null");
+}
+
+Result<std::string> HostOperations::set_close_guard(const Args& args)
+{
+    const auto ask = args.flag("ask");
+    if (!ask) return ask.error();
     window_.set_close_guard(*ask);
     return std::string("null");
 }
 
-Result<std::string> HostOperations::start_drag()
+Result<std::string> HostOperations::start_drag(const Args&)
 {
     if (!button_down_) return fail("no button is held");
     gtk_window_begin_move_drag(window_.window(), static_cast<int>(button_), x_root_, y_root_, time_);
     return std::string("null");
 }
 
-Result<std::string> HostOperations::pick_folder(const boost::json::object& args)
+Result<std::string> HostOperations::pick_folder(const Args& args)
 {
     // Titled by the page, in its language: what is being chosen.
-    const std::string title = text_arg(args, "title");
+    const auto title_given = args.text("title", "");
+    const auto start_given = args.text("start", "");
+    if (!title_given) return title_given.error();
+    if (!start_given) return start_given.error();
+    const std::string& title = *title_given;
+    const std::string& start = *start_given;
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), window_.window(),
                                                                 GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
     // Opens where the current save folder is, when it still exists.
-    const std::string start = text_arg(args, "start");
     if (!start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
     }
@@ -106,19 +153,25 @@ Result<std::string> HostOperations::pick_folder(const boost::json::object& args)
     return answer;
 }
 
-Result<std::string> HostOperations::notify(const boost::json::object& args)
+Result<std::string> HostOperations::notify(const Args& args)
 {
+    const auto title = args.text("title");
+    const auto body = args.text("body", "");
+    if (!title) return title.error();
+    if (!body) return body.error();
     // Sent through the session's notification service; without one it is simply not seen.
-    GNotification* n = g_notification_new(text_arg(args, "title").c_str());
-    g_notification_set_body(n, text_arg(args, "body").c_str());
+    GNotification* n = g_notification_new(title->c_str());
+    g_notification_set_body(n, body->c_str());
     g_application_send_notification(app_, nullptr, n);
     g_object_unref(n);
     return std::string("null");
 }
 
-Result<std::string> HostOperations::open_url(const boost::json::object& args)
+Result<std::string> HostOperations::open_url(const Args& args)
 {
-    const std::string url = text_arg(args, "url");
+    const auto given = args.text("url");
+    if (!given) return given.error();
+    const std::string& url = *given;
     // GIO hands any scheme on to its handler: only web addresses are opened.
     if (!url.starts_with("https://") && !url.starts_with("http://")) return fail("only http and https addresses are opened");
     GError* error = nullptr;

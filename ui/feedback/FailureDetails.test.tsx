@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { FailureDetails } from './FailureDetails';
 
 const RAW = 'ERROR: [youtube] abc: HTTP Error 403: Forbidden\n  at line two, a long-winded line that goes on';

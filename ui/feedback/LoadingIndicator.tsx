@@ -1,4 +1,4 @@
-import { WAVY_CIRCLE } from '../theme/wavy';
+import { WAVY_CIRCLE } from './wavy';
 import './LoadingIndicator.css';
 
 export interface LoadingIndicatorProps {

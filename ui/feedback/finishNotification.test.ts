@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { notifyFinished } from './finishNotification';
 
 const fakeHost = vi.hoisted(() => ({

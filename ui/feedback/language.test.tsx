@@ -3,7 +3,7 @@ import { memo, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import en from '../i18n/en.json';
 import vi from '../i18n/vi.json';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { ConfirmDialog } from './ConfirmDialog';
 import { SideSheet } from './SideSheet';
 import { ToastStack } from './ToastStack';

@@ -3,7 +3,7 @@ import { Dialog } from '../feedback/Dialog';
 import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { Button } from '../kit/Button';
-import { aboutToShortcuts, setAboutOpen, useFrameStore } from './useFrameStore';
+import { aboutToShortcuts, setAboutOpen, useFrameStore } from '../stores/useFrameStore';
 import { kAppName } from './useWindowTitle';
 import './AboutDialog.css';
 

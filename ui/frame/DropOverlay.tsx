@@ -1,8 +1,8 @@
 import { MousePointerClick } from 'lucide-react';
 import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
-import { WAVY_CIRCLE } from '../theme/wavy';
-import { useFrameStore } from './useFrameStore';
+import { WAVY_CIRCLE } from '../feedback/wavy';
+import { useFrameStore } from '../stores/useFrameStore';
 import './DropOverlay.css';
 
 /** Shown while text is dragged over the window; the pointer goes through to the window. */

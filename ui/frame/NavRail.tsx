@@ -4,7 +4,7 @@ import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { cx } from '../kit/cx';
 import { useActivity } from './useActivity';
-import { setAboutOpen, showPage, useFrameStore, type Page } from './useFrameStore';
+import { setAboutOpen, showPage, useFrameStore, type Page } from '../stores/useFrameStore';
 import './NavRail.css';
 
 interface NavItemProps {

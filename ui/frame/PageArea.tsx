@@ -3,8 +3,8 @@ import { useLanguage } from '../i18n/useLanguage';
 import { DownloadPage } from '../pages/download/DownloadPage';
 import { HistoryPage } from '../pages/history/HistoryPage';
 import { SettingsPage } from '../pages/settings/SettingsPage';
-import { WAVY_CIRCLE } from '../theme/wavy';
-import { useFrameStore } from './useFrameStore';
+import { WAVY_CIRCLE } from '../feedback/wavy';
+import { useFrameStore } from '../stores/useFrameStore';
 import './PageArea.css';
 
 /** How long the decoration stays still after the last key, wheel turn or scroll. */

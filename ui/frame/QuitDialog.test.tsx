@@ -4,7 +4,7 @@ import en from '../i18n/en.json';
 import vi_ from '../i18n/vi.json';
 import { loadUnfinished, UNFINISHED_KEY } from '../stores/unfinishedLinks';
 import { queue, useQueueStore, type QueueItem } from '../stores/useQueueStore';
-import { DEFAULT_SETTINGS, useSettingsStore } from '../stores/useSettingsStore';
+import { DEFAULT_SETTINGS, useSettingsStore } from '../settings/useSettingsStore';
 import { queueItem } from '../test/queueItem';
 import { QuitDialog, quitTitle } from './QuitDialog';
 

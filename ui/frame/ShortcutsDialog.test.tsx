@@ -2,9 +2,9 @@ import { cleanup, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import en from '../i18n/en.json';
 import vi from '../i18n/vi.json';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { ShortcutsDialog } from './ShortcutsDialog';
-import { useFrameStore } from './useFrameStore';
+import { useFrameStore } from '../stores/useFrameStore';
 
 describe('the shortcut list', () => {
   beforeEach(() => {

@@ -4,7 +4,7 @@ import { Dialog } from '../feedback/Dialog';
 import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { Button } from '../kit/Button';
-import { setShortcutsOpen, useFrameStore } from './useFrameStore';
+import { setShortcutsOpen, useFrameStore } from '../stores/useFrameStore';
 import './ShortcutsDialog.css';
 
 /**

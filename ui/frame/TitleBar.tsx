@@ -5,7 +5,7 @@ import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { cx } from '../kit/cx';
 import { Tooltip } from '../kit/Tooltip';
-import { WAVY_CIRCLE } from '../theme/wavy';
+import { WAVY_CIRCLE } from '../feedback/wavy';
 import { useActivity } from './useActivity';
 import { useMaximized } from './useMaximized';
 import { kAppName } from './useWindowTitle';
@@ -40,7 +40,7 @@ function WindowButton({
 }: {
   label: string;
   icon: ReactNode;
-  onClick: () => Promise<void>;
+  onClick: () => Promise<unknown>;
   close?: boolean;
 }) {
   return (

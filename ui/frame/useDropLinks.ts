@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { extractLinks } from '../lib/links';
 import { handOverText } from '../stores/useInputStore';
-import { dragEnded, dragEntered, dragLeft } from './useFrameStore';
+import { dragEnded, dragEntered, dragLeft } from '../stores/useFrameStore';
 
 /** Dragged text or links; files alone are not taken. */
 function acceptable(e: DragEvent): boolean {

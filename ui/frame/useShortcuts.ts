@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
-import { invoke } from '../bridge';
+import { readClipboardText } from '../bridge';
 import { handOverText, requestInputFocus } from '../stores/useInputStore';
-import { setShortcutsOpen, showPage } from './useFrameStore';
+import { setShortcutsOpen, showPage } from '../stores/useFrameStore';
 
 /** Whether a key event comes from a place where keys type text. */
 export function isTyping(target: EventTarget | null): boolean {
@@ -10,22 +10,9 @@ export function isTyping(target: EventTarget | null): boolean {
   return target.isContentEditable || target.closest('[contenteditable]:not([contenteditable="false"])') !== null;
 }
 
-/** The clipboard's text: the backend's reading, else the web view's own, else nothing. */
-export async function readClipboardText(): Promise<string> {
-  try {
-    return (await invoke('read_clipboard')) ?? '';
-  } catch {
-    try {
-      return await navigator.clipboard.readText();
-    } catch {
-      return '';
-    }
-  }
-}
-
 /** Ctrl+V outside a text field: the clipboard goes to the download input; an empty one does nothing. */
 async function pasteAnywhere(): Promise<void> {
-  const text = String(await readClipboardText()).trim();
+  const text = (await readClipboardText()).trim();
   if (text !== '') handOverText(text);
 }
 

@@ -1,9 +1,9 @@
 import { useEffect, useRef } from 'react';
 import { appVersion, invoke, isDeskHost, listen, reportInputReady } from '../bridge';
 import { queue } from '../stores/useQueueStore';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { onToolProgress, refreshTools, updateCheck } from '../stores/useToolStore';
-import { setVersion } from './useFrameStore';
+import { setVersion } from '../stores/useFrameStore';
 
 /** Fills in the save folder when none is set; a failure leaves it empty. */
 async function fillDefaultOutDir(): Promise<void> {

@@ -131,7 +131,7 @@ describe('language', () => {
 
   it('t and tr speak the chosen language, falling back to English', async () => {
     vitest.resetModules();
-    const { useSettingsStore } = await import('../stores/useSettingsStore');
+    const { useSettingsStore } = await import('../settings/useSettingsStore');
     const { t, tr } = await import('./t');
     useSettingsStore.getState().set({ lang: 'vi' });
     expect(t('tool.missing')).toBe('Chưa cài');

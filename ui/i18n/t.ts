@@ -1,6 +1,6 @@
 import en from './en.json';
 import vi from './vi.json';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { failureText } from '../lib/failureText';
 
 export type Dict = Record<string, string>;

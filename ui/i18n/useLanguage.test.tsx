@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { memo } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { t } from './t';
 import { useDocumentLanguage, useLanguage } from './useLanguage';
 

@@ -1,5 +1,5 @@
 import { useEffect, useSyncExternalStore } from 'react';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { currentLanguage, type Language } from './t';
 
 /** One listener for the whole page: the web view's preferred languages changed. */

@@ -1,9 +1,10 @@
 import { Check, ChevronDown } from 'lucide-react';
-import { useCallback, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useCallback, useId, useRef, useState, type KeyboardEvent, type ReactNode, type Ref } from 'react';
 import { createPortal } from 'react-dom';
 import { cx } from './cx';
 import { placeSelectList, type ListPlacement } from './selectPlacement';
 import { useDismiss } from './useDismiss';
+import { useListHighlight } from './useListHighlight';
 import './SelectMenu.css';
 
 export type SelectOption<T> = { value: T; label: string; icon?: ReactNode };
@@ -17,6 +18,9 @@ export type SelectMenuProps<T> = {
   id?: string;
 };
 
+/** Keys that open a closed list. */
+const kOpenKeys = ['ArrowDown', 'ArrowUp', 'Enter', ' '];
+
 /**
  * A field showing the chosen option that opens a floating list. Focus stays on the field; the
  * highlighted option is announced through aria-activedescendant.
@@ -28,11 +32,9 @@ export function SelectMenu<T>({ value, options, onChange, label, id }: SelectMen
   const fieldRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLUListElement>(null);
   const [placement, setPlacement] = useState<ListPlacement | null>(null);
-  const [active, setActive] = useState(0);
-  // Keyboard moves and opening bring the highlight into view; hovering must not scroll the list.
-  const reveal = useRef(false);
-
   const open = placement !== null;
+  const highlight = useListHighlight(listRef, open);
+
   const chosenIndex = options.findIndex((o) => o.value === value);
   const chosen = options[chosenIndex];
   const n = options.length;
@@ -44,8 +46,7 @@ export function SelectMenu<T>({ value, options, onChange, label, id }: SelectMen
   const openList = () => {
     const field = fieldRef.current;
     if (!field || n === 0) return;
-    setActive(Math.max(chosenIndex, 0));
-    reveal.current = true;
+    highlight.move(Math.max(chosenIndex, 0));
     setPlacement(placeSelectList(field.getBoundingClientRect(), n, window.innerHeight));
   };
 
@@ -56,57 +57,26 @@ export function SelectMenu<T>({ value, options, onChange, label, id }: SelectMen
     if (option && option.value !== value) onChange(option.value);
   };
 
-  const move = (to: number) => {
-    reveal.current = true;
-    setActive(to);
-  };
-
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     if (!open) {
-      if (e.key === 'ArrowDown' || e.key === 'ArrowUp' || e.key === 'Enter' || e.key === ' ') {
+      if (kOpenKeys.includes(e.key)) {
         e.preventDefault();
         openList();
       }
       return;
     }
-    switch (e.key) {
-      case 'ArrowDown':
-        move((active + 1) % n);
-        break;
-      case 'ArrowUp':
-        move((active - 1 + n) % n);
-        break;
-      case 'Home':
-        move(0);
-        break;
-      case 'End':
-        move(n - 1);
-        break;
-      case 'Enter':
-      case ' ':
-        choose(active);
-        break;
-      case 'Tab':
-        close();
-        return;
-      default:
-        return;
+    const to = highlightTarget(e.key, highlight.active, n);
+    if (to !== undefined) {
+      highlight.move(to);
+    } else if (e.key === 'Enter' || e.key === ' ') {
+      choose(highlight.active);
+    } else {
+      // Tab closes the list and still moves the focus on.
+      if (e.key === 'Tab') close();
+      return;
     }
     e.preventDefault();
   };
-
-  useLayoutEffect(() => {
-    const list = listRef.current;
-    const item = list?.children[active] as HTMLElement | undefined;
-    if (!open || !reveal.current || !list || !item) return;
-    reveal.current = false;
-    const pad = 8;
-    if (item.offsetTop - pad < list.scrollTop) {
-      list.scrollTop = item.offsetTop - pad;
-    } else if (item.offsetTop + item.offsetHeight + pad > list.scrollTop + list.clientHeight) {
-      list.scrollTop = item.offsetTop + item.offsetHeight + pad - list.clientHeight;
-    }
-  }, [open, active]);
 
   return (
     <>
@@ -119,7 +89,7 @@ export function SelectMenu<T>({ value, options, onChange, label, id }: SelectMen
         aria-haspopup="listbox"
         aria-expanded={open}
         aria-controls={open ? listId : undefined}
-        aria-activedescendant={open ? optionId(active) : undefined}
+        aria-activedescendant={open ? optionId(highlight.active) : undefined}
         className={cx('select', open && 'select--open', 'interactive')}
         onClick={() => (open ? close() : openList())}
         onKeyDown={onKeyDown}
@@ -131,35 +101,94 @@ export function SelectMenu<T>({ value, options, onChange, label, id }: SelectMen
       </div>
       {placement &&
         createPortal(
-          <ul
+          <OptionList
             ref={listRef}
             id={listId}
-            role="listbox"
-            aria-label={label}
-            tabIndex={-1}
-            className="select__list"
-            style={placement}
-            // Pressing in the list must not take the focus from the field.
-            onMouseDown={(e) => e.preventDefault()}
-          >
-            {options.map((o, i) => (
-              <li
-                key={i}
-                id={optionId(i)}
-                role="option"
-                aria-selected={i === chosenIndex}
-                className={cx('select__option', i === active && 'select__option--active')}
-                onPointerMove={() => setActive(i)}
-                onClick={() => choose(i)}
-              >
-                {o.icon && <span className="select__icon">{o.icon}</span>}
-                <span className="select__label">{o.label}</span>
-                {i === chosenIndex && <Check className="select__tick" aria-hidden="true" />}
-              </li>
-            ))}
-          </ul>,
+            label={label}
+            placement={placement}
+            options={options}
+            optionId={optionId}
+            chosenIndex={chosenIndex}
+            active={highlight.active}
+            onHover={highlight.hover}
+            onChoose={choose}
+          />,
           document.body,
         )}
     </>
+  );
+}
+
+/** Where a navigation key moves the highlight from `active` in a list of `n`, wrapping; undefined for other keys. */
+function highlightTarget(key: string, active: number, n: number): number | undefined {
+  switch (key) {
+    case 'ArrowDown':
+      return (active + 1) % n;
+    case 'ArrowUp':
+      return (active - 1 + n) % n;
+    case 'Home':
+      return 0;
+    case 'End':
+      return n - 1;
+    default:
+      return undefined;
+  }
+}
+
+type OptionListProps<T> = {
+  ref: Ref<HTMLUListElement>;
+  id: string;
+  label: string;
+  placement: ListPlacement;
+  options: readonly SelectOption<T>[];
+  optionId: (i: number) => string;
+  chosenIndex: number;
+  /** The highlighted option. */
+  active: number;
+  onHover: (i: number) => void;
+  onChoose: (i: number) => void;
+};
+
+/** The open list: the options, the chosen one ticked and the highlighted one marked. */
+function OptionList<T>({
+  ref,
+  id,
+  label,
+  placement,
+  options,
+  optionId,
+  chosenIndex,
+  active,
+  onHover,
+  onChoose,
+}: OptionListProps<T>) {
+  return (
+    <ul
+      ref={ref}
+      id={id}
+      role="listbox"
+      aria-label={label}
+      tabIndex={-1}
+      className="select__list"
+      style={placement}
+      // Pressing in the list must not take the focus from the field.
+      onMouseDown={(e) => e.preventDefault()}
+    >
+      {options.map((o, i) => (
+        <li
+          key={i}
+          id={optionId(i)}
+          role="option"
+          aria-selected={i === chosenIndex}
+          className={cx('select__option', i === active && 'select__option--active')}
+          onPointerMove={() => onHover(i)}
+          onClick={() => onChoose(i)}
+        >
+          {o.icon && <span className="select__icon">{o.icon}</span>}
+          <span className="select__label">{o.label}</span>
+          {i === chosenIndex && <Check className="select__tick" aria-hidden="true" />}
+        </li>
+      ))}
+    </ul>
   );
 }

@@ -45,6 +45,15 @@ export function extractLinks(text: string): string[] {
   return [...seen];
 }
 
+/**
+ * Text arriving whole (a drop, the Paste button, a hand-over) as the download input keeps it: two
+ * or more links one per line, which the input shows as a list; anything else as it is.
+ */
+export function asInputText(text: string): string {
+  const links = extractLinks(text);
+  return links.length >= 2 ? links.join('\n') : text;
+}
+
 /** The text as a link; null when it is not one. */
 function parseLink(text: string): URL | null {
   try {

@@ -1,16 +1,17 @@
 import { Download, FolderOpen, Link, RotateCcw, Search, Trash2, X } from 'lucide-react';
 import { useState } from 'react';
+import { qualityLabel } from '../i18n/qualityLabel';
 import { t } from '../i18n/t';
 import { Button, type ButtonVariant } from '../kit/Button';
 import { IconButton, type IconButtonTone } from '../kit/IconButton';
 import { SelectMenu } from '../kit/SelectMenu';
 import { Switch } from '../kit/Switch';
 import { TextField } from '../kit/TextField';
-import { useSettingsStore, type Settings } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
+import { QUALITIES, type Quality } from '../wire';
 
 const VARIANTS: ButtonVariant[] = ['filled', 'tonal', 'outlined', 'text', 'error', 'errorTonal', 'success'];
 const TONES: IconButtonTone[] = ['standard', 'tonal', 'filled', 'danger'];
-const QUALITIES: Settings['quality'][] = ['best', '320', '256', '192', '128'];
 
 /** Buttons, icon buttons, switch, select menu and text fields in their variants and states. */
 export function ControlsDemo() {
@@ -54,11 +55,11 @@ export function ControlsDemo() {
         <span>{t('set.notify')}</span>
       </div>
       <div className="showcase-row">
-        <SelectMenu<Settings['quality']>
+        <SelectMenu<Quality>
           label={t('dl.quality')}
           value={s.quality}
           onChange={(quality) => set({ quality })}
-          options={QUALITIES.map((q) => ({ value: q, label: q === 'best' ? t('q.best') : `${q} kbps` }))}
+          options={QUALITIES.map((q) => ({ value: q, label: qualityLabel(q) }))}
         />
       </div>
       <div className="showcase-grid">

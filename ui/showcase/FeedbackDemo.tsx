@@ -6,13 +6,13 @@ import { LoadingIndicator } from '../feedback/LoadingIndicator';
 import { ProgressBar } from '../feedback/ProgressBar';
 import { SideSheet } from '../feedback/SideSheet';
 import { toast } from '../feedback/useToastStore';
+import { qualityLabel } from '../i18n/qualityLabel';
 import { t } from '../i18n/t';
 import { Button } from '../kit/Button';
 import { SelectMenu } from '../kit/SelectMenu';
 import { TextField } from '../kit/TextField';
-import { useSettingsStore, type Settings } from '../stores/useSettingsStore';
-
-const QUALITIES: Settings['quality'][] = ['best', '320', '256', '192', '128'];
+import { useSettingsStore } from '../settings/useSettingsStore';
+import { QUALITIES, type Quality } from '../wire';
 
 /** Toasts, dialogs, the side sheet, progress and loading, each started by a button. */
 export function FeedbackDemo() {
@@ -114,11 +114,11 @@ export function FeedbackDemo() {
       >
         <ProgressBar value={0} indeterminate label={t('pl.loading')} />
         <p>{t('pl.loading')}</p>
-        <SelectMenu<Settings['quality']>
+        <SelectMenu<Quality>
           label={t('set.quality')}
           value={quality}
           onChange={(q) => set({ quality: q })}
-          options={QUALITIES.map((q) => ({ value: q, label: q === 'best' ? t('q.best') : `${q} kbps` }))}
+          options={QUALITIES.map((q) => ({ value: q, label: qualityLabel(q) }))}
         />
       </SideSheet>
     </section>

@@ -4,7 +4,7 @@ import { t } from '../i18n/t';
 import { useDocumentLanguage } from '../i18n/useLanguage';
 import { ChoiceChips } from '../kit/ChoiceChips';
 import { SegmentedButtons } from '../kit/SegmentedButtons';
-import { useSettingsStore, type Settings } from '../stores/useSettingsStore';
+import { useSettingsStore, type Settings } from '../settings/useSettingsStore';
 import { FONTS, fontLabel } from '../theme/fonts';
 import { SEED_PALETTE, swatchLabelKey } from '../theme/palette';
 import { useThemeEffects } from '../theme/useThemeEffects';

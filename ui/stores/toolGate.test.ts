@@ -3,7 +3,7 @@ import { useToastStore } from '../feedback/useToastStore';
 import type { ToolProgress, ToolStatus } from '../wire';
 import { toolGate } from './toolGate';
 import { onToolProgress, useToolStore } from './useToolStore';
-import { useSettingsStore } from './useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 
 const toasts = () => useToastStore.getState().toasts.map((x) => ({ type: x.type, text: x.text }));
 

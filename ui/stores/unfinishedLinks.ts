@@ -1,6 +1,6 @@
 import type { StorageValue } from 'zustand/middleware';
-import type { Quality, Source, TrackInfo } from '../wire';
-import { guardedStorage } from './guardedStorage';
+import { QUALITIES, type Quality, type Source, type TrackInfo } from '../wire';
+import { guardedStorage } from '../settings/guardedStorage';
 import { isActiveStage, type QueueState } from './useQueueStore';
 
 /**
@@ -21,7 +21,6 @@ const VERSION = 1;
 
 type Stored = { links: UnfinishedLink[] };
 
-const kQualities: readonly unknown[] = ['best', '320', '256', '192', '128'] satisfies Quality[];
 const kSources: readonly unknown[] = ['youtube', 'tiktok', 'spotify', 'other'] satisfies Source[];
 const kInfoTexts = ['url', 'title', 'artist', 'album', 'year', 'thumbnail'] as const;
 
@@ -42,7 +41,7 @@ function isLink(v: unknown): v is UnfinishedLink {
     isRecord(v) &&
     typeof v.url === 'string' &&
     v.url !== '' &&
-    kQualities.includes(v.quality) &&
+    (QUALITIES as readonly unknown[]).includes(v.quality) &&
     (v.info === null || isTrackInfo(v.info)) &&
     typeof v.edited === 'boolean'
   );

@@ -1,7 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import type { Quality, Source } from '../wire';
-import { guardedStorage } from './guardedStorage';
+import { guardedStorage } from '../settings/guardedStorage';
 
 /** One saved file. Field names are also the stored keys. */
 export interface HistoryEntry {

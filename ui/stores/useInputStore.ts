@@ -1,21 +1,30 @@
 import { create } from 'zustand';
+import { showPage } from './useFrameStore';
+import { asInputText } from '../lib/links';
 
 /**
- * The download input's hand-over: text pasted or dropped anywhere in the window, and focus
- * requests (Ctrl+K, "/"). The download page watches both counters; the frame switches to the
- * download page when `textSeq` changes.
+ * The download input: its draft text, kept here so it outlives the page's components, and focus
+ * requests (Ctrl+K, "/") as a counter the input watches.
  */
-interface InputHandOver {
+interface InputState {
   text: string;
-  textSeq: number;
   focusSeq: number;
 }
 
-export const useInputStore = create<InputHandOver>()(() => ({ text: '', textSeq: 0, focusSeq: 0 }));
+export const useInputStore = create<InputState>()(() => ({ text: '', focusSeq: 0 }));
 
-/** Puts a text into the download input (it replaces the input's content when it is not empty). */
+/** What the user typed or chose: the input's text as it is. */
+export function setInputText(text: string): void {
+  useInputStore.setState({ text });
+}
+
+/**
+ * Text pasted or dropped anywhere in the window: it replaces the input's text (two or more links
+ * become a list) and the download page shows. An empty text leaves the input as it is.
+ */
 export function handOverText(text: string): void {
-  useInputStore.setState((s) => ({ text, textSeq: s.textSeq + 1 }));
+  if (text !== '') setInputText(asInputText(text));
+  showPage('download');
 }
 
 /** Focuses the download input and selects its content. */

@@ -10,7 +10,7 @@ import {
   useQueueStore,
   type QueueItem,
 } from './useQueueStore';
-import { useSettingsStore } from './useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 
 /** The desktop host as the queue sees it: every call recorded, every command answering at once. */
 const fakeBridge = vi.hoisted(() => ({

@@ -15,7 +15,7 @@ import type {
   TrackInfo,
 } from '../wire';
 import { useHistoryStore } from './useHistoryStore';
-import { useSettingsStore } from './useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { failureText } from '../lib/failureText';
 
 export type Stage = 'queued' | ActiveStage | FinishedStage;

@@ -1,8 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { runAction, useToastStore } from '../feedback/useToastStore';
 import type { ToolStatus, UpdateInfo } from '../wire';
-import { useSettingsStore } from './useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { dismissToolFailure, installTools, onToolProgress, updateCheck, useToolStore } from './useToolStore';
+import { deferred } from '../test/deferred';
 
 /** The desktop host as the tool store sees it: each command answers through `answers`, every call recorded. */
 const fakeBridge = vi.hoisted(() => ({ invoke: vi.fn<(name: string) => Promise<unknown>>() }));
@@ -12,16 +13,6 @@ let answers: Record<string, () => unknown>;
 const sent = () => fakeBridge.invoke.mock.calls.map(([name]) => name);
 const toasts = () => useToastStore.getState().toasts.map((x) => ({ type: x.type, text: x.text }));
 const settle = () => new Promise((r) => setTimeout(r, 0));
-
-function deferred<T>() {
-  let resolve!: (v: T) => void;
-  let reject!: (e: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 const ALL: ToolStatus = { ytdlp: '2025.06.30', ffmpeg: '7.1', deno: '2.4.0' };
 const OLD: UpdateInfo = { current: '2025.01.15', latest: '2025.06.30', outdated: true };

@@ -1,7 +1,7 @@
 import { Hct, MaterialDynamicColors, SchemeExpressive } from '@material/material-color-utilities';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { applyColorScheme, kSchemeCacheKey, schemeVariables } from './colorScheme';
-import { installFakeMatchMedia, removeFakeMatchMedia } from './fakeMatchMedia';
+import { installFakeMatchMedia, removeFakeMatchMedia } from '../test/fakeMatchMedia';
 
 // Variable role → the library's dynamic colour, written out here to guard the mapping.
 const ROLE_SOURCES = {

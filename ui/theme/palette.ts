@@ -1,4 +1,4 @@
-import { DEFAULT_SETTINGS } from '../stores/useSettingsStore';
+import { DEFAULT_SETTINGS } from '../settings/useSettingsStore';
 
 export interface Swatch {
   hex: string;

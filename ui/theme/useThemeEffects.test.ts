@@ -1,8 +1,8 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, expect, it } from 'vitest';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { schemeVariables } from './colorScheme';
-import { installFakeMatchMedia, removeFakeMatchMedia } from './fakeMatchMedia';
+import { installFakeMatchMedia, removeFakeMatchMedia } from '../test/fakeMatchMedia';
 import { useThemeEffects } from './useThemeEffects';
 
 const root = document.documentElement;

@@ -1,5 +1,5 @@
 import { useLayoutEffect } from 'react';
-import { useSettingsStore } from '../stores/useSettingsStore';
+import { useSettingsStore } from '../settings/useSettingsStore';
 import { applyColorScheme, DARK_QUERY } from './colorScheme';
 import { applyFont } from './fonts';
 

@@ -72,6 +72,26 @@ Result<std::string> Args::text(std::string_view key) const
     return std::string(v->as_string());
 }
 
+Result<std::string> Args::text(std::string_view key, std::string_view absent) const
+{
+    if (!object_.contains(key)) return std::string(absent);
+    return text(key);
+}
+
+Result<bool> Args::flag(std::string_view key) const
+{
+    const auto* v = object_.if_contains(key);
+    if (v == nullptr) return missing(key);
+    if (!v->is_bool()) return invalid(key, "expected a boolean, found " + std::string(json_kind(*v)));
+    return v->as_bool();
+}
+
+Result<bool> Args::flag(std::string_view key, bool absent) const
+{
+    if (!object_.contains(key)) return absent;
+    return flag(key);
+}
+
 Result<std::string> Args::path(std::string_view key) const
 {
     auto p = text(key);

@@ -17,6 +17,11 @@ public:
     static Result<Args> parse(std::string_view command, std::string_view json_text);
 
     [[nodiscard]] Result<std::string> text(std::string_view key) const;
+    // The text under `key`, or `absent` when the key is not there; any other kind is refused.
+    [[nodiscard]] Result<std::string> text(std::string_view key, std::string_view absent) const;
+    [[nodiscard]] Result<bool> flag(std::string_view key) const;
+    // The boolean under `key`, or `absent` when the key is not there; any other kind is refused.
+    [[nodiscard]] Result<bool> flag(std::string_view key, bool absent) const;
     // A text naming a file or folder. A NUL character is refused: the file system would end the path
     // there, so "/x/a.txt\0.mp3" would act on "/x/a.txt".
     [[nodiscard]] Result<std::string> path(std::string_view key) const;

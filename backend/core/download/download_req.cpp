@@ -4,8 +4,7 @@
 
 #include <boost/json/object.hpp>
 
-#include <algorithm>
-#include <initializer_list>
+#include <cstddef>
 
 namespace tunelift {
 namespace {
@@ -30,12 +29,17 @@ public:
         if (out.find('\0') != std::string::npos) return fail("`" + std::string(key) + "` must not contain a NUL character");
         return {};
     }
-    // A text that must be one of `choices` (the values the interface offers).
-    Result<void> choice(std::string_view key, std::string& out, bool required, std::initializer_list<std::string_view> choices,
-                        std::string_view described)
+    // A text that must be one of `table`'s (the values the interface offers). An optional choice may
+    // also be empty, which leaves `out` at its default as an absent key does.
+    template <class E, std::size_t N>
+    Result<void> choice(std::string_view key, E& out, bool required, const TextOf<E> (&table)[N])
     {
-        if (auto r = text(key, out, required); !r) return r;
-        if (std::ranges::find(choices, out) == choices.end()) return fail("`" + std::string(key) + "` must be " + std::string(described));
+        std::string given;
+        if (auto r = text(key, given, required); !r) return r;
+        if (!required && given.empty()) return {};
+        const auto value = from_text(table, given);
+        if (!value) return fail("`" + std::string(key) + "` must be " + listed(table, required));
+        out = *value;
         return {};
     }
     Result<void> flag(std::string_view key, bool& out, bool required)
@@ -48,6 +52,17 @@ public:
     }
 
 private:
+    // The table's texts quoted, in order: `"a", "b" or "c"`, or `"a", "b", "c" or empty`.
+    template <class E, std::size_t N>
+    static std::string listed(const TextOf<E> (&table)[N], bool required)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < N; ++i) {
+            if (i > 0) out += required && i + 1 == N ? " or " : ", ";
+            out += "\"" + std::string(table[i].text) + "\"";
+        }
+        return required ? out : out + " or empty";
+    }
     static Result<void> missing(std::string_view key) { return fail("missing key `" + std::string(key) + "`"); }
     static Result<void> wrong(std::string_view key, std::string_view expected, const boost::json::value& v)
     {
@@ -65,13 +80,9 @@ Result<DownloadReq> download_req_from_json(const boost::json::value& v)
     Fields f(*object);
     DownloadReq r;
     for (auto step : {f.text("id", r.id, true), f.text("url", r.url, true), f.path("out_dir", r.out_dir, true),
-                      f.choice("quality", r.quality, true, {"best", "320", "256", "192", "128"},
-                               R"("best", "320", "256", "192" or "128")"),
-                      f.flag("crop_thumb", r.crop_thumb, true), f.flag("edited", r.edited, false),
-                      f.choice("name_tpl", r.name_tpl, false, {"", "artist-title", "title", "title-artist", "artist-album-title"},
-                               R"("artist-title", "title", "title-artist", "artist-album-title" or empty)"),
-                      f.flag("artist_folder", r.artist_folder, false),
-                      f.choice("dup", r.dup, false, {"", "rename", "skip", "overwrite"}, R"("rename", "skip", "overwrite" or empty)"),
+                      f.choice("quality", r.quality, true, kQualityTexts), f.flag("crop_thumb", r.crop_thumb, true),
+                      f.flag("edited", r.edited, false), f.choice("name_tpl", r.name_tpl, false, kNameTemplateTexts),
+                      f.flag("artist_folder", r.artist_folder, false), f.choice("dup", r.dup, false, kDuplicatePolicyTexts),
                       f.text("speed_limit", r.speed_limit, false), f.text("cookies_browser", r.cookies_browser, false),
                       f.text("proxy", r.proxy, false)}) {
         if (!step) return step.error();

@@ -1,6 +1,7 @@
 #pragma once
 // DownloadReq: one download job's request, as the interface sends it under "req".
 #include "lookup/track_info.hpp"
+#include "util/text_table.hpp"
 
 #include <boost/json/value.hpp>
 
@@ -9,27 +10,51 @@
 
 namespace tunelift {
 
+// The MP3's bit rate: yt-dlp's best variable rate, or a constant rate in kbit/s.
+enum class Quality { best, kbps320, kbps256, kbps192, kbps128 };
+inline constexpr TextOf<Quality> kQualityTexts[] = {
+    {"best", Quality::best},   {"320", Quality::kbps320}, {"256", Quality::kbps256},
+    {"192", Quality::kbps192}, {"128", Quality::kbps128},
+};
+
+// How the file is named from the track's metadata (see build_file_name).
+enum class NameTemplate { artist_title, title, title_artist, artist_album_title };
+inline constexpr TextOf<NameTemplate> kNameTemplateTexts[] = {
+    {"artist-title", NameTemplate::artist_title},
+    {"title", NameTemplate::title},
+    {"title-artist", NameTemplate::title_artist},
+    {"artist-album-title", NameTemplate::artist_album_title},
+};
+
+// What placement does when the output folder already holds a file of the name (see place_file).
+enum class DuplicatePolicy { rename, skip, overwrite };
+inline constexpr TextOf<DuplicatePolicy> kDuplicatePolicyTexts[] = {
+    {"rename", DuplicatePolicy::rename}, {"skip", DuplicatePolicy::skip}, {"overwrite", DuplicatePolicy::overwrite},
+};
+
 struct DownloadReq {
     std::string id;
     std::string url;
     std::string out_dir;  // blank: the default output folder
-    std::string quality;  // "best", "320", "256", "192", "128"
+    Quality quality = Quality::best;  // sent as a text of kQualityTexts
     bool crop_thumb = false;
     std::optional<TrackInfo> info;
     bool edited = false;
-    std::string name_tpl;  // "artist-title", "title", "title-artist", "artist-album-title"; empty: the default
+    NameTemplate name_tpl = NameTemplate::artist_title;  // sent as a text of kNameTemplateTexts, or empty
     bool artist_folder = false;
-    std::string dup;  // "rename", "skip", "overwrite"; empty: as "rename"
+    DuplicatePolicy dup = DuplicatePolicy::rename;  // sent as a text of kDuplicatePolicyTexts, or empty
     std::string speed_limit;
     std::string cookies_browser;
     std::string proxy;
 };
 
 // Strict decoding: id, url, out_dir, quality and crop_thumb are required; the others default to
-// false, empty or null; only info may be null; a wrong type anywhere, an out_dir holding a NUL
-// character, and a quality, name_tpl or dup that is none of the values above, are refused (rather
-// than downloaded at another quality or under another name than asked for); unknown keys are
-// ignored. The failure is the reason alone ("missing key `crop_thumb`"); the caller names "req".
+// false, empty, null or the values above; only info may be null; a wrong type anywhere, an out_dir
+// holding a NUL character, and a quality, name_tpl or dup that is none of its table's texts (exact,
+// case included; name_tpl and dup may also be empty), are refused (rather than downloaded at another
+// quality or under another name than asked for); unknown keys are ignored. The failure is the reason
+// alone, a refused choice listing its table's texts in order ("missing key `crop_thumb`", "`dup` must
+// be "rename", "skip", "overwrite" or empty"); the caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
 
 }  // namespace tunelift

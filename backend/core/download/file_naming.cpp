@@ -117,22 +117,22 @@ std::string sanitize_file_name(std::string_view text)
     return name;
 }
 
-std::string build_file_name(const TrackInfo& track, bool spotify, std::string_view name_template)
+std::string build_file_name(const TrackInfo& track, bool spotify, NameTemplate name_template)
 {
     const std::string title(trim(track.title)), artist(trim(track.artist)), album(trim(track.album));
     std::string name;
-    if (name_template == "title") {
-        name = title;
-    } else if (name_template == "title-artist" && !artist.empty()) {
-        name = title + " - " + artist;
-    } else if (name_template == "artist-album-title") {
+    switch (name_template) {
+    case NameTemplate::artist_title: name = default_rule(title, artist, spotify); break;
+    case NameTemplate::title: name = title; break;
+    case NameTemplate::title_artist: name = artist.empty() ? default_rule(title, artist, spotify) : title + " - " + artist; break;
+    case NameTemplate::artist_album_title: {
         std::vector<std::string> parts;
         for (const auto* p : {&artist, &album, &title}) {
             if (!p->empty()) parts.push_back(*p);
         }
         name = join(parts, " - ");
-    } else {
-        name = default_rule(title, artist, spotify);
+        break;
+    }
     }
     std::string stem = sanitize_file_name(name);
     return stem.empty() ? "audio" : stem;

@@ -1,6 +1,7 @@
 #pragma once
 // The finished file's name: built from the track's metadata and the naming template, and cleaned
 // so that it is safe on every desktop and inside a yt-dlp output template.
+#include "download/download_req.hpp"
 #include "lookup/track_info.hpp"
 
 #include <string>
@@ -16,9 +17,10 @@ namespace tunelift {
 // a "_" in front. May be empty.
 [[nodiscard]] std::string sanitize_file_name(std::string_view text);
 
-// The file name stem, never empty ("audio" when nothing usable is left). Templates: "title",
-// "title-artist", "artist-album-title"; anything else is the default "artist - title" rule, which
-// for Spotify tracks first rewrites "(feat. X)" in the title as "ft. X" and drops X from the artists.
-[[nodiscard]] std::string build_file_name(const TrackInfo& track, bool spotify, std::string_view name_template);
+// The file name stem, never empty ("audio" when nothing usable is left). artist_title is the
+// "artist - title" rule, which for Spotify tracks first rewrites "(feat. X)" in the title as "ft. X"
+// and drops X from the artists, and keeps a title alone that already names the artist; title_artist
+// without an artist falls back to it; artist_album_title leaves out the empty parts.
+[[nodiscard]] std::string build_file_name(const TrackInfo& track, bool spotify, NameTemplate name_template);
 
 }  // namespace tunelift

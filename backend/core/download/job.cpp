@@ -220,7 +220,7 @@ Result<fs::path> keep_elsewhere(const fs::path& produced, const fs::path& work_d
 {
     for (const fs::path& folder : {default_output_folder(), work_dir.parent_path() / kRescueFolder}) {
         if (folder.empty()) continue;
-        if (auto placed = place_file({.produced = produced, .output_dir = folder, .dup = "rename"})) return placed->file;
+        if (auto placed = place_file({.produced = produced, .output_dir = folder, .dup = DuplicatePolicy::rename})) return placed->file;
     }
     return fail("no folder takes the file");
 }
@@ -313,11 +313,6 @@ Result<fs::path> make_job_folder(const fs::path& work_dir, std::string_view id)
     std::string pattern = (work_dir / (job_folder_prefix(id) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) return fail(std::strerror(errno));
     return fs::path(pattern);
-}
-
-bool is_final_stage(std::string_view stage)
-{
-    return stage == "done" || stage == "error" || stage == "cancelled";
 }
 
 asio::awaitable<void> start_download(JobEnv& env, DownloadReq req)

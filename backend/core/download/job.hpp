@@ -40,7 +40,4 @@ boost::asio::awaitable<void> cancel_download(JobEnv& env, std::string id);
 // Fails with the system's error text.
 [[nodiscard]] Result<std::filesystem::path> make_job_folder(const std::filesystem::path& work_dir, std::string_view id);
 
-// True for the stages that end a job.
-[[nodiscard]] bool is_final_stage(std::string_view stage);
-
 }  // namespace tunelift

@@ -100,8 +100,6 @@ Result<Placed> place_file(const PlacementRequest& request)
     fs::create_directories(folder, ec);
     if (ec) return fail("@mkdir_out|" + ec.message());
 
-    if (request.dup == "skip" && taken(folder / numbered(name, 0))) return Placed{folder / numbered(name, 0), true};
-
     fs::path source = request.produced;
     bool copied = false;  // `source` is then our partial copy, removed on failure
     auto give_up = [&](const std::string& error) -> Result<Placed> {
@@ -117,7 +115,13 @@ Result<Placed> place_file(const PlacementRequest& request)
         return {};
     };
 
-    if (request.dup == "overwrite") {
+    // A file of the name already there: skip keeps it, overwrite replaces it, rename numbers ours.
+    switch (request.dup) {
+    case DuplicatePolicy::rename: break;
+    case DuplicatePolicy::skip:
+        if (taken(folder / numbered(name, 0))) return Placed{folder / numbered(name, 0), true};
+        break;
+    case DuplicatePolicy::overwrite: {
         // The rename replaces an existing file in one step; the name never holds half a file.
         const fs::path target = folder / numbered(name, 0);
         fs::rename(source, target, ec);
@@ -128,9 +132,10 @@ Result<Placed> place_file(const PlacementRequest& request)
         if (ec) return give_up(ec.message());
         return Placed{target, false};
     }
+    }
 
-    // "rename" (and "skip" when the name was free a moment ago): the first number whose name can
-    // be claimed. Another job may claim a name between our look and our claim; the claim says so.
+    // rename (and skip when the name was free a moment ago): the first number whose name can be
+    // claimed. Another job may claim a name between our look and our claim; the claim says so.
     for (int n = 0;;) {
         const fs::path target = folder / numbered(name, n);
         const auto claim = claim_name(source, target);
@@ -141,7 +146,7 @@ Result<Placed> place_file(const PlacementRequest& request)
             continue;  // the same name, now from the copy
         }
         if (*claim == Claim::claimed) return Placed{target, false};
-        if (request.dup == "skip") {
+        if (request.dup == DuplicatePolicy::skip) {
             std::error_code ignored;
             if (copied) fs::remove(source, ignored);
             return Placed{target, true};

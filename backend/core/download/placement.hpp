@@ -1,5 +1,6 @@
 #pragma once
 // Moving a finished MP3 from its job folder into the output folder under the duplicate policy.
+#include "download/download_req.hpp"
 #include "util/result.hpp"
 
 #include <filesystem>
@@ -13,17 +14,18 @@ struct PlacementRequest {
     std::filesystem::path output_dir;  // made when missing
     bool artist_folder = false;
     std::string artist;  // the track's artist text; its first name names the sub-folder
-    std::string dup;     // "skip", "overwrite"; anything else renames
+    DuplicatePolicy dup = DuplicatePolicy::rename;
 };
 
 struct Placed {
     std::filesystem::path file;  // the final path
-    bool skipped = false;        // "skip" found the name taken: `file` is the old file, untouched
+    bool skipped = false;        // skip found the name taken: `file` is the old file, untouched
 };
 
-// Makes the target folder (again, when it vanished) and moves the file in. Under "rename" the final
-// name is claimed with a rename that refuses to replace, so jobs of this or another process that
-// finish together each keep a name of their own; "overwrite" replaces in one step. Across file
+// Makes the target folder (again, when it vanished) and moves the file in. Under rename the final
+// name (" (n)" added when taken) is claimed with a rename that refuses to replace, so jobs of this or
+// another process that finish together each keep a name of their own; skip leaves a file of the name
+// as it is; overwrite replaces it in one step. Across file
 // systems the file is first copied under a hidden temporary name beside the target, so the target
 // name never holds half a file. Fails with "@mkdir_out|{error}" when the folder cannot be made, or
 // "@save_file|{error}" when the file cannot be moved or copied into place; the produced file then stays.

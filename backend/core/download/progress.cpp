@@ -99,4 +99,9 @@ std::optional<DownloadProgress> parse_progress_line(std::string_view job_id, std
                             .message = "@m_downloading"};
 }
 
+bool is_final_stage(std::string_view stage)
+{
+    return stage == "done" || stage == "error" || stage == "cancelled";
+}
+
 }  // namespace tunelift

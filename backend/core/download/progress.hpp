@@ -43,6 +43,9 @@ struct DownloadProgress {
     bool operator==(const DownloadProgress&) const = default;
 };
 
+// True for the stages that end a job: "done", "error", "cancelled".
+[[nodiscard]] bool is_final_stage(std::string_view stage);
+
 // {"id","stage","percent","speed","eta","message","file"} in this order; percent as the shortest
 // decimal that reads back to it, file null unless set; then "recording" ({"title","channel","url"})
 // only when set; then "track" ({"title","artist","thumbnail"}) only when set.

@@ -47,9 +47,15 @@ std::string template_folder(const std::filesystem::path& job_dir)
 
 }  // namespace
 
-std::string audio_quality_value(std::string_view quality)
+std::string audio_quality_value(Quality quality)
 {
-    if (quality == "320" || quality == "256" || quality == "192" || quality == "128") return std::string(quality) + "K";
+    switch (quality) {
+    case Quality::best: return "0";
+    case Quality::kbps320: return "320K";
+    case Quality::kbps256: return "256K";
+    case Quality::kbps192: return "192K";
+    case Quality::kbps128: return "128K";
+    }
     return "0";
 }
 

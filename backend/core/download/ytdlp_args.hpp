@@ -18,8 +18,8 @@ struct Candidate {
     bool operator==(const Candidate&) const = default;
 };
 
-// "320" -> "320K" (likewise 256, 192, 128); anything else, "best" included, -> "0".
-[[nodiscard]] std::string audio_quality_value(std::string_view quality);
+// yt-dlp's --audio-quality: "320K" for kbps320 (likewise 256, 192, 128), "0" (its best) for best.
+[[nodiscard]] std::string audio_quality_value(Quality quality);
 
 // The job folder's path with "%" doubled, "/", then `stem` + ".%(ext)s", or yt-dlp's own title
 // field cut to 100 bytes ("%(title).100B.%(ext)s") without a stem.

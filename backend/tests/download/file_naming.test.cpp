@@ -9,7 +9,7 @@ struct NameCase {
     const char* title;
     const char* artist;
     const char* album = "";
-    const char* tpl = "artist-title";
+    NameTemplate tpl = NameTemplate::artist_title;
     bool spotify = false;
     const char* stem;
 };
@@ -18,15 +18,14 @@ const NameCase kNames[] = {
     {.title = "Hello", .artist = "Band", .stem = "Band - Hello"},
     {.title = "Band - Hello", .artist = "Band", .stem = "Band - Hello"},
     {.title = "band hello", .artist = "Band", .stem = "band hello"},
-    {.title = "Hello", .artist = "", .tpl = "title-artist", .stem = "Hello"},
-    {.title = "Hello", .artist = "Band", .tpl = "title-artist", .stem = "Hello - Band"},
-    {.title = "Title", .artist = "Artist", .album = "", .tpl = "artist-album-title", .stem = "Artist - Title"},
-    {.title = " T ", .artist = " A ", .album = " L ", .tpl = "artist-album-title", .stem = "A - L - T"},
-    {.title = "Hello", .artist = "Band", .tpl = "title", .stem = "Hello"},
-    {.title = "Hello", .artist = "Band", .tpl = "Title", .stem = "Band - Hello"},
+    {.title = "Hello", .artist = "", .tpl = NameTemplate::title_artist, .stem = "Hello"},
+    {.title = "Hello", .artist = "Band", .tpl = NameTemplate::title_artist, .stem = "Hello - Band"},
+    {.title = "Title", .artist = "Artist", .album = "", .tpl = NameTemplate::artist_album_title, .stem = "Artist - Title"},
+    {.title = " T ", .artist = " A ", .album = " L ", .tpl = NameTemplate::artist_album_title, .stem = "A - L - T"},
+    {.title = "Hello", .artist = "Band", .tpl = NameTemplate::title, .stem = "Hello"},
     {.title = "What? / Why: *now*", .artist = "", .stem = "What Why now"},
     {.title = "<>:|?*", .artist = "", .stem = "audio"},
-    {.title = "", .artist = "", .tpl = "artist-album-title", .stem = "audio"},
+    {.title = "", .artist = "", .tpl = NameTemplate::artist_album_title, .stem = "audio"},
     {.title = "Song (feat. B & C)", .artist = "A, B, C", .spotify = true, .stem = "A - Song ft. B & C"},
     {.title = "Song (feat. B)", .artist = "A, B", .spotify = true, .stem = "A - Song ft. B"},
     {.title = "Song (feat. B)", .artist = "B", .spotify = true, .stem = "B - Song ft. B"},
@@ -35,14 +34,15 @@ const NameCase kNames[] = {
     {.title = "Song (feat. B)", .artist = "A, B", .spotify = false, .stem = "A, B - Song (feat. B)"},
     {.title = "\u202Egnp.exe", .artist = "", .stem = "gnp.exe"},
     {.title = "\u200B\uFEFF\u2066", .artist = "", .stem = "audio"},
-    {.title = "-x", .artist = "", .tpl = "title", .stem = "_-x"},
+    {.title = "-x", .artist = "", .tpl = NameTemplate::title, .stem = "_-x"},
 };
 
 TEST(BuildFileName, Cases)
 {
     for (const auto& c : kNames) {
         const TrackInfo t{.title = c.title, .artist = c.artist, .album = c.album};
-        EXPECT_EQ(build_file_name(t, c.spotify, c.tpl), c.stem) << c.title << " / " << c.artist << " / " << c.tpl;
+        EXPECT_EQ(build_file_name(t, c.spotify, c.tpl), c.stem)
+            << c.title << " / " << c.artist << " / " << to_text(kNameTemplateTexts, c.tpl);
     }
 }
 

@@ -32,7 +32,7 @@ TEST_F(PlacementTest, RenamePolicyTakesTheFirstFreeNumber)
 {
     std::ofstream(out() / "A - B.mp3") << "old";
     std::ofstream(out() / "A - B (1).mp3") << "old";
-    const auto placed = place_file({.produced = produce("A - B.mp3"), .output_dir = out(), .dup = "rename"});
+    const auto placed = place_file({.produced = produce("A - B.mp3"), .output_dir = out(), .dup = DuplicatePolicy::rename});
     ASSERT_TRUE(placed) << placed.error().text;
     EXPECT_EQ(placed->file, out() / "A - B (2).mp3");
     EXPECT_EQ(read(placed->file), "new");
@@ -73,7 +73,7 @@ TEST_F(PlacementTest, ConcurrentPlacementsOfOneNameEachKeepTheirFile)
         std::vector<Result<Placed>> placed(kJobs, fail("not run"));
         std::vector<std::thread> threads;
         for (int i = 0; i < kJobs; ++i) {
-            threads.emplace_back([&, i] { placed[i] = place_file({.produced = produced[i], .output_dir = output, .dup = "rename"}); });
+            threads.emplace_back([&, i] { placed[i] = place_file({.produced = produced[i], .output_dir = output, .dup = DuplicatePolicy::rename}); });
         }
         for (auto& t : threads) t.join();
 
@@ -95,11 +95,11 @@ TEST_F(PlacementTest, ConcurrentPlacementsOfOneNameEachKeepTheirFile)
 TEST_F(PlacementTest, SkipLeavesTheOldFileAndOverwriteReplacesIt)
 {
     std::ofstream(out() / "T.mp3") << "old";
-    const auto skipped = place_file({.produced = produce("T.mp3"), .output_dir = out(), .dup = "skip"});
+    const auto skipped = place_file({.produced = produce("T.mp3"), .output_dir = out(), .dup = DuplicatePolicy::skip});
     EXPECT_TRUE(skipped->skipped);
     EXPECT_EQ(read(out() / "T.mp3"), "old");
 
-    const auto replaced = place_file({.produced = produce("T.mp3", "newer"), .output_dir = out(), .dup = "overwrite"});
+    const auto replaced = place_file({.produced = produce("T.mp3", "newer"), .output_dir = out(), .dup = DuplicatePolicy::overwrite});
     EXPECT_FALSE(replaced->skipped);
     EXPECT_EQ(read(out() / "T.mp3"), "newer");
     EXPECT_EQ(std::distance(fs::directory_iterator(out()), fs::directory_iterator()), 1);
@@ -107,7 +107,7 @@ TEST_F(PlacementTest, SkipLeavesTheOldFileAndOverwriteReplacesIt)
 
 TEST_F(PlacementTest, AnOutputFolderRemovedDuringTheDownloadIsMadeAgain)
 {
-    const auto placed = place_file({.produced = produce("S.mp3"), .output_dir = root / "gone" / "out", .dup = "rename"});
+    const auto placed = place_file({.produced = produce("S.mp3"), .output_dir = root / "gone" / "out", .dup = DuplicatePolicy::rename});
     ASSERT_TRUE(placed) << placed.error().text;
     EXPECT_EQ(placed->file, root / "gone" / "out" / "S.mp3");
     EXPECT_EQ(read(placed->file), "new");
@@ -124,10 +124,10 @@ TEST_F(PlacementTest, ArtistFolderFromTheFirstNameAndNoneForAnUnusableOne)
 TEST_F(PlacementTest, ANameFromTheToolIsCleanedAsOursAre)
 {
     // U+202E would show "\u202Egnp.exe.mp3" as "3pm.exe.png"; a leading dot would hide the file.
-    const auto placed = place_file({.produced = produce("\u202Egnp.exe.mp3"), .output_dir = out(), .dup = "rename"});
+    const auto placed = place_file({.produced = produce("\u202Egnp.exe.mp3"), .output_dir = out(), .dup = DuplicatePolicy::rename});
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->file.filename().string(), "gnp.exe.mp3");
-    const auto hidden = place_file({.produced = produce(".hidden.mp3"), .output_dir = out(), .dup = "rename"});
+    const auto hidden = place_file({.produced = produce(".hidden.mp3"), .output_dir = out(), .dup = DuplicatePolicy::rename});
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->file.filename().string(), "hidden.mp3");
 }

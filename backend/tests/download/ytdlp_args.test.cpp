@@ -7,15 +7,16 @@ namespace {
 
 TEST(YtdlpArgs, AudioQuality)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"best", "0"}, {"", "0"}, {"320k", "0"}, {"64", "0"}, {"320", "320K"}, {"256", "256K"}, {"192", "192K"}, {"128", "128K"},
+    const std::pair<Quality, const char*> cases[] = {
+        {Quality::best, "0"},       {Quality::kbps320, "320K"}, {Quality::kbps256, "256K"},
+        {Quality::kbps192, "192K"}, {Quality::kbps128, "128K"},
     };
-    for (const auto& [quality, value] : cases) EXPECT_EQ(audio_quality_value(quality), value) << quality;
+    for (const auto& [quality, value] : cases) EXPECT_EQ(audio_quality_value(quality), value) << to_text(kQualityTexts, quality);
 }
 
 TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
 {
-    DownloadReq req{.quality = "192", .speed_limit = " 1M ", .cookies_browser = "", .proxy = "  "};
+    DownloadReq req{.quality = Quality::kbps192, .speed_limit = " 1M ", .cookies_browser = "", .proxy = "  "};
     const auto args = base_args(req, "T");
     ASSERT_EQ(args.size(), 26u);
     EXPECT_EQ(args[6], "192K");

@@ -2,14 +2,17 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastStack } from '../../feedback/ToastStack';
 import { useToastStore } from '../../feedback/useToastStore';
+import { useFrameStore } from '../../stores/useFrameStore';
 import en from '../../i18n/en.json';
-import { handOverText, requestInputFocus, useInputStore } from '../../stores/useInputStore';
+import { handOverText, requestInputFocus } from '../../stores/useInputStore';
 import { useQueueStore } from '../../stores/useQueueStore';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import { useToolStore } from '../../stores/useToolStore';
 import type { Playlist, PlaylistEntry, TrackInfo } from '../../wire';
 import { DownloadPage } from './DownloadPage';
-import { deferred, installFakeBackend, removeFakeBackend, type FakeBackend } from './fakeBackend';
+import { deferred } from '../../test/deferred';
+import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
+import { resetStores } from '../../test/resetStores';
 
 let backend: FakeBackend;
 
@@ -65,11 +68,7 @@ function renderPage() {
 beforeEach(() => {
   vi.useFakeTimers();
   backend = installFakeBackend();
-  useQueueStore.setState(useQueueStore.getInitialState(), true);
-  useToastStore.setState(useToastStore.getInitialState(), true);
-  useInputStore.setState(useInputStore.getInitialState(), true);
-  useToolStore.setState(useToolStore.getInitialState(), true);
-  useSettingsStore.setState(useSettingsStore.getInitialState(), true);
+  resetStores();
   useSettingsStore.getState().set({ lang: 'en', clipWatch: false, parallel: 1 });
 });
 
@@ -411,8 +410,10 @@ describe('input', () => {
     renderPage();
     expect(document.activeElement).toBe(input());
 
+    useFrameStore.setState({ page: 'history' });
     act(() => handOverText('https://youtu.be/handed'));
     expect(input().value).toBe('https://youtu.be/handed');
+    expect(useFrameStore.getState().page).toBe('download');
 
     input().blur();
     act(() => requestInputFocus());

@@ -1,15 +1,17 @@
 import { useEffect, useState } from 'react';
 import { Download } from 'lucide-react';
 import { toast } from '../../feedback/useToastStore';
+import { qualityLabel } from '../../i18n/qualityLabel';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { ChoiceChips } from '../../kit/ChoiceChips';
 import { extractLinks } from '../../lib/links';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
+import { setInputText, useInputStore } from '../../stores/useInputStore';
 import { queue } from '../../stores/useQueueStore';
 import { toolGate } from '../../stores/toolGate';
-import type { PlaylistEntry, Quality } from '../../wire';
+import { QUALITIES, type PlaylistEntry, type Quality } from '../../wire';
 import { PlaylistPicker } from '../playlist/PlaylistPicker';
 import { ClipboardBanner } from './ClipboardBanner';
 import { InputArea } from './InputArea';
@@ -20,10 +22,6 @@ import { UnfinishedBanner } from './UnfinishedBanner';
 import { trackFromEntry, useLookup } from './useLookup';
 import { useClipboardOffer } from './useClipboardOffer';
 import './DownloadPage.css';
-
-const kQualities: readonly Quality[] = ['best', '320', '256', '192', '128'];
-
-const qualityLabel = (q: Quality) => (q === 'best' ? t('q.best') : `${q} kbps`);
 
 /** The quality for this page: the setting's, until the user picks another here or the setting changes. */
 function usePageQuality(): [Quality, (q: Quality) => void] {
@@ -37,12 +35,12 @@ function usePageQuality(): [Quality, (q: Quality) => void] {
 /**
  * The first page: one input for links and song names, what it stands for, the quality, the
  * "Download MP3" button and the queue. It stays mounted while other pages show, so everything
- * typed or chosen here survives a visit to them.
+ * chosen here survives a visit to them; the input's text is the input store's draft.
  */
 export function DownloadPage() {
   useLanguage();
-  const [text, setText] = useState('');
-  const lookup = useLookup(text, setText);
+  const text = useInputStore((s) => s.text);
+  const lookup = useLookup(text, setInputText);
   const [quality, setQuality] = usePageQuality();
   const [pickerOpen, setPickerOpen] = useState(false);
   const clipboard = useClipboardOffer();
@@ -93,13 +91,13 @@ export function DownloadPage() {
         </h1>
         <p className="dl-page__subtitle">{t('dl.subtitle')}</p>
       </header>
-      <InputArea text={text} onText={setText} loading={lookup.view === 'loading'} onSubmit={submit} />
+      <InputArea text={text} onText={setInputText} loading={lookup.view === 'loading'} onSubmit={submit} />
       {offer && (
         <ClipboardBanner
           link={offer.link}
           onUse={() => {
             const link = clipboard.use();
-            if (link !== null) setText(link);
+            if (link !== null) setInputText(link);
           }}
           onDismiss={clipboard.dismiss}
         />
@@ -110,7 +108,7 @@ export function DownloadPage() {
           label={t('dl.quality')}
           value={quality}
           onChange={setQuality}
-          options={kQualities.map((q) => ({ value: q, label: qualityLabel(q) }))}
+          options={QUALITIES.map((q) => ({ value: q, label: qualityLabel(q) }))}
         />
         <Button size="lg" icon={<Download size={22} />} disabled={!canAdd} onClick={addToQueue}>
           {t('dl.button')}

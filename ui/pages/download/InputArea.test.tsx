@@ -3,13 +3,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastStack } from '../../feedback/ToastStack';
 import { useToastStore } from '../../feedback/useToastStore';
 import en from '../../i18n/en.json';
-import { handOverText, useInputStore } from '../../stores/useInputStore';
+import { handOverText } from '../../stores/useInputStore';
 import { useQueueStore } from '../../stores/useQueueStore';
-import { useSettingsStore } from '../../stores/useSettingsStore';
-import { useToolStore } from '../../stores/useToolStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import { pressEnter } from '../../test/pressEnter';
 import { DownloadPage } from './DownloadPage';
-import { installFakeBackend, removeFakeBackend, type FakeBackend } from './fakeBackend';
+import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
+import { resetStores } from '../../test/resetStores';
 
 let backend: FakeBackend;
 
@@ -33,11 +33,7 @@ const queued = () => {
 beforeEach(() => {
   vi.useFakeTimers();
   backend = installFakeBackend();
-  useQueueStore.setState(useQueueStore.getInitialState(), true);
-  useToastStore.setState(useToastStore.getInitialState(), true);
-  useInputStore.setState(useInputStore.getInitialState(), true);
-  useToolStore.setState(useToolStore.getInitialState(), true);
-  useSettingsStore.setState(useSettingsStore.getInitialState(), true);
+  resetStores();
   useSettingsStore.getState().set({ lang: 'en', clipWatch: false, parallel: 1 });
   render(
     <>

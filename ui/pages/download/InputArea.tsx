@@ -1,6 +1,6 @@
 import { useEffect, useId, useMemo, useRef, useState, type ClipboardEvent } from 'react';
 import { ClipboardPaste, Search, X } from 'lucide-react';
-import { invoke } from '../../bridge';
+import { readClipboardText } from '../../bridge';
 import { LoadingIndicator } from '../../feedback/LoadingIndicator';
 import { toast } from '../../feedback/useToastStore';
 import { t } from '../../i18n/t';
@@ -8,10 +8,10 @@ import { useLanguage } from '../../i18n/useLanguage';
 import { cx } from '../../kit/cx';
 import { IconButton } from '../../kit/IconButton';
 import { TextField } from '../../kit/TextField';
-import { extractLinks, linkKind } from '../../lib/links';
+import { asInputText, extractLinks, linkKind } from '../../lib/links';
 import { useInputStore } from '../../stores/useInputStore';
 import { LinkList, LinkSummaryButton } from './LinkSummary';
-import { asInputText, linkList, pastedInto, withoutLink } from './linkList';
+import { linkList, pastedInto, withoutLink } from './linkList';
 import './InputArea.css';
 
 const kSourceChips = ['youtube', 'tiktok', 'spotify'] as const;
@@ -25,32 +25,17 @@ export interface InputAreaProps {
   onSubmit: () => void;
 }
 
-/** The clipboard's text: the backend's reading first, the web view's own as the fallback. */
-async function readClipboard(): Promise<string> {
-  try {
-    return await invoke('read_clipboard');
-  } catch {
-    return navigator.clipboard.readText();
-  }
-}
-
 /**
  * The one input of the download page with its clear and paste buttons, the site chips and the tip.
- * It takes the focus (content selected) when the page is created and on every focus request, and
- * the text of every hand-over. Several links pasted or dropped at once show as "7 links" with their
- * list (see linkList.ts); a further paste of links joins them, typing replaces them.
+ * It takes the focus (content selected) when the page is created and on every focus request. Its
+ * text is the input store's draft, so a hand-over (stores/useInputStore.ts) shows here. Several
+ * links pasted or dropped at once show as "7 links" with their list (see linkList.ts); a further
+ * paste of links joins them, typing replaces them.
  */
 export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
   useLanguage();
   const inputRef = useRef<HTMLInputElement>(null);
-  const handOver = useInputStore((s) => s.text);
-  const textSeq = useInputStore((s) => s.textSeq);
   const focusSeq = useInputStore((s) => s.focusSeq);
-
-  useEffect(() => {
-    // Only a new hand-over counts: the effect follows the counter, not the text or the callback.
-    if (textSeq > 0 && handOver !== '') onText(asInputText(handOver));
-  }, [textSeq]);
 
   // Also runs once when the page is created.
   useEffect(() => {
@@ -87,12 +72,7 @@ export function InputArea({ text, onText, loading, onSubmit }: InputAreaProps) {
   };
 
   const paste = async () => {
-    let pasted = '';
-    try {
-      pasted = (await readClipboard()).trim();
-    } catch {
-      /* neither clipboard could be read */
-    }
+    const pasted = (await readClipboardText()).trim();
     if (pasted === '') {
       toast.info(t('toast.pasteEmpty'));
       return;

@@ -4,7 +4,7 @@ import { useLanguage } from '../../i18n/useLanguage';
 import { IconButton } from '../../kit/IconButton';
 import { durationText, hasPlaylistParam } from '../../lib/links';
 import type { TrackInfo } from '../../wire';
-import { Cover } from './Cover';
+import { Cover } from '../../kit/Cover';
 import { TagEditor } from './TagEditor';
 import type { TagField } from './useLookup';
 import './PreviewCard.css';

@@ -13,7 +13,7 @@ import { baseName, linkKind } from '../../lib/links';
 import { shortLink } from '../../lib/shortLink';
 import { isActiveStage, isFinishedStage, queue, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
 import type { ChosenRecording } from '../../wire';
-import { Cover } from './Cover';
+import { Cover } from '../../kit/Cover';
 import './QueueRow.css';
 
 /** A speed or time-left text worth showing: yt-dlp writes "Unknown" when it cannot tell. */

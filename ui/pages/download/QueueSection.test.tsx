@@ -4,15 +4,16 @@ import { ToastStack } from '../../feedback/ToastStack';
 import { useToastStore } from '../../feedback/useToastStore';
 import en from '../../i18n/en.json';
 import { queue, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
-import { useSettingsStore } from '../../stores/useSettingsStore';
-import { Cover } from './Cover';
-import { installFakeBackend, removeFakeBackend, type FakeBackend } from './fakeBackend';
+import { useSettingsStore } from '../../settings/useSettingsStore';
+import { Cover } from '../../kit/Cover';
+import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
 import { QueueSection } from './QueueSection';
 import { queueItem as item } from '../../test/queueItem';
+import { resetStores } from '../../test/resetStores';
 
 // Every row draws one cover: its calls tell which rows were drawn again.
-vi.mock('./Cover', async (importOriginal) => {
-  const real = await importOriginal<typeof import('./Cover')>();
+vi.mock('../../kit/Cover', async (importOriginal) => {
+  const real = await importOriginal<typeof import('../../kit/Cover')>();
   return { Cover: vi.fn(real.Cover) };
 });
 
@@ -66,9 +67,7 @@ function renderQueue() {
 beforeEach(() => {
   vi.useFakeTimers();
   backend = installFakeBackend();
-  useQueueStore.setState(useQueueStore.getInitialState(), true);
-  useToastStore.setState(useToastStore.getInitialState(), true);
-  useSettingsStore.setState(useSettingsStore.getInitialState(), true);
+  resetStores();
   useSettingsStore.getState().set({ lang: 'en', outDir: '/home/u/Music', parallel: 2 });
 });
 

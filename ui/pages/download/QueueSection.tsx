@@ -10,7 +10,7 @@ import { Button } from '../../kit/Button';
 import { ChoiceChips } from '../../kit/ChoiceChips';
 import { IconButton } from '../../kit/IconButton';
 import { rowOrder } from '../../stores/queueOrder';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import {
   isActiveStage,
   queue,

@@ -2,7 +2,7 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { durationText } from '../../lib/links';
 import type { PlaylistEntry } from '../../wire';
-import { Cover } from './Cover';
+import { Cover } from '../../kit/Cover';
 import './SearchResults.css';
 
 export interface SearchResultsProps {

@@ -4,10 +4,10 @@ import en from '../../i18n/en.json';
 import { useToastStore } from '../../feedback/useToastStore';
 import { UNFINISHED_KEY, type UnfinishedLink } from '../../stores/unfinishedLinks';
 import { useQueueStore } from '../../stores/useQueueStore';
-import { DEFAULT_SETTINGS, useSettingsStore } from '../../stores/useSettingsStore';
+import { DEFAULT_SETTINGS, useSettingsStore } from '../../settings/useSettingsStore';
 import { useToolStore } from '../../stores/useToolStore';
 import type { TrackInfo } from '../../wire';
-import { installFakeBackend, removeFakeBackend, type FakeBackend } from './fakeBackend';
+import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
 import { UnfinishedBanner } from './UnfinishedBanner';
 
 const info: TrackInfo = {

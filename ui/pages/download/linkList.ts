@@ -1,9 +1,10 @@
-import { extractLinks } from '../../lib/links';
+import { asInputText, extractLinks } from '../../lib/links';
 
 /*
  * Several links pasted or dropped at once are kept in the download input's text one per line. A line
  * break is what typing into the one-line input can never make, so it tells a list that came in from
- * typed text that happens to hold two links, which stays text.
+ * typed text that happens to hold two links, which stays text. Text arriving whole goes in through
+ * `asInputText` (lib/links.ts).
  */
 
 /** The links the input shows as a summary ("7 links"); null for text it shows as it is. */
@@ -11,12 +12,6 @@ export function linkList(text: string): string[] | null {
   if (!text.includes('\n')) return null;
   const links = extractLinks(text);
   return links.length >= 2 ? links : null;
-}
-
-/** Text arriving whole (a drop, the Paste button, a hand-over): two or more links become a list. */
-export function asInputText(text: string): string {
-  const links = extractLinks(text);
-  return links.length >= 2 ? links.join('\n') : text;
 }
 
 /**

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import en from '../../i18n/en.json';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import { useToolStore, type ToolStatus } from '../../stores/useToolStore';
 import { bannerCase, bannerPercent, kDenoLaterKey, type BannerCase } from './toolsBanner';
 import { ToolsBannerSlot } from './ToolsBannerSlot';

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { invoke } from '../../bridge';
 import { extractLinks, linkKind } from '../../lib/links';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 
 export interface ClipboardOffer {
   /** The clipboard's text, trimmed. */

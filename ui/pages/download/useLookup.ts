@@ -61,6 +61,47 @@ export function yearDigits(value: string): string {
   return value.replace(/\D/g, '').slice(0, 4);
 }
 
+/** What a text stands for, told without the backend. */
+type TextKind =
+  | { kind: 'blank' }
+  /** Several links are only counted. */
+  | { kind: 'links'; count: number }
+  /** A playlist page is left to the picker. */
+  | { kind: 'playlist' }
+  | { kind: 'link'; url: string }
+  | { kind: 'words'; query: string }
+  /** Words too short to search. */
+  | { kind: 'short' };
+
+function textKind(text: string): TextKind {
+  const trimmed = text.trim();
+  if (trimmed === '') return { kind: 'blank' };
+  const links = extractLinks(text);
+  if (links.length > 1) return { kind: 'links', count: links.length };
+  const link = links[0];
+  if (link !== undefined) return isPlaylistPage(link) ? { kind: 'playlist' } : { kind: 'link', url: link };
+  // Characters, not UTF-16 units: one emoji alone is one character.
+  return [...trimmed].length >= 2 ? { kind: 'words', query: trimmed } : { kind: 'short' };
+}
+
+/** How an answer from the backend changes the lookup state. */
+type Landing = (s: LookupState) => LookupState;
+
+/** Reads one link or searches words; resolves, on success or failure, to the state the answer leads to. */
+function askBackend(ask: Extract<TextKind, { kind: 'link' | 'words' }>): Promise<Landing> {
+  const failed = (err: unknown): Landing => () => ({ ...kIdle, view: 'error', failure: failureText(err) });
+  if (ask.kind === 'link') {
+    return invoke('fetch_info', { url: ask.url }).then(
+      (info): Landing => (s) => ({ ...kIdle, view: 'preview', preview: info, addOnArrival: s.addOnArrival }),
+      failed,
+    );
+  }
+  return invoke('search_tracks', { query: ask.query }).then(
+    (results): Landing => () => ({ ...kIdle, view: 'search', results: Array.isArray(results) ? results : [] }),
+    failed,
+  );
+}
+
 /**
  * What the download input's text stands for: after each change that has rested for a moment, one
  * link is read with `fetch_info`, words are searched, several links are only counted and a playlist
@@ -79,41 +120,28 @@ export function useLookup(text: string, setText: (text: string) => void) {
       return;
     }
     const token = ++lookupToken.current;
-    const current = () => token === lookupToken.current;
-    const links = extractLinks(text);
-    const trimmed = text.trim();
+    const what = textKind(text);
 
-    if (trimmed === '') {
+    if (what.kind === 'blank') {
       setState(kIdle);
       return;
     }
-    if (links.length > 1) {
-      setState({ ...kIdle, view: 'multi', linkCount: links.length });
+    if (what.kind === 'links') {
+      setState({ ...kIdle, view: 'multi', linkCount: what.count });
       return;
     }
     setState({ ...kIdle, view: 'loading' });
 
-    const failed = (err: unknown) => {
-      if (current()) setState({ ...kIdle, view: 'error', failure: failureText(err) });
-    };
     // A further change within the delay clears this timer; the change starts its own lookup.
     const timer = setTimeout(() => {
-      const link = links[0];
-      if (link !== undefined) {
-        if (isPlaylistPage(link)) {
-          setState({ ...kIdle, view: 'playlist' });
-          return;
-        }
-        invoke('fetch_info', { url: link }).then((info) => {
-          if (current()) setState((s) => ({ ...kIdle, view: 'preview', preview: info, addOnArrival: s.addOnArrival }));
-        }, failed);
-      } else if ([...trimmed].length >= 2) {
-        // Characters, not UTF-16 units: one emoji alone is one character.
-        invoke('search_tracks', { query: trimmed }).then((results) => {
-          if (current()) setState({ ...kIdle, view: 'search', results: Array.isArray(results) ? results : [] });
-        }, failed);
-      } else {
+      if (what.kind === 'playlist') {
+        setState({ ...kIdle, view: 'playlist' });
+      } else if (what.kind === 'short') {
         setState(kIdle);
+      } else {
+        void askBackend(what).then((land) => {
+          if (token === lookupToken.current) setState(land);
+        });
       }
     }, kLookupDelayMs);
     return () => clearTimeout(timer);

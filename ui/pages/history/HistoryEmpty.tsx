@@ -1,7 +1,7 @@
 import { History } from 'lucide-react';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
-import { WAVY_CIRCLE } from '../../theme/wavy';
+import { WAVY_CIRCLE } from '../../feedback/wavy';
 import './HistoryEmpty.css';
 
 /** What the page shows while nothing has been downloaded: a floating wavy badge and one line. */

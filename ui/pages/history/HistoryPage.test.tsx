@@ -6,12 +6,13 @@ import en from '../../i18n/en.json';
 import vi from '../../i18n/vi.json';
 import { useHistoryStore, type HistoryEntry } from '../../stores/useHistoryStore';
 import { useQueueStore, type QueueItem } from '../../stores/useQueueStore';
-import { DEFAULT_SETTINGS, useSettingsStore } from '../../stores/useSettingsStore';
+import { DEFAULT_SETTINGS, useSettingsStore } from '../../settings/useSettingsStore';
 import { useToolStore } from '../../stores/useToolStore';
-import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../download/fakeBackend';
+import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
 import { QueueSection } from '../download/QueueSection';
 import { HistoryPage } from './HistoryPage';
 import { kFirstRows, kMoreRows } from './useDrawnRows';
+import { resetStores } from '../../test/resetStores';
 
 let backend: FakeBackend;
 
@@ -72,9 +73,7 @@ function installNearEnd() {
 beforeEach(() => {
   localStorage.clear();
   useHistoryStore.setState({ items: [], missing: new Set() });
-  useQueueStore.setState(useQueueStore.getInitialState(), true);
-  useToolStore.setState(useToolStore.getInitialState(), true);
-  useToastStore.setState(useToastStore.getInitialState(), true);
+  resetStores();
   useSettingsStore.setState({ s: { ...DEFAULT_SETTINGS, lang: 'en', outDir: '/home/u/Music' } });
   backend = installFakeBackend();
 });

@@ -6,7 +6,7 @@ import { cx } from '../../kit/cx';
 import { IconButton } from '../../kit/IconButton';
 import { baseName } from '../../lib/links';
 import { useHistoryStore, type HistoryEntry } from '../../stores/useHistoryStore';
-import { Cover } from '../download/Cover';
+import { Cover } from '../../kit/Cover';
 import { entryDate } from './entryDate';
 import { downloadAgain, removeWithUndo, revealEntry } from './historyActions';
 import './HistoryRow.css';

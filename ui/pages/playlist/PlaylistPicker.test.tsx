@@ -2,9 +2,10 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import en from '../../i18n/en.json';
 import viText from '../../i18n/vi.json';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import type { Playlist, PlaylistEntry } from '../../wire';
-import { deferred, installFakeBackend, removeFakeBackend, type FakeBackend } from '../download/fakeBackend';
+import { deferred } from '../../test/deferred';
+import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
 import { PlaylistPicker } from './PlaylistPicker';
 
 let backend: FakeBackend;

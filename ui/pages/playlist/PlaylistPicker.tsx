@@ -1,6 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
 import { Check, ListMusic, ListPlus, X } from 'lucide-react';
-import { invoke } from '../../bridge';
 import { FailureMessage } from '../../feedback/FailureMessage';
 import { LoadingIndicator } from '../../feedback/LoadingIndicator';
 import { SideSheet } from '../../feedback/SideSheet';
@@ -8,9 +6,10 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { cx } from '../../kit/cx';
-import { failureText } from '../../lib/failureText';
 import { durationText } from '../../lib/links';
-import type { Playlist, PlaylistEntry } from '../../wire';
+import type { PlaylistEntry } from '../../wire';
+import { usePlaylistLoad } from './usePlaylistLoad';
+import { useTickedEntries } from './useTickedEntries';
 import './PlaylistPicker.css';
 
 export interface PlaylistPickerProps {
@@ -24,48 +23,13 @@ export interface PlaylistPickerProps {
 
 /**
  * A side sheet listing a playlist's tracks, all ticked at first, from which the user picks what
- * goes into the queue. Entries are chosen by id, so two entries with the same id go together.
+ * goes into the queue.
  */
 export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProps) {
   useLanguage();
-  const [playlist, setPlaylist] = useState<Playlist | null>(null);
-  // The backend's message as it came, rendered at each draw so it follows the language.
-  const [failure, setFailure] = useState<string | null>(null);
-  const [chosen, setChosen] = useState<ReadonlySet<string>>(() => new Set());
-  // Raised by every load and by every close or new link: an answer for an older value is dropped.
-  const loadCount = useRef(0);
-
-  useEffect(() => {
-    if (!open) return;
-    const load = ++loadCount.current;
-    setPlaylist(null);
-    setFailure(null);
-    setChosen(new Set());
-    invoke('fetch_playlist', { url }).then(
-      (result) => {
-        if (load !== loadCount.current) return;
-        const entries = Array.isArray(result?.entries) ? result.entries : [];
-        setPlaylist({ title: result?.title ?? '', entries });
-        setChosen(new Set(entries.map((e) => e.id)));
-      },
-      (err: unknown) => {
-        if (load === loadCount.current) setFailure(failureText(err));
-      },
-    );
-    return () => {
-      loadCount.current++;
-    };
-  }, [open, url]);
-
+  const { playlist, failure } = usePlaylistLoad(open, url);
+  const { isTicked, picked, toggle, tickAll, tickNone } = useTickedEntries(playlist);
   const entries = playlist?.entries ?? [];
-  const picked = entries.filter((e) => chosen.has(e.id));
-
-  const toggle = (id: string) =>
-    setChosen((old) => {
-      const next = new Set(old);
-      if (!next.delete(id)) next.add(id);
-      return next;
-    });
 
   const add = () => {
     if (picked.length === 0) return;
@@ -94,28 +58,34 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
       {failure !== null ? (
         <PickerFailure message={failure} />
       ) : playlist === null ? (
-        <div className="picker__loading">
-          <LoadingIndicator size={48} />
-          <p>{t('pl.loading')}</p>
-        </div>
+        <PickerLoading />
       ) : (
         <>
           <div className="picker__selection">
-            <Button variant="text" size="sm" onClick={() => setChosen(new Set(entries.map((e) => e.id)))}>
+            <Button variant="text" size="sm" onClick={tickAll}>
               {t('b.selectAll')}
             </Button>
-            <Button variant="text" size="sm" onClick={() => setChosen(new Set())}>
+            <Button variant="text" size="sm" onClick={tickNone}>
               {t('b.selectNone')}
             </Button>
           </div>
           <ul className="picker__list">
             {entries.map((entry, i) => (
-              <PickerRow key={`${entry.id}-${i}`} entry={entry} ticked={chosen.has(entry.id)} onToggle={toggle} />
+              <PickerRow key={`${entry.id}-${i}`} entry={entry} ticked={isTicked(entry.id)} onToggle={toggle} />
             ))}
           </ul>
         </>
       )}
     </SideSheet>
+  );
+}
+
+function PickerLoading() {
+  return (
+    <div className="picker__loading">
+      <LoadingIndicator size={48} />
+      <p>{t('pl.loading')}</p>
+    </div>
   );
 }
 

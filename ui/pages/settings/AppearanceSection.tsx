@@ -3,7 +3,7 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { ChoiceChips } from '../../kit/ChoiceChips';
 import { SegmentedButtons } from '../../kit/SegmentedButtons';
-import type { Settings } from '../../stores/useSettingsStore';
+import type { Settings } from '../../settings/useSettingsStore';
 import { FONTS, fontLabel } from '../../theme/fonts';
 import { ColorSwatches } from './ColorSwatches';
 import { HexField } from './HexField';

@@ -3,7 +3,7 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { cx } from '../../kit/cx';
 import { useRadioKeys } from '../../kit/useRadioKeys';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import { contrastText } from '../../theme/contrastText';
 import { SEED_PALETTE, swatchLabelKey } from '../../theme/palette';
 import './ColorSwatches.css';

@@ -1,20 +1,19 @@
 import type { ReactNode } from 'react';
 import { AudioWaveform, Bell, BellRing, Clipboard, Copy, Crop, Download, FileText, Gauge, Layers } from 'lucide-react';
+import { qualityLabel } from '../../i18n/qualityLabel';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { ChoiceChips } from '../../kit/ChoiceChips';
 import { SelectMenu } from '../../kit/SelectMenu';
 import { Switch } from '../../kit/Switch';
-import type { Settings } from '../../stores/useSettingsStore';
+import type { Settings } from '../../settings/useSettingsStore';
+import { DUP_POLICIES, NAME_TEMPLATES, QUALITIES } from '../../wire';
 import { FolderRow } from './FolderRow';
 import { SettingsRow } from './SettingsRow';
 import { SettingsSection } from './SettingsSection';
 import { useSetting } from './useSetting';
 import './DownloadsSection.css';
 
-const kQualities: readonly Settings['quality'][] = ['best', '320', '256', '192', '128'];
-const kTemplates: readonly Settings['nameTpl'][] = ['artist-title', 'title', 'title-artist', 'artist-album-title'];
-const kDupPolicies: readonly Settings['dup'][] = ['rename', 'skip', 'overwrite'];
 const kParallel: readonly Settings['parallel'][] = [1, 2, 3, 4];
 const kSpeeds: readonly Settings['speed'][] = ['500K', '1M', '2M', '5M'];
 
@@ -55,7 +54,7 @@ export function DownloadsSection() {
           label={t('set.quality')}
           value={quality}
           onChange={setQuality}
-          options={kQualities.map((q) => ({ value: q, label: q === 'best' ? t('q.best') : `${q} kbps` }))}
+          options={QUALITIES.map((q) => ({ value: q, label: qualityLabel(q) }))}
         />
       </SettingsRow>
       <FolderRow />
@@ -64,7 +63,7 @@ export function DownloadsSection() {
           label={t('set.naming')}
           value={nameTpl}
           onChange={setNameTpl}
-          options={kTemplates.map((v) => ({ value: v, label: t(`tpl.${v}`) }))}
+          options={NAME_TEMPLATES.map((v) => ({ value: v, label: t(`tpl.${v}`) }))}
         />
       </SettingsRow>
       <SwitchRow
@@ -78,7 +77,7 @@ export function DownloadsSection() {
           label={t('set.dup')}
           value={dup}
           onChange={setDup}
-          options={kDupPolicies.map((v) => ({ value: v, label: t(`dup.${v}`) }))}
+          options={DUP_POLICIES.map((v) => ({ value: v, label: t(`dup.${v}`) }))}
         />
       </SettingsRow>
       <SettingsRow icon={<Layers />} title={t('set.parallel')} description={t('set.parallelDesc')}>

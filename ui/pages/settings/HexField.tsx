@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { TextField } from '../../kit/TextField';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import { readHexDraft } from './hexDraft';
 import './HexField.css';
 

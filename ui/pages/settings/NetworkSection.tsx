@@ -3,7 +3,7 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { SelectMenu } from '../../kit/SelectMenu';
 import { TextField } from '../../kit/TextField';
-import type { Settings } from '../../stores/useSettingsStore';
+import type { Settings } from '../../settings/useSettingsStore';
 import { SettingsRow } from './SettingsRow';
 import { SettingsSection } from './SettingsSection';
 import { useSetting } from './useSetting';

@@ -5,7 +5,7 @@ import { toast } from '../../feedback/useToastStore';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import { SettingsRow } from './SettingsRow';
 
 /** Every option back to its default, the save folder excepted, after a confirmation. */

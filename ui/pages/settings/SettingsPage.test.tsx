@@ -2,35 +2,10 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useToastStore } from '../../feedback/useToastStore';
 import en from '../../i18n/en.json';
-import { DEFAULT_SETTINGS, useSettingsStore } from '../../stores/useSettingsStore';
+import { DEFAULT_SETTINGS, useSettingsStore } from '../../settings/useSettingsStore';
 import { SettingsPage } from './SettingsPage';
-
-type Answer = (args: Record<string, unknown>) => unknown;
-
-/** A fake desktop host: each command or host operation answers from `answers` (a throw refuses it), else null. */
-function fakeHost(answers: Record<string, Answer> = {}) {
-  const postMessage = vi.fn(async (text: string) => {
-    const { cmd, host, args } = JSON.parse(text);
-    const answer = answers[cmd ?? host];
-    return answer ? JSON.stringify(await answer(args)) : 'null';
-  });
-  window.webkit = { messageHandlers: { tunelift: { postMessage } } };
-  return {
-    /** The arguments of every call of `name`, in order. */
-    argsOf: (name: string) =>
-      postMessage.mock.calls.map(([text]) => JSON.parse(text)).filter((m) => (m.cmd ?? m.host) === name).map((m) => m.args),
-  };
-}
-
-function deferred<T>() {
-  let resolve!: (v: T) => void;
-  let reject!: (e: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred } from '../../test/deferred';
+import { installFakeBackend as fakeHost, removeFakeBackend } from '../../test/fakeBackend';
 
 const settle = () => act(async () => {});
 const settings = () => useSettingsStore.getState().s;
@@ -47,7 +22,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
-  delete window.webkit;
+  removeFakeBackend();
 });
 
 describe('the window cards', () => {
@@ -73,7 +48,7 @@ describe('the window cards', () => {
   });
 
   it('show a choice at once and go back to the previous one, with an error toast, when it is refused', async () => {
-    const answer = deferred<unknown>();
+    const answer = deferred<null>();
     const host = fakeHost({ get_window_mode: () => 'remember', set_window_mode: () => answer.promise });
     render(<SettingsPage />);
     await settle();
@@ -88,7 +63,7 @@ describe('the window cards', () => {
   });
 
   it('keep a choice made before the backend answered which mode it keeps', async () => {
-    const mode = deferred<unknown>();
+    const mode = deferred<string>();
     fakeHost({ get_window_mode: () => mode.promise });
     render(<SettingsPage />);
     fireEvent.click(card('win.maximized'));

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useToastStore } from '../../feedback/useToastStore';
 import en from '../../i18n/en.json';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import { useToolStore, type ToolStatus } from '../../stores/useToolStore';
 import { ToolsSection } from './ToolsSection';
 

@@ -5,7 +5,7 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { Switch } from '../../kit/Switch';
-import { useSettingsStore } from '../../stores/useSettingsStore';
+import { useSettingsStore } from '../../settings/useSettingsStore';
 import {
   canInstallAll,
   installTools,

@@ -1,4 +1,4 @@
-import { useSettingsStore, type Settings } from '../../stores/useSettingsStore';
+import { useSettingsStore, type Settings } from '../../settings/useSettingsStore';
 
 /** One field of the settings record and its writer, which stores the new value at once. */
 export function useSetting<K extends keyof Settings>(key: K): [Settings[K], (value: Settings[K]) => void] {

@@ -19,7 +19,7 @@ const TYPES: Record<string, string> = {
  * literals joined), so that a page that breaks it fails here too.
  */
 function hostContentSecurityPolicy(): string {
-  const source = readFileSync(fileURLToPath(new URL('../../backend/host/app_scheme.cpp', import.meta.url)), 'utf8');
+  const source = readFileSync(fileURLToPath(new URL('../../../backend/host/app_scheme.cpp', import.meta.url)), 'utf8');
   const declaration = /kContentSecurityPolicy\s*=\s*((?:"[^"]*"\s*)+);/.exec(source);
   const literals = declaration ? [...declaration[1]!.matchAll(/"([^"]*)"/g)].map((m) => m[1]) : [];
   if (literals.length === 0) throw new Error('no kContentSecurityPolicy in backend/host/app_scheme.cpp');

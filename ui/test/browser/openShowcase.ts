@@ -17,7 +17,7 @@ const FLAGS = [
 ];
 
 export const ARTIFACTS =
-  process.env.TUNELIFT_ARTIFACTS ?? join(fileURLToPath(new URL('../..', import.meta.url)), 'artifacts', 'ui');
+  process.env.TUNELIFT_ARTIFACTS ?? join(fileURLToPath(new URL('../../..', import.meta.url)), 'artifacts', 'ui');
 
 export function launchBrowser(): Promise<Browser> {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
+import { DUP_POLICIES, NAME_TEMPLATES, QUALITIES, type DupPolicy, type NameTemplate, type Quality } from '../wire';
 import { guardedStorage } from './guardedStorage';
 
 /** Every user choice of the interface. Field names are also the stored keys. */
@@ -9,12 +10,12 @@ export interface Settings {
   lang: 'auto' | 'en' | 'vi';
   font: 'system' | 'roboto' | 'inter' | 'bevietnam' | 'nunito';
   fontSize: 'small' | 'medium' | 'large';
-  quality: 'best' | '320' | '256' | '192' | '128';
+  quality: Quality;
   outDir: string;
   crop: boolean;
-  nameTpl: 'artist-title' | 'title' | 'title-artist' | 'artist-album-title';
+  nameTpl: NameTemplate;
   artistFolder: boolean;
-  dup: 'rename' | 'skip' | 'overwrite';
+  dup: DupPolicy;
   parallel: 1 | 2 | 3 | 4;
   speed: '' | '500K' | '1M' | '2M' | '5M';
   cookies: '' | 'chrome' | 'edge' | 'firefox' | 'brave' | 'opera' | 'chromium';
@@ -47,9 +48,9 @@ export const DEFAULT_SETTINGS: Settings = {
 
 /** The choices the backend accepts for a download; a stored value outside them goes back to its default. */
 const DOWNLOAD_CHOICES: { [K in 'quality' | 'nameTpl' | 'dup']: readonly Settings[K][] } = {
-  quality: ['best', '320', '256', '192', '128'],
-  nameTpl: ['artist-title', 'title', 'title-artist', 'artist-album-title'],
-  dup: ['rename', 'skip', 'overwrite'],
+  quality: QUALITIES,
+  nameTpl: NAME_TEMPLATES,
+  dup: DUP_POLICIES,
 };
 
 /** The stored record over the defaults, without a download choice the backend would refuse. */

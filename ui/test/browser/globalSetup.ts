@@ -14,7 +14,7 @@ declare module 'vitest' {
 
 /** Builds the showcase once, as the application is built, and serves it for every test file. */
 export default async function setup(project: TestProject) {
-  const uiDir = fileURLToPath(new URL('..', import.meta.url));
+  const uiDir = fileURLToPath(new URL('../..', import.meta.url));
   const outDir = await mkdtemp(join(tmpdir(), 'tunelift-showcase-'));
   await build({ root: uiDir, configFile: join(uiDir, 'vite.config.ts'), mode: 'showcase', logLevel: 'warn', build: { outDir } });
   const { origin, server } = await serveFolder(outDir);

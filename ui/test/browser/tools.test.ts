@@ -1,6 +1,6 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { ToolId, ToolStatus } from '../wire';
+import type { ToolId, ToolStatus } from '../../wire';
 import { FAKE_TOOLS, FakeHost } from './fakeHost';
 import { openApp } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';

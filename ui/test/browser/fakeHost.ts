@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
-import { projectVersion } from '../vite/projectVersion';
-import type { DownloadProgress, Events, ToolStatus, UpdateInfo } from '../wire';
+import { projectVersion } from '../../vite/projectVersion';
+import type { DownloadProgress, Events, ToolStatus, UpdateInfo } from '../../wire';
 
 /** One message the page posted to the host, as the fake received it. */
 export interface FakeCall {

@@ -4,8 +4,8 @@ import type { Page } from 'playwright-core';
 /** What the pictures of the application are taken in: its two languages and their dictionaries. */
 export type Lang = 'en' | 'vi';
 export const dictionaries: Record<Lang, Record<string, string>> = {
-  en: JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')),
-  vi: JSON.parse(readFileSync(new URL('../i18n/vi.json', import.meta.url), 'utf8')),
+  en: JSON.parse(readFileSync(new URL('../../i18n/en.json', import.meta.url), 'utf8')),
+  vi: JSON.parse(readFileSync(new URL('../../i18n/vi.json', import.meta.url), 'utf8')),
 };
 
 /** Waits until a picture of the page shows what its DOM holds: fonts loaded, pictures decoded, two frames drawn. */

@@ -1,4 +1,4 @@
-import { DARK_QUERY } from './colorScheme';
+import { DARK_QUERY } from '../theme/colorScheme';
 
 /**
  * A system colour preference for tests: installs `window.matchMedia` answering the dark query,

@@ -1,6 +1,6 @@
 import type { Browser, BrowserContextOptions, Page } from 'playwright-core';
 import { inject } from 'vitest';
-import type { Settings } from '../stores/useSettingsStore';
+import type { Settings } from '../../settings/useSettingsStore';
 import { FakeHost } from './fakeHost';
 
 export interface OpenAppOptions extends BrowserContextOptions {

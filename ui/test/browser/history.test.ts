@@ -1,7 +1,7 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { kFirstRows, kMoreRows } from '../pages/history/useDrawnRows';
-import type { HistoryEntry } from '../stores/useHistoryStore';
+import { kFirstRows, kMoreRows } from '../../pages/history/useDrawnRows';
+import type { HistoryEntry } from '../../stores/useHistoryStore';
 import { FakeHost } from './fakeHost';
 import { openApp, type OpenAppOptions } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';

@@ -1,4 +1,4 @@
-#include "host/main_window.hpp"
+#include "host/gtk_main_window.hpp"
 
 #include "host/app_scheme.hpp"
 #include "host/desktop_actions.hpp"

@@ -1,6 +1,6 @@
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { DownloadReq, TrackInfo } from '../wire';
+import type { DownloadReq, TrackInfo } from '../../wire';
 import { FakeHost } from './fakeHost';
 import { openApp } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';
