@@ -78,6 +78,21 @@ TEST_F(AppTest, ArgumentDecodingTexts)
     EXPECT_TRUE(Args::parse("check_tools", "")->object().empty());
 }
 
+TEST_F(AppTest, OptionalKeysTakeTheirDefaultOnlyWhenAbsent)
+{
+    const auto args = Args::parse("close", R"({"confirmed":true,"ask":"yes","title":7})");
+    ASSERT_TRUE(args);
+    EXPECT_TRUE(*args->flag("confirmed"));
+    EXPECT_TRUE(*args->flag("confirmed", false));
+    EXPECT_FALSE(*args->flag("absent", false));
+    EXPECT_EQ(args->flag("absent").error().text, "command close missing required key absent");
+    // Present but of another kind: refused, never read as the default.
+    EXPECT_EQ(args->flag("ask", false).error().text, "invalid args `ask` for command `close`: expected a boolean, found a string");
+    EXPECT_EQ(*args->text("start", "/home"), "/home");
+    EXPECT_EQ(args->text("title", "").error().text,
+              "invalid args `title` for command `close`: expected a string, found an integer");
+}
+
 TEST_F(AppTest, BackgroundCommandAnswersWithTheRecordInItsKeyOrder)
 {
     write_fake_tool(folders.tools, "deno", "echo 'deno 2.0.0'");

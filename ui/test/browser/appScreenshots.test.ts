@@ -4,23 +4,13 @@ import type { DownloadReq, Playlist, TrackInfo } from '../../wire';
 import { FakeHost } from './fakeHost';
 import { openApp } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';
-import { dictionaries, readyForPicture } from './pictures';
+import { cover, dictionaries, readyForPicture } from './pictures';
 
 let browser: Browser;
 beforeAll(async () => {
   browser = await launchBrowser();
 });
 afterAll(() => browser?.close());
-
-
-/** A square cover drawn in one hue, as a page-local picture address. */
-const cover = (hue: number) =>
-  'data:image/svg+xml,' +
-  encodeURIComponent(
-    `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><defs><linearGradient id="g" x2="1" y2="1">` +
-      `<stop offset="0" stop-color="hsl(${hue} 70% 60%)"/><stop offset="1" stop-color="hsl(${hue + 40} 60% 30%)"/>` +
-      `</linearGradient></defs><rect width="4" height="4" fill="url(#g)"/></svg>`,
-  );
 
 const SONG: TrackInfo = {
   source: 'youtube',
