@@ -5,6 +5,7 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import en from './en.json';
 import vi from './vi.json';
+import { DUP_POLICIES, NAME_TEMPLATES } from '../wire';
 
 const uiDir = fileURLToPath(new URL('..', import.meta.url));
 const backendDir = join(uiDir, '..', 'backend');
@@ -83,5 +84,10 @@ describe('the dictionary', () => {
     const keys = collect(files, /\bt\(\s*['"]([^'"]+)['"]/g);
     expect(keys.length).toBeGreaterThan(5);
     for (const [key, file] of keys) expect(en, `${key} in ${file}`).toHaveProperty([key]);
+  });
+
+  it('has a label for every name template and duplicate policy, whose keys are built from the values', () => {
+    const keys = [...NAME_TEMPLATES.map((v) => `tpl.${v}`), ...DUP_POLICIES.map((v) => `dup.${v}`)];
+    for (const key of keys) expect(en, key).toHaveProperty([key]);
   });
 });
