@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
 import { projectVersion } from '../../vite/projectVersion';
-import type { DownloadProgress, Events, ToolStatus, UpdateInfo } from '../../wire';
+import type { CommandName, DownloadProgress, Events, HostOpName, ToolStatus, UpdateInfo } from '../../wire';
 
 /** One message the page posted to the host, as the fake received it. */
 export interface FakeCall {
@@ -18,10 +18,13 @@ export interface FakeCall {
  */
 export type FakeAnswer = unknown | ((args: Record<string, unknown>, call: FakeCall) => unknown);
 
+/** A backend command or a host operation, as the wire names them. */
+export type CallName = CommandName | HostOpName;
+
 export const FAKE_TOOLS: ToolStatus = { ytdlp: '2025.06.30', ffmpeg: '7.1', deno: '2.4.0' };
 export const FAKE_OUT_DIR = '/home/u/Music';
 
-const DEFAULT_ANSWERS: Record<string, FakeAnswer> = {
+const DEFAULT_ANSWERS: Partial<Record<CallName, FakeAnswer>> = {
   // Backend commands.
   show_main: null,
   default_output_dir: FAKE_OUT_DIR,
@@ -87,13 +90,13 @@ export class FakeHost {
   }
 
   /** Answers every later call of `name` with `answer`. */
-  answer(name: string, answer: FakeAnswer): this {
+  answer(name: CallName, answer: FakeAnswer): this {
     this.answers.set(name, answer);
     return this;
   }
 
   /** Answers only the next call of `name` with `answer`; later calls get the standing answer again. */
-  answerOnce(name: string, answer: FakeAnswer): this {
+  answerOnce(name: CallName, answer: FakeAnswer): this {
     this.onceAnswers.set(name, [...(this.onceAnswers.get(name) ?? []), answer]);
     return this;
   }
@@ -114,12 +117,12 @@ export class FakeHost {
   }
 
   /** The calls of one command or host operation, in the order they came. */
-  callsOf(name: string): FakeCall[] {
+  callsOf(name: CallName): FakeCall[] {
     return this.calls.filter((c) => c.name === name);
   }
 
   /** Waits until `name` has been called at least `count` times; returns those calls. */
-  async waitForCalls(name: string, count = 1, timeout = 5000): Promise<FakeCall[]> {
+  async waitForCalls(name: CallName, count = 1, timeout = 5000): Promise<FakeCall[]> {
     const deadline = Date.now() + timeout;
     while (this.callsOf(name).length < count) {
       if (Date.now() > deadline) {
