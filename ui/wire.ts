@@ -14,7 +14,9 @@ export type NameTemplate = (typeof NAME_TEMPLATES)[number];
 export const DUP_POLICIES = ['rename', 'skip', 'overwrite'] as const;
 export type DupPolicy = (typeof DUP_POLICIES)[number];
 
-export type Source = 'youtube' | 'tiktok' | 'spotify' | 'other';
+/** Where a track comes from. */
+export const SOURCES = ['youtube', 'tiktok', 'spotify', 'other'] as const;
+export type Source = (typeof SOURCES)[number];
 
 /** One track's metadata; `duration` in whole seconds, 0 when unknown. */
 export interface TrackInfo {

@@ -1,19 +1,23 @@
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
+import { isRecord } from './storedMembers';
 
 /**
- * Local storage for a persisted store, read as a whole: a value that is not JSON, has another
- * version or whose state fails `isState` is not used (and left as it is until the next change
- * overwrites it); storage that cannot be read or written leaves the store in memory.
+ * Local storage for a persisted store. A stored value that is not JSON, has another version or
+ * holds no state object is not used (and left as it is until the next change overwrites it); the
+ * state it holds is read by `readState`, which checks each member it uses (storedMembers.ts) and
+ * may refuse the whole with null. Storage that cannot be read or written leaves the store in
+ * memory.
  */
-export function guardedStorage<S>(version: number, isState: (state: Record<string, unknown>) => boolean): PersistStorage<S> {
+export function guardedStorage<S>(version: number, readState: (state: Record<string, unknown>) => S | null): PersistStorage<S> {
   return {
     getItem: (name) => {
       try {
         const text = localStorage.getItem(name);
         if (text === null) return null;
-        const value = JSON.parse(text) as StorageValue<S> | null;
-        const state = value?.state as Record<string, unknown> | undefined;
-        return value && value.version === version && state && typeof state === 'object' && isState(state) ? value : null;
+        const value: unknown = JSON.parse(text);
+        if (!isRecord(value) || value.version !== version || !isRecord(value.state)) return null;
+        const state = readState(value.state);
+        return state === null ? null : ({ state, version } satisfies StorageValue<S>);
       } catch {
         return null;
       }

@@ -2,6 +2,7 @@ import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { DUP_POLICIES, NAME_TEMPLATES, QUALITIES, type DupPolicy, type NameTemplate, type Quality } from '../wire';
 import { guardedStorage } from './guardedStorage';
+import { isFlag, isText, oneOf, readRecord, type Checks } from './storedMembers';
 
 /** Every user choice of the interface. Field names are also the stored keys. */
 export interface Settings {
@@ -46,21 +47,32 @@ export const DEFAULT_SETTINGS: Settings = {
   clipWatch: true,
 };
 
-/** The choices the backend accepts for a download; a stored value outside them goes back to its default. */
-const DOWNLOAD_CHOICES: { [K in 'quality' | 'nameTpl' | 'dup']: readonly Settings[K][] } = {
-  quality: QUALITIES,
-  nameTpl: NAME_TEMPLATES,
-  dup: DUP_POLICIES,
-};
+const isSeed = (v: unknown): v is string => typeof v === 'string' && /^#[0-9a-fA-F]{6}$/.test(v);
 
-/** The stored record over the defaults, without a download choice the backend would refuse. */
-function fromStored(stored: Record<string, unknown>): SettingsState['s'] {
-  const s: Record<string, unknown> = { ...DEFAULT_SETTINGS, ...stored };
-  for (const [key, choices] of Object.entries(DOWNLOAD_CHOICES)) {
-    if (!(choices as readonly unknown[]).includes(s[key])) s[key] = DEFAULT_SETTINGS[key as keyof Settings];
-  }
-  return s as SettingsState['s'];
-}
+/**
+ * What each stored member must be to be used; one that is not goes back to its default alone. The
+ * download choices are those the backend accepts.
+ */
+const SETTINGS_CHECKS: Checks<Settings> = {
+  seed: isSeed,
+  mode: oneOf<Settings['mode']>(['auto', 'light', 'dark']),
+  lang: oneOf<Settings['lang']>(['auto', 'en', 'vi']),
+  font: oneOf<Settings['font']>(['system', 'roboto', 'inter', 'bevietnam', 'nunito']),
+  fontSize: oneOf<Settings['fontSize']>(['small', 'medium', 'large']),
+  quality: oneOf(QUALITIES),
+  outDir: isText,
+  crop: isFlag,
+  nameTpl: oneOf(NAME_TEMPLATES),
+  artistFolder: isFlag,
+  dup: oneOf(DUP_POLICIES),
+  parallel: oneOf<Settings['parallel']>([1, 2, 3, 4]),
+  speed: oneOf<Settings['speed']>(['', '500K', '1M', '2M', '5M']),
+  cookies: oneOf<Settings['cookies']>(['', 'chrome', 'edge', 'firefox', 'brave', 'opera', 'chromium']),
+  proxy: isText,
+  notify: isFlag,
+  checkUpdates: isFlag,
+  clipWatch: isFlag,
+};
 
 export const SETTINGS_KEY = 'tunelift.settings.v5';
 const VERSION = 1;
@@ -75,7 +87,8 @@ interface SettingsState {
 
 type Stored = { s: SettingsState['s'] };
 
-const storage = guardedStorage<Stored>(VERSION, (state) => typeof state.s === 'object' && state.s !== null);
+// The stored members laid over the defaults: older records gain new fields.
+const storage = guardedStorage<Stored>(VERSION, (state) => ({ s: readRecord(state.s, SETTINGS_CHECKS, DEFAULT_SETTINGS) }));
 
 export const useSettingsStore = create<SettingsState>()(
   persist(
@@ -89,11 +102,7 @@ export const useSettingsStore = create<SettingsState>()(
       version: VERSION,
       storage,
       partialize: (st) => ({ s: st.s }),
-      // Stored members laid over the defaults: older records gain new fields.
-      merge: (persisted, current) => ({
-        ...current,
-        s: fromStored((persisted as Stored | undefined)?.s ?? {}),
-      }),
+      merge: (persisted, current) => ({ ...current, s: (persisted as Stored | undefined)?.s ?? { ...DEFAULT_SETTINGS } }),
     },
   ),
 );

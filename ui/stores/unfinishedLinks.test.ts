@@ -62,19 +62,32 @@ describe('the unfinished links', () => {
   });
 
   const link = { url: 'https://youtu.be/a', quality: 'best', info: null, edited: false };
+  const record = (links: unknown) => JSON.stringify({ state: { links }, version: 1 });
   it.each([
     ['text that is not JSON', '{"state":'],
     ['another version', JSON.stringify({ state: { links: [link] }, version: 2 })],
-    ['no list', JSON.stringify({ state: { links: 'https://youtu.be/a' }, version: 1 })],
-    ['an empty list', JSON.stringify({ state: { links: [] }, version: 1 })],
-    ['a quality the backend refuses', JSON.stringify({ state: { links: [{ ...link, quality: '999' }] }, version: 1 })],
-    ['an empty link', JSON.stringify({ state: { links: [{ ...link, url: '' }] }, version: 1 })],
-    ['tags without a title', JSON.stringify({ state: { links: [{ ...link, info: { ...info, title: undefined } }] }, version: 1 })],
-    ['tags of an unknown source', JSON.stringify({ state: { links: [{ ...link, info: { ...info, source: 'x' } }] }, version: 1 })],
-    ['one good link beside a bad one', JSON.stringify({ state: { links: [link, { url: 3 }] }, version: 1 })],
+    ['no list', record('https://youtu.be/a')],
+    ['an empty list', record([])],
+    ['no state', JSON.stringify({ state: null, version: 1 })],
+    ['a list as the whole value', JSON.stringify([link])],
+    ['only links that cannot be read', record([null, 7, [link], { ...link, quality: '999' }, { ...link, url: '' }, { url: 3 }])],
   ])('ignores and removes %s', (_, text) => {
     localStorage.setItem(UNFINISHED_KEY, text);
     expect(loadUnfinished()).toEqual([]);
     expect(stored()).toBeNull();
+  });
+
+  const b = { ...link, url: 'https://youtu.be/b' };
+  it.each([
+    ['null and a number', [null, link, 5], [link]],
+    ['a link without a quality the backend takes', [{ ...link, quality: 320 }, b], [b]],
+    ['a link that is a list or text', [['https://youtu.be/x'], 'https://youtu.be/y', b], [b]],
+    ['tags without a title, as none', [{ ...link, info: { ...info, title: undefined }, edited: true }], [link]],
+    ['tags of an unknown source, as none', [{ ...link, info: { ...info, source: 'x' } }], [link]],
+    ['tags that are text, as none', [{ ...link, info: 'Song', edited: 'yes' }], [link]],
+    ['a mark of edited tags that is not a flag, as unedited', [{ ...link, info, edited: 1 }], [{ ...link, info }]],
+  ])('keeps the links it can read beside %s', (_, links, kept) => {
+    localStorage.setItem(UNFINISHED_KEY, record(links));
+    expect(loadUnfinished()).toEqual(kept);
   });
 });

@@ -1,6 +1,7 @@
 import type { StorageValue } from 'zustand/middleware';
-import { QUALITIES, type Quality, type Source, type TrackInfo } from '../wire';
+import { QUALITIES, SOURCES, type Quality, type TrackInfo } from '../wire';
 import { guardedStorage } from '../settings/guardedStorage';
+import { isFiniteNumber, isFlag, isText, oneOf, readList, readRecord, recordOf, type Checks } from '../settings/storedMembers';
 import { isActiveStage, type QueueState } from './useQueueStore';
 
 /**
@@ -21,38 +22,41 @@ const VERSION = 1;
 
 type Stored = { links: UnfinishedLink[] };
 
-const kSources: readonly unknown[] = ['youtube', 'tiktok', 'spotify', 'other'] satisfies Source[];
-const kInfoTexts = ['url', 'title', 'artist', 'album', 'year', 'thumbnail'] as const;
+const isTrackInfo = recordOf<TrackInfo>({
+  source: oneOf(SOURCES),
+  url: isText,
+  title: isText,
+  artist: isText,
+  album: isText,
+  year: isText,
+  thumbnail: isText,
+  duration: isFiniteNumber,
+});
 
-const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
+const LINK_CHECKS: Checks<UnfinishedLink> = {
+  url: (v): v is string => isText(v) && v !== '',
+  quality: oneOf(QUALITIES),
+  info: (v): v is TrackInfo | null => v === null || isTrackInfo(v),
+  edited: isFlag,
+};
 
-function isTrackInfo(v: unknown): v is TrackInfo {
-  return (
-    isRecord(v) &&
-    kSources.includes(v.source) &&
-    kInfoTexts.every((key) => typeof v[key] === 'string') &&
-    typeof v.duration === 'number' &&
-    Number.isFinite(v.duration)
-  );
+/**
+ * A stored link, or null when it cannot be offered again. Tags that cannot be read are left to the
+ * backend to look up afresh, and so count as not changed by hand.
+ */
+function readLink(stored: unknown): UnfinishedLink | null {
+  const link = readRecord(stored, LINK_CHECKS, { info: null, edited: false });
+  if (link === null) return null;
+  const { url, quality, info, edited } = link;
+  return { url, quality, info, edited: info !== null && edited };
 }
 
-function isLink(v: unknown): v is UnfinishedLink {
-  return (
-    isRecord(v) &&
-    typeof v.url === 'string' &&
-    v.url !== '' &&
-    (QUALITIES as readonly unknown[]).includes(v.quality) &&
-    (v.info === null || isTrackInfo(v.info)) &&
-    typeof v.edited === 'boolean'
-  );
-}
+const storage = guardedStorage<Stored>(VERSION, (state) => {
+  const links = readList(state.links, readLink);
+  return links.length > 0 ? { links } : null;
+});
 
-const storage = guardedStorage<Stored>(
-  VERSION,
-  (state) => Array.isArray(state.links) && state.links.length > 0 && state.links.every(isLink),
-);
-
-/** The stored links, oldest first; stored text that is not such a list is removed. */
+/** The stored links, oldest first, without those that cannot be read; stored text without one is removed. */
 export function loadUnfinished(): UnfinishedLink[] {
   const value = storage.getItem(UNFINISHED_KEY) as StorageValue<Stored> | null;
   if (value) return value.state.links;

@@ -96,6 +96,8 @@ describe('history store', () => {
     ['another version', JSON.stringify({ state: { items: [entry(1)] }, version: 1 })],
     ['text that is not JSON', '{"state":{"items":['],
     ['a value without a list', JSON.stringify({ state: { items: 'nope' }, version: 0 })],
+    ['a list of entries as an object', JSON.stringify({ state: { items: { 0: entry(1) } }, version: 0 })],
+    ['a state that is null', JSON.stringify({ state: null, version: 0 })],
   ])('ignores %s, leaving it stored until the next change', async (_, text) => {
     const store = await start(text);
     expect(store.getState().items).toEqual([]);
@@ -103,6 +105,26 @@ describe('history store', () => {
 
     store.getState().add(entry(7));
     expect(stored()).toEqual({ state: { items: [entry(7)] }, version: 0 });
+  });
+
+  const withItems = (items: unknown) => JSON.stringify({ state: { items }, version: 0 });
+  it.each([
+    ['null and a number', [entry(1), null, 7, entry(2)], [entry(1), entry(2)]],
+    ['text and a list', ['/music/song-3.mp3', [entry(3)], entry(2)], [entry(2)]],
+    ['an id that is a number', [{ ...entry(1), id: 1 }, entry(2)], [entry(2)]],
+    ['a file that is null', [{ ...entry(1), file: null }, entry(2)], [entry(2)]],
+    ['a link inside an object', [{ ...entry(1), url: { href: 'https://youtu.be/1' } }, entry(2)], [entry(2)]],
+    ['a time that is text', [{ ...entry(1), at: '2024-01-01' }, entry(2)], [entry(2)]],
+    ['a time that is null (JSON for infinity)', [{ ...entry(1), at: null }], []],
+    [
+      'tags, source and quality of the wrong type, as their defaults',
+      [{ ...entry(1), artist: null, thumbnail: 7, source: 'vimeo', quality: 320, extra: { kept: true } }],
+      [{ ...entry(1), source: 'other', extra: { kept: true } }],
+    ],
+    ['a title that is not text, as the file name', [{ ...entry(4), title: ['Song'] }], [{ ...entry(4), title: 'song-4' }]],
+  ])('keeps each stored entry it can read beside %s', async (_, items, kept) => {
+    const store = await start(withItems(items));
+    expect(store.getState().items).toEqual(kept);
   });
 
   it('keeps the files found gone in memory only, and a new download of one is no longer gone', async () => {

@@ -1,7 +1,9 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import type { Quality, Source } from '../wire';
+import { QUALITIES, SOURCES, type Quality, type Source } from '../wire';
+import { fileTitle } from '../lib/links';
 import { guardedStorage } from '../settings/guardedStorage';
+import { isFiniteNumber, isText, oneOf, readList, readRecord, type Checks } from '../settings/storedMembers';
 
 /** One saved file. Field names are also the stored keys. */
 export interface HistoryEntry {
@@ -55,7 +57,34 @@ function present(missing: ReadonlySet<string>, file: string): ReadonlySet<string
   return next;
 }
 
-const storage = guardedStorage<Stored>(VERSION, (state) => Array.isArray(state.items));
+const ENTRY_CHECKS: Checks<HistoryEntry> = {
+  id: isText,
+  url: isText,
+  file: isText,
+  title: isText,
+  artist: isText,
+  thumbnail: isText,
+  source: oneOf(SOURCES),
+  quality: oneOf(QUALITIES),
+  at: isFiniteNumber,
+};
+
+/**
+ * What a stored entry's row can do without: its tags, its source and its quality. The id, the
+ * link, the file and the time are what its actions and its place in the list stand on, so an entry
+ * whose one of those is wrong is dropped.
+ */
+const ENTRY_DEFAULTS: Partial<HistoryEntry> = { title: '', artist: '', thumbnail: '', source: 'other', quality: 'best' };
+
+/** A stored entry as the list keeps it, or null when it cannot be one; a missing title is the file's. */
+function readEntry(stored: unknown): HistoryEntry | null {
+  const entry = readRecord(stored, ENTRY_CHECKS, ENTRY_DEFAULTS);
+  if (entry === null || entry.title !== '') return entry;
+  return { ...entry, title: fileTitle(entry.file) };
+}
+
+// The stored entries as they are, but for those that cannot be read (the cap is applied by `add`).
+const storage = guardedStorage<Stored>(VERSION, (state) => ({ items: readList(state.items, readEntry) }));
 
 export const useHistoryStore = create<HistoryState>()(
   persist(

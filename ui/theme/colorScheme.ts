@@ -1,4 +1,5 @@
 import { Hct, MaterialDynamicColors as M, SchemeExpressive, type DynamicColor } from '@material/material-color-utilities';
+import { isRecord } from '../settings/storedMembers';
 import { parseSeed, rgbTriplet } from './seed';
 
 /** Variable role name → the dynamic colour it is taken from. */
@@ -89,9 +90,9 @@ const isTriplet = (v: unknown) => typeof v === 'string' && /^\d{1,3} \d{1,3} \d{
 function storedScheme(seed: string, dark: boolean): Record<string, string> | null {
   try {
     const stored: unknown = JSON.parse(localStorage.getItem(kSchemeCacheKey) ?? 'null');
-    if (typeof stored !== 'object' || stored === null) return null;
-    const { stamp, vars } = stored as { stamp?: unknown; vars?: unknown };
-    if (stamp !== cacheStamp(seed, dark) || typeof vars !== 'object' || vars === null) return null;
+    if (!isRecord(stored)) return null;
+    const { stamp, vars } = stored;
+    if (stamp !== cacheStamp(seed, dark) || !isRecord(vars)) return null;
     const entries = Object.entries(vars);
     const expected = DYNAMIC_ROLES.length + 4 * Object.keys(FIXED_SETS).length;
     if (entries.length !== expected || !entries.every(([k, v]) => k.startsWith('--c-') && isTriplet(v))) return null;
