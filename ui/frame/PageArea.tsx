@@ -5,6 +5,7 @@ import { HistoryPage } from '../pages/history/HistoryPage';
 import { SettingsPage } from '../pages/settings/SettingsPage';
 import { WAVY_CIRCLE } from '../feedback/wavy';
 import { useFrameStore } from '../stores/useFrameStore';
+import { PageBoundary } from './PageBoundary';
 import './PageArea.css';
 
 /** How long the decoration stays still after the last key, wheel turn or scroll. */
@@ -41,7 +42,8 @@ function useStillWhileBusy(area: RefObject<HTMLElement | null>): void {
 
 /**
  * The page shown. The download page stays mounted while hidden, so its input, preview and filters
- * survive a visit elsewhere; the other pages are made when shown and dropped when left.
+ * survive a visit elsewhere; the other pages are made when shown and dropped when left. Each page
+ * is behind its own boundary: a fault in one shows a message there, and the frame stays usable.
  */
 export function PageArea() {
   useLanguage();
@@ -61,16 +63,22 @@ export function PageArea() {
       <div className="page-area__scroll">
         <div className="page-area__content" data-moved={moved.current ? '' : undefined}>
           <div className="page-area__page" hidden={page !== 'download'}>
-            <DownloadPage />
+            <PageBoundary page="download" shown={page}>
+              <DownloadPage />
+            </PageBoundary>
           </div>
           {page === 'history' && (
             <div className="page-area__page">
-              <HistoryPage />
+              <PageBoundary page="history" shown={page}>
+                <HistoryPage />
+              </PageBoundary>
             </div>
           )}
           {page === 'settings' && (
             <div className="page-area__page">
-              <SettingsPage />
+              <PageBoundary page="settings" shown={page}>
+                <SettingsPage />
+              </PageBoundary>
             </div>
           )}
         </div>
