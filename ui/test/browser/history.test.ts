@@ -171,6 +171,28 @@ describe('the history page', () => {
     expect(await titles(page)).not.toContain('Take On Me');
     expect(errors).toEqual([]);
   });
+
+  it('draws the window from a stored settings record and history holding members of the wrong type', async () => {
+    const { page, host, errors } = await openApp(browser, { reducedMotion: 'reduce' });
+    const [good, other] = history(2);
+    const records = [
+      ['tunelift.settings.v5', JSON.stringify({ state: { s: { seed: null, parallel: '3', lang: 'vi' } }, version: 1 })],
+      [KEY, JSON.stringify({ state: { items: [good, null, 5, { ...other, at: 'yesterday' }] }, version: 0 })],
+    ] as const;
+    await page.evaluate((pairs) => pairs.forEach(([key, text]) => localStorage.setItem(key, text)), records);
+    await page.reload();
+    await host.waitForCalls('show_main', 2);
+    const vi = dictionaries.vi;
+    await page.getByRole('heading', { level: 1, name: vi['dl.title'] }).waitFor();
+
+    await page.locator('#nav-history').click();
+    await page.getByRole('heading', { level: 1, name: vi['hi.title'] }).waitFor();
+    expect(await titles(page)).toEqual([good!.title]);
+    await page.locator('#nav-settings').click();
+    await page.getByRole('heading', { level: 1, name: vi['set.title'] }).waitFor();
+    expect(await page.getByRole('textbox', { name: vi['set.hex'] }).inputValue()).toBe('#4CAF50');
+    expect(errors).toEqual([]);
+  });
 });
 
 
