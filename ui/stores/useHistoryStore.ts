@@ -72,7 +72,7 @@ const ENTRY_CHECKS: Checks<HistoryEntry> = {
 /**
  * What a stored entry's row can do without: its tags, its source and its quality. The id, the
  * link, the file and the time are what its actions and its place in the list stand on, so an entry
- * whose one of those is wrong is dropped.
+ * with any of those wrong is dropped.
  */
 const ENTRY_DEFAULTS: Partial<HistoryEntry> = { title: '', artist: '', thumbnail: '', source: 'other', quality: 'best' };
 
