@@ -1,9 +1,12 @@
 #pragma once
 // One run of a front-end command: the App, the event watch and Ctrl+C handling. Jobs keep their
 // folders in a work folder of this process ("tmp/cli-<pid>"), removed at the end, so that a window
-// starting meanwhile cannot remove them: it clears the work folder only when nothing holds it.
+// starting meanwhile cannot remove them: it clears the work folder only when nothing holds it. The
+// run holds that folder's lock too; a run that starts removes the "cli-*" folders whose lock is
+// free, which are what a killed run left.
 #include "app/app.hpp"
 #include "cli/job_watch.hpp"
+#include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
 
 #include <memory>
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<SignalWatch> signals_;
     std::filesystem::path jobs_dir_;
     std::unique_ptr<WorkFolderHold> hold_;  // a window starting meanwhile leaves the work folder alone
+    std::unique_ptr<FolderLock> jobs_lock_;  // another run leaves jobs_dir_ alone
     std::mutex app_mutex_;  // app_ against the signal thread
     std::unique_ptr<App> app_;
 };

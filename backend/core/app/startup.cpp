@@ -1,5 +1,7 @@
 #include "app/startup.hpp"
 
+#include "platform/folder_lock.hpp"
+
 namespace tunelift {
 namespace fs = std::filesystem;
 namespace {
@@ -43,12 +45,24 @@ void migrate_window_prefs(const Folders& folders)
     fs::copy_file(legacy, ours, fs::copy_options::none, ec);
 }
 
+// Everything in the work folder but a folder in use: a command-line run's, whose lock it holds
+// for as long as it runs. The work folder goes too once nothing is left in it.
+void clear_work_folder(const fs::path& work)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(work, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (it->is_directory(kind_ec) && !it->is_symlink(kind_ec)) remove_unless_in_use(it->path());
+        else fs::remove(it->path(), kind_ec);
+    }
+    fs::remove(work, ec);
+}
+
 }  // namespace
 
 void run_startup_step(const Folders& folders)
 {
-    std::error_code ec;
-    fs::remove_all(folders.work, ec);
+    clear_work_folder(folders.work);
     migrate_tools(folders);
     migrate_window_prefs(folders);
 }

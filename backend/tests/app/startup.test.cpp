@@ -1,4 +1,5 @@
 #include "app/startup.hpp"
+#include "platform/folder_lock.hpp"
 #include "support/sandbox.hpp"
 
 #include <fstream>
@@ -25,6 +26,23 @@ std::string read(const fs::path& p)
 TEST_F(StartupTest, WipesTheWorkFolderWithHalfFinishedJobs)
 {
     write(folders.work / "1a2b3c4d" / "part.webm", "x");
+    run_startup_step(folders);
+    EXPECT_FALSE(fs::exists(folders.work));
+}
+
+// A command-line run's folder is in use while the run holds its lock; once it is free, it goes.
+TEST_F(StartupTest, SparesOnlyAFolderInUse)
+{
+    write(folders.work / "job-a-123456" / "part.webm", "x");
+    write(folders.work / "cli-1" / "job-b-123456" / "part.webm", "x");
+    write(folders.work / "stray.txt", "x");
+    auto in_use = std::make_unique<FolderLock>(folders.work / "cli-2");
+    ASSERT_TRUE(in_use->held());
+    write(folders.work / "cli-2" / "job-c-123456" / "part.webm", "x");
+    run_startup_step(folders);
+    EXPECT_TRUE(fs::exists(folders.work / "cli-2" / "job-c-123456" / "part.webm"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folders.work), fs::directory_iterator()), 1);
+    in_use.reset();
     run_startup_step(folders);
     EXPECT_FALSE(fs::exists(folders.work));
 }

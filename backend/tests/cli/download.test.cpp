@@ -1,4 +1,5 @@
 // The front end's downloads, run as a script or a user would, with the fake yt-dlp.
+#include "app/startup.hpp"
 #include "proc/line_reader.hpp"
 #include "support/cli_runner.hpp"
 #include "support/job_harness.hpp"
@@ -144,6 +145,61 @@ TEST_F(CliDownloadTest, EachEndingSignalStopsAHangingLookupAndItsTool)
         EXPECT_TRUE(test::process_gone_soon(grandchild));
         EXPECT_TRUE(no_cli_folders());
     }
+}
+
+// A run killed outright (SIGKILL) cannot remove its jobs' folder: the next run does, and leaves the
+// folder of a run still going alone, as a window's start-up step does.
+TEST_F(CliDownloadTest, ALeftOverRunFolderGoesAtTheNextRunButALiveOneStays)
+{
+    const auto request_args = [&](const std::string& id) {
+        return std::vector<std::string>{"invoke", "start_download", request(id, "https://www.youtube.com/watch?v=a")};
+    };
+    // Runs a hanging download; `while_hanging` gets the run's folder while its job runs.
+    const auto hang = [&](const std::string& id, int signal, const std::function<void(const fs::path&)>& while_hanging) {
+        plan(R"([{"hang":true}])");
+        fs::remove(root / "plan.json.pids");
+        test::run_sync([&]() -> asio::awaitable<bool> {
+            auto child = spawn_tool(co_await asio::this_coro::executor, tunelift(request_args(id)));
+            EXPECT_TRUE(child);
+            if (!child) co_return false;
+            child->set_kill_on_drop(true);
+            const auto [tool, grandchild] = wait_for_hanging_run();
+            EXPECT_NE(tool, 0);
+            while_hanging(folders.work / ("cli-" + std::to_string(child->pid())));
+            ::kill(child->pid(), signal);
+            LineReader reader(child->stdout_pipe());
+            while (co_await reader.next_line()) {
+            }
+            co_await child->wait();
+            if (signal == SIGKILL) {  // nothing was left to end the job's yt-dlp
+                ::kill(-tool, SIGKILL);
+                ::kill(grandchild, SIGKILL);
+            }
+            co_return true;
+        });
+    };
+
+    fs::path killed;
+    hang("killed", SIGKILL, [&](const fs::path& folder) { killed = folder; });
+    EXPECT_TRUE(fs::is_directory(killed)) << killed;
+    fs::create_directories(folders.work / "cli-999999999" / "job-x");  // one from a run without a lock file
+    hang("live", SIGINT, [&](const fs::path& live) {
+        const auto job_folder_stays = [&] {
+            std::error_code ec;
+            for (fs::directory_iterator it(live, ec), end; !ec && it != end; it.increment(ec)) {
+                if (it->path().filename().string().starts_with("job-")) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(job_folder_stays());
+        EXPECT_FALSE(fs::exists(killed));
+        EXPECT_FALSE(fs::exists(folders.work / "cli-999999999"));
+        EXPECT_EQ(run({"invoke", "default_output_dir", "{}"}).status.code, 0);
+        EXPECT_TRUE(job_folder_stays()) << "another run's start";
+        run_startup_step(folders);
+        EXPECT_TRUE(job_folder_stays()) << "a window's start-up step";
+    });
+    EXPECT_TRUE(no_cli_folders());
 }
 
 // A signal that arrives while the run waits for a starting window's hold on the work folder, before
