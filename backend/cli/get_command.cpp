@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <unistd.h>
 
 namespace tunelift::cli {
@@ -41,6 +42,21 @@ struct GetOptions {
     int parallel = 2;
 };
 
+// A save folder typed on the command line is taken from the folder the command runs in, as every
+// command-line tool takes a path; a request's folder is always a full path. Left as typed when the
+// working folder cannot be read (the request is then refused for it).
+std::string full_folder(const std::string& typed)
+{
+    namespace fs = std::filesystem;
+    if (typed.empty()) return typed;  // the default save folder
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (ec) return typed;
+    fs::path folder = (here / typed).lexically_normal();
+    if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();  // "music/" or "."
+    return folder.string();
+}
+
 std::optional<GetOptions> parse_options(int argc, char** argv)
 {
     GetOptions o;
@@ -65,6 +81,7 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
         else o.items.push_back(a);
     }
     if (o.items.empty()) return std::nullopt;
+    o.out = full_folder(o.out);
     return o;
 }
 

@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 class CliDownloadTest : public test::JobHarness {
 protected:
     static ToolCommand tunelift(std::vector<std::string> args) { return test::tunelift_command(std::move(args)); }
-    static ToolOutput run(std::vector<std::string> args) { return test::run_tunelift(std::move(args)); }
+    static ToolOutput run(std::vector<std::string> args, const fs::path& working_folder = {})
+    {
+        return test::run_tunelift(std::move(args), working_folder);
+    }
     bool no_cli_folders() const
     {
         std::error_code ec;
@@ -78,6 +81,44 @@ TEST_F(CliDownloadTest, GetReportsEachJobInEnglishAndFailsWhenOneDid)
               std::string::npos) << out.out;
     EXPECT_EQ(out.out.find("Sign in to confirm you're not a bot"), std::string::npos) << out.out;
     EXPECT_EQ(run({"get"}).status.code, 2);
+}
+
+// --out as a user types it in a terminal: a folder relative to the one the command runs in.
+TEST_F(CliDownloadTest, GetTakesTheSaveFolderFromTheWorkingFolder)
+{
+    struct Case {
+        const char* typed;
+        const char* saved_in;  // under the working folder
+    };
+    constexpr Case kCases[] = {
+        {.typed = ".", .saved_in = ""},
+        {.typed = "music", .saved_in = "music"},
+        {.typed = "./music/../albums/", .saved_in = "albums"},
+    };
+    const auto here = root / "here";
+    fs::create_directories(here);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        plan(R"([{"write":["{stem}.mp3"]}])");
+        const auto out = run({"get", "https://www.youtube.com/watch?v=a", "--out", c.typed}, here);
+        const auto folder = std::string_view(c.saved_in).empty() ? here : here / c.saved_in;
+        EXPECT_EQ(out.status.code, 0) << out.out;
+        EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=a: saved " + (folder / "Fake title.mp3").string() + "\n"),
+                  std::string::npos)
+            << out.out;
+        EXPECT_TRUE(fs::is_regular_file(folder / "Fake title.mp3"));
+        fs::remove(folder / "Fake title.mp3");
+    }
+
+    // A folder that cannot be made says why, and nothing about settings a terminal does not have.
+    std::ofstream(here / "notes.txt") << "x";
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    const auto out = run({"get", "https://example.com/a", "--out", "notes.txt/music"}, here);
+    EXPECT_EQ(out.status.code, 1);
+    EXPECT_NE(out.out.find("https://example.com/a: failed: Couldn't create the save folder: Not a directory\n"),
+              std::string::npos)
+        << out.out;
+    EXPECT_TRUE(runs().empty());
 }
 
 // --verbose: under a failed job's sentence, yt-dlp's own line.

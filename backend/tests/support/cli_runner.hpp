@@ -14,10 +14,15 @@ inline ToolCommand tunelift_command(std::vector<std::string> args)
     return cmd;
 }
 
-// Runs it to its end (60 s at most) with the sandbox's environment.
-inline ToolOutput run_tunelift(std::vector<std::string> args)
+// Runs it to its end (60 s at most) with the sandbox's environment, in the test's working folder or
+// in `working_folder` (through env -C, so that the test's own stays as it is).
+inline ToolOutput run_tunelift(std::vector<std::string> args, const std::filesystem::path& working_folder = {})
 {
-    const auto cmd = tunelift_command(std::move(args));
+    auto cmd = tunelift_command(std::move(args));
+    if (!working_folder.empty()) {
+        cmd.args.insert(cmd.args.begin(), {"-C", working_folder.string(), "--", cmd.program.string()});
+        cmd.program = "/usr/bin/env";
+    }
     const auto ran = run_sync([&] { return run_tool(cmd, std::chrono::seconds(60)); });
     EXPECT_TRUE(ran) << ran.error().text;
     return ran ? *ran : ToolOutput{};
