@@ -9,12 +9,16 @@
 // install_* and check_ytdlp_update (downloads from the release host), start_download with an
 // output folder (it would create that folder anywhere), and delete_file with an absolute path or
 // "..": App::call is made for those only when their arguments are refused, which it does before
-// any work.
+// any work. A relative path, which the command takes from the working folder, is given to it
+// joined to the private home folder instead: the process's working folder stays where libFuzzer
+// found it, so the corpus and artifact paths it was given keep naming the same files.
 #include "app/app.hpp"
 #include "download/job.hpp"
 #include "download/progress.hpp"
 #include "fuzz_check.hpp"
 #include "util/text.hpp"
+
+#include <boost/json/serialize.hpp>
 
 #include <condition_variable>
 #include <filesystem>
@@ -77,7 +81,6 @@ struct Sandbox {
         ::unsetenv("NO_PROXY");
         ::unsetenv("TUNELIFT_RELEASES_ORIGIN");
         ::unsetenv("TUNELIFT_API_ORIGIN");
-        fs::current_path(root / "home");
         prefs = std::make_unique<WinPrefsStore>(root / "config" / "window.json");
         app = std::make_unique<App>(AppConfig{
             .folders = {.local_data = root, .tools = root / "bin", .work = root / "tmp", .config = root / "config"},
@@ -89,7 +92,6 @@ struct Sandbox {
     {
         app.reset();
         std::error_code ec;
-        fs::current_path(fs::temp_directory_path(), ec);
         fs::remove_all(root, ec);
     }
 };
@@ -134,6 +136,19 @@ bool leaves_sandbox(std::string_view name, std::string_view text)
     return false;
 }
 
+// The arguments with a relative delete_file path joined to the private home folder.
+std::string in_sandbox(std::string_view name, std::string_view text)
+{
+    if (name != "delete_file") return std::string(text);
+    auto args = Args::parse(name, text);
+    if (!args) return std::string(text);
+    auto path = args->path("path");
+    if (!path || fs::path(*path).is_absolute()) return std::string(text);
+    auto object = args->object();
+    object["path"] = (sandbox().root / "home" / *path).string();
+    return boost::json::serialize(object);
+}
+
 }  // namespace
 
 // OpenSSL keeps one block per runtime thread that used it (libcurl's TLS set-up for a Spotify
@@ -161,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    const auto reply = call(name, args);
+    const auto reply = call(name, in_sandbox(name, args));
     if (!reply) {
         fuzz::check(!reply.error().text.starts_with("internal error in "), "no command throws", reply.error().text);
         fuzz::check(!job, "a valid request starts its download", reply.error().text);

@@ -6,7 +6,8 @@
 #   fuzz/run_fuzz.sh [build folder] [target...]     (FUZZ_SECONDS=60 by default)
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build/fuzz}"
+# Absolute, so that no path handed to a target depends on the folder it works in.
+build="$(realpath -m "${1:-$here/../build/fuzz}")"
 shift || true
 seconds="${FUZZ_SECONDS:-60}"
 targets=("$@")
