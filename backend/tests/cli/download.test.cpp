@@ -212,7 +212,7 @@ TEST_F(CliDownloadTest, ALeftOverRunFolderGoesAtTheNextRunButALiveOneStays)
             while (co_await reader.next_line()) {
             }
             co_await child->wait();
-            if (signal == SIGKILL) {  // nothing was left to end the job's yt-dlp
+            if (signal == SIGKILL && tool > 0 && grandchild > 0) {  // nothing was left to end the job's yt-dlp
                 ::kill(-tool, SIGKILL);
                 ::kill(grandchild, SIGKILL);
             }
