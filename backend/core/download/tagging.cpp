@@ -44,10 +44,10 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
         cmd.args.insert(cmd.args.end(),
                         {"-metadata", "major_brand=", "-metadata", "minor_version=", "-metadata", "compatible_brands="});
     }
-    cmd.args.insert(cmd.args.end(), {"-metadata", "title=" + tags.title});
-    if (!tags.artist.empty()) cmd.args.insert(cmd.args.end(), {"-metadata", "artist=" + tags.artist});
-    if (!tags.album.empty()) cmd.args.insert(cmd.args.end(), {"-metadata", "album=" + tags.album});
-    if (!tags.year.empty()) cmd.args.insert(cmd.args.end(), {"-metadata", "date=" + tags.year});
+    // Every field, an empty one too: ffmpeg removes a tag given an empty value, so a field the user
+    // emptied does not keep what yt-dlp embedded.
+    cmd.args.insert(cmd.args.end(), {"-metadata", "title=" + tags.title, "-metadata", "artist=" + tags.artist,
+                                     "-metadata", "album=" + tags.album, "-metadata", "date=" + tags.year});
     if (cover) {
         cmd.args.insert(cmd.args.end(),
                         {"-metadata:s:v", "title=Album cover", "-metadata:s:v", "comment=Cover (front)"});

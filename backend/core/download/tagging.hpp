@@ -24,7 +24,7 @@ boost::asio::awaitable<std::optional<std::filesystem::path>> download_cover(std:
 // YouTube: no comment, purl or description, no channel as artist).
 enum class OtherTags { keep, drop };
 
-// Rewrites the MP3's tags (title always; artist, album and date when not empty) with ffmpeg into
+// Rewrites the MP3's title, artist, album and date with ffmpeg (an empty field removes the tag) into
 // "tagged.tmp.mp3" beside it, audio copied, optionally attaching `cover` as the front cover, then
 // renames it over the MP3. Either way the file is left without the muxer's "encoder", a source
 // container's brand tags (major_brand, minor_version, compatible_brands) and an ID3v1 record; with

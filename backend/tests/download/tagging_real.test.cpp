@@ -1,6 +1,6 @@
 // The tags of a finished MP3, with Debian's real ffmpeg and yt-dlp: a Spotify job's file holds the
-// Spotify tags and cover alone, no file keeps its source container's leftovers, and the ID3v1
-// record is Latin-1.
+// Spotify tags and cover alone, an edited track's file the edited tags, no file keeps its source
+// container's leftovers, and the ID3v1 record is Latin-1.
 #include "download/id3v1.hpp"
 #include "download/tagging.hpp"
 #include "proc/run_tool.hpp"
@@ -91,6 +91,14 @@ protected:
     // post_process for a Spotify job on a copy of `mp3`, as the job would run it.
     std::pair<PostProcessed, fs::path> post_process_spotify(const fs::path& mp3, const TrackInfo& tags, bool cancelled = false)
     {
+        return post_process_copy(mp3, true, false, tags, DownloadReq{}, cancelled);
+    }
+
+    // post_process on a copy of `mp3`, as the job would run it.
+    std::pair<PostProcessed, fs::path> post_process_copy(const fs::path& mp3, bool spotify, bool embedded,
+                                                         const TrackInfo& metadata, const DownloadReq& req,
+                                                         bool cancelled = false)
+    {
         const fs::path job_dir = root / ("job" + std::to_string(++jobs));
         fs::create_directories(job_dir);
         const fs::path file = job_dir / "track.mp3";
@@ -99,8 +107,7 @@ protected:
             auto pair = make_cancel_pair(co_await asio::this_coro::executor);
             if (cancelled) pair.sender.fire();
             JobContext job{.id = "t", .tools_dir = folders.tools, .job_dir = job_dir, .events = events, .cancel = pair.signal};
-            const DownloadReq req;  // a named local: g++ 12 destroys a temporary in a co_await twice
-            co_return co_await post_process(job, file, true, false, tags, req);
+            co_return co_await post_process(job, file, spotify, embedded, metadata, req);
         });
         return {result, file};
     }
@@ -191,6 +198,49 @@ TEST_F(TaggingRealTest, APlainLinksMp3KeepsTheEmbeddedTagsWithoutLeftovers)
     const auto runs = read_all(log);
     ASSERT_NE(runs.find("ffmpeg\n"), std::string::npos);  // yt-dlp ran the wrapper
     EXPECT_EQ(runs.substr(runs.find("yt-dlp-done")), "yt-dlp-done\n");
+}
+
+// An edited track's tags are the request's, every one of them: a field the user emptied is gone
+// from the ID3v2 tag and empty in the ID3v1 record, not left as yt-dlp embedded it (the site's
+// host as the artist, its upload date).
+TEST_F(TaggingRealTest, AnEditedTracksEmptiedFieldsAreEmptyInTheFile)
+{
+    const fs::path embedded = root / "embedded.mp3";
+    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", "-id3v2_version", "3", "-metadata", "title=Page",
+            "-metadata", "artist=127.0.0.1:8080", "-metadata", "album=Site album", "-metadata", "date=20240501",
+            "-metadata", "purl=http://127.0.0.1:8080/page.html", embedded.string()});
+    const TrackInfo page{.title = "Page", .artist = "127.0.0.1:8080", .album = "Site album", .year = "2024"};
+    struct Case {
+        TrackInfo edited;
+        std::map<std::string, std::string> id3v2;
+        const char* v1_artist;
+        const char* v1_album;
+        const char* v1_year;
+    };
+    const Case cases[] = {
+        {{.title = "New", .artist = "", .album = "", .year = ""}, {{"title", "New"}}, "", "", ""},
+        {{.title = "New", .artist = "Me", .album = "", .year = "1999"},
+         {{"title", "New"}, {"artist", "Me"}, {"date", "1999"}},
+         "Me",
+         "",
+         "1999"},
+    };
+    for (const auto& c : cases) {
+        const DownloadReq req{.info = c.edited, .edited = true};
+        const auto [processed, file] = post_process_copy(embedded, false, true, page, req);
+        ASSERT_TRUE(std::holds_alternative<std::string>(processed));
+        EXPECT_EQ(std::get<std::string>(processed), "") << c.edited.artist;
+        auto tags = tags_of(probe(file));
+        EXPECT_EQ(tags["purl"], "http://127.0.0.1:8080/page.html");  // what the user did not edit stays
+        tags.erase("purl");
+        EXPECT_EQ(tags, c.id3v2) << c.edited.artist;
+        const auto record = id3v1_of(file);
+        ASSERT_FALSE(record.empty()) << c.edited.artist;
+        EXPECT_EQ(field(record, 3, 30), "New");
+        EXPECT_EQ(field(record, 33, 30), c.v1_artist);
+        EXPECT_EQ(field(record, 63, 30), c.v1_album);
+        EXPECT_EQ(field(record, 93, 4), c.v1_year);
+    }
 }
 
 }  // namespace
