@@ -1,5 +1,6 @@
 #include "download/tagging.hpp"
 
+#include "download/cover_picture.hpp"
 #include "download/id3v1.hpp"
 #include "download/progress.hpp"
 #include "net/http_client.hpp"
@@ -25,11 +26,15 @@ constexpr std::uint64_t kMaxCoverBytes = 8 * 1024 * 1024;
 
 // Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
 ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, const TrackInfo& tags,
-                               const std::optional<fs::path>& cover, OtherTags others, const fs::path& out)
+                               const std::optional<CoverPicture>& cover, OtherTags others, const fs::path& out)
 {
     auto cmd = tool_command(tools_dir, "ffmpeg");
-    cmd.args = {"-y", "-v", "error", "-i", mp3.string()};
-    if (cover) cmd.args.insert(cmd.args.end(), {"-i", cover->string()});
+    // Each input read as what it is, never as what its content makes ffmpeg guess.
+    cmd.args = {"-y", "-v", "error", "-f", "mp3", "-protocol_whitelist", "file", "-i", mp3.string()};
+    if (cover) {
+        const auto input = picture_input_args(*cover);
+        cmd.args.insert(cmd.args.end(), input.begin(), input.end());
+    }
     if (others == OtherTags::drop) {
         cmd.args.insert(cmd.args.end(), {"-map_metadata", "-1", "-map_chapters", "-1", "-map", "0:a"});
     } else {
@@ -58,10 +63,12 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
 
 // The page's thumbnail as a JPEG (an MP3 cannot hold every picture format, WebP for one), cropped
 // to a square when asked, as yt-dlp's own embedding does.
-ToolCommand cover_jpeg_command(const fs::path& tools_dir, const fs::path& picture, bool square, const fs::path& out)
+ToolCommand cover_jpeg_command(const fs::path& tools_dir, const CoverPicture& picture, bool square, const fs::path& out)
 {
     auto cmd = tool_command(tools_dir, "ffmpeg");
-    cmd.args = {"-y", "-v", "error", "-i", picture.string()};
+    cmd.args = {"-y", "-v", "error"};
+    const auto input = picture_input_args(picture);
+    cmd.args.insert(cmd.args.end(), input.begin(), input.end());
     if (square) cmd.args.insert(cmd.args.end(), {"-vf", "crop='if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'"});
     // Bit-exact: the encoder writes no "Lavc" comment into the picture.
     cmd.args.insert(cmd.args.end(), {"-frames:v", "1", "-c:v", "mjpeg", "-q:v", "2", "-flags:v", "+bitexact", out.string()});
@@ -69,11 +76,12 @@ ToolCommand cover_jpeg_command(const fs::path& tools_dir, const fs::path& pictur
 }
 
 // The converted picture, or the picture as it was when ffmpeg cannot convert it.
-asio::awaitable<fs::path> cover_as_jpeg(fs::path tools_dir, fs::path picture, bool square)
+asio::awaitable<CoverPicture> cover_as_jpeg(fs::path tools_dir, CoverPicture picture, bool square)
 {
-    const fs::path out = picture.parent_path() / "cover.front.jpg";
+    const fs::path out = picture.path.parent_path() / "cover.front.jpg";
     auto ran = co_await run_tool(cover_jpeg_command(tools_dir, picture, square, out), kTagLimit, OnTimeOut::kill);
-    co_return ran && ran->status.success() ? out : picture;
+    if (ran && ran->status.success()) co_return CoverPicture{.path = out, .format = PictureFormat::jpeg};
+    co_return picture;
 }
 
 HttpRequest cover_request(std::string address)
@@ -88,21 +96,22 @@ void emit_tagging(const JobContext& job)
 
 }  // namespace
 
-asio::awaitable<std::optional<fs::path>> download_cover(std::string address, fs::path job_dir)
+asio::awaitable<std::optional<CoverPicture>> download_cover(std::string address, fs::path job_dir)
 {
     auto response = co_await http_get(cover_request(std::move(address)));
     if (!response || response->status < 200 || response->status > 299 || response->body.size() < kMinCoverBytes)
         co_return std::nullopt;
-    const bool png = response->body.starts_with("\x89PNG");
-    const fs::path path = job_dir / (png ? "cover.png" : "cover.jpg");
+    const auto format = picture_format(response->body);
+    if (!format) co_return std::nullopt;  // no picture, whatever it is
+    const fs::path path = job_dir / ("cover." + std::string(picture_extension(*format)));
     std::ofstream out(path, std::ios::binary);
     out.write(response->body.data(), static_cast<std::streamsize>(response->body.size()));
     out.close();
     if (!out) co_return std::nullopt;
-    co_return path;
+    co_return CoverPicture{.path = path, .format = *format};
 }
 
-asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackInfo tags, std::optional<fs::path> cover,
+asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackInfo tags, std::optional<CoverPicture> cover,
                                        OtherTags others)
 {
     const fs::path out = mp3.parent_path() / "tagged.tmp.mp3";
@@ -130,15 +139,17 @@ asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, T
 {
     emit_tagging(job);
     std::string warning;
-    std::optional<fs::path> cover;
+    std::optional<CoverPicture> cover;
     if (with_cover && !tags.thumbnail.empty()) {
         auto fetched = co_await (download_cover(tags.thumbnail, job.job_dir) || job.cancel.wait());
         if (fetched.index() == 1) co_return Cancelled{};
         cover = std::get<0>(fetched);
         if (!cover) warning = "@w_cover_download";
     }
-    if (cover && !spotify) {
-        auto converted = co_await (cover_as_jpeg(job.tools_dir, *cover, req.crop_thumb) || job.cancel.wait());
+    // A Spotify cover goes in as it came, unless it is a WebP, which an MP3 cannot hold.
+    if (cover && (!spotify || cover->format == PictureFormat::webp)) {
+        const bool square = !spotify && req.crop_thumb;
+        auto converted = co_await (cover_as_jpeg(job.tools_dir, *cover, square) || job.cancel.wait());
         if (converted.index() == 1) co_return Cancelled{};
         cover = std::get<0>(converted);
     }

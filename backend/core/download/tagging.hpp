@@ -1,6 +1,7 @@
 #pragma once
 // Tags and front cover written with ffmpeg after the download, for Spotify jobs, edited tracks and
 // downloads that had to run without yt-dlp's embedding; then every job's ID3v1 record.
+#include "download/cover_picture.hpp"
 #include "download/download_req.hpp"
 #include "download/job_context.hpp"
 #include "download/job_outcome.hpp"
@@ -15,9 +16,9 @@
 namespace tunelift {
 
 // Fetches the picture (desktop identity, 20 s, a 2xx answer of at least 500 bytes) into the job
-// folder as "cover.png" (PNG signature) or "cover.jpg"; nullopt on any failure.
-boost::asio::awaitable<std::optional<std::filesystem::path>> download_cover(std::string address,
-                                                                           std::filesystem::path job_dir);
+// folder as "cover.jpg", "cover.png" or "cover.webp" by its first bytes; nullopt on any failure,
+// and for an answer that is none of these pictures.
+boost::asio::awaitable<std::optional<CoverPicture>> download_cover(std::string address, std::filesystem::path job_dir);
 
 // Whether tag_file keeps the tags the MP3 has besides those it writes (an edited track keeps the
 // others yt-dlp embedded), or writes the given tags alone (a Spotify job's file keeps nothing from
@@ -26,21 +27,22 @@ enum class OtherTags { keep, drop };
 
 // Rewrites the MP3's title, artist, album and date with ffmpeg (an empty field removes the tag) into
 // "tagged.tmp.mp3" beside it, audio copied, optionally attaching `cover` as the front cover, then
-// renames it over the MP3. Either way the file is left without the muxer's "encoder", a source
-// container's brand tags (major_brand, minor_version, compatible_brands) and an ID3v1 record; with
-// OtherTags::drop also without every other tag and picture it had. The failure text is for
+// renames it over the MP3; ffmpeg reads the MP3 as an MP3 and the cover as its format, from files
+// only. Either way the file is left without the muxer's "encoder", a source container's brand tags
+// (major_brand, minor_version, compatible_brands) and an ID3v1 record; with OtherTags::drop also
+// without every other tag and picture it had. The failure text is for
 // deciding the warning only. An ffmpeg that runs longer than two minutes is given up (a failure).
 boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3,
-                                              TrackInfo tags, std::optional<std::filesystem::path> cover,
+                                              TrackInfo tags, std::optional<CoverPicture> cover,
                                               OtherTags others);
 
 // A warning code ("@w_cover_download", "@w_cover_embed", "@w_tags") or empty; or Cancelled.
 using PostProcessed = std::variant<std::string, Cancelled>;
 
-// What runs after a successful download: for a Spotify job, its tags and cover; for an edited
-// track, the edited tags; for a download whose successful run had no embedding (`embedded` false),
-// the tags known and the thumbnail as cover (as a JPEG, square when the request asks), which
-// yt-dlp did not write. Then, for every job whose tags are known (those written, else the job's
+// What runs after a successful download: for a Spotify job, its tags and cover (a WebP one as a
+// JPEG); for an edited track, the edited tags; for a download whose successful run had no
+// embedding (`embedded` false), the tags known and the thumbnail as cover (as a JPEG, square when
+// the request asks), which yt-dlp did not write. Then, for every job whose tags are known (those written, else the job's
 // metadata), the Latin-1 ID3v1 record (id3v1.hpp); without known tags none. The cover download and
 // every ffmpeg run race the job's cancel signal. Never fails the job: a record that cannot be
 // written is "@w_tags" when nothing else was to be said.

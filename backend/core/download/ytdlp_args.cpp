@@ -28,6 +28,16 @@ constexpr std::string_view kMetadataArgs =
     "Metadata+ffmpeg_o:-fflags +bitexact -write_id3v1 0 -metadata major_brand= -metadata minor_version= "
     "-metadata compatible_brands=";
 constexpr std::string_view kThumbnailArgs = "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0";
+// The thumbnail yt-dlp downloads reaches ffmpeg twice: converted (the first input) and embedded (the
+// second, after the MP3). Left to tell a format by the content, ffmpeg takes a "thumbnail" that is
+// an HLS playlist for a stream and opens the local files it names. Only picture readers may open
+// it, from the file alone. A list of readers, not one named: yt-dlp names image2 itself for every
+// conversion but a GIF's, which image2 cannot read.
+constexpr std::string_view kThumbnailConvertInput =
+    "ThumbnailsConvertor+ffmpeg_i1:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe "
+    "-protocol_whitelist file";
+constexpr std::string_view kThumbnailEmbedInput =
+    "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe -protocol_whitelist file";
 
 void add_if_given(ArgList& args, std::string_view option, std::string_view value)
 {
@@ -124,7 +134,8 @@ ArgList embedding_args(const DownloadReq& req, bool spotify)
 {
     if (spotify) return {};  // the Spotify tags and cover are written after the download
     ArgList args{"--embed-metadata", "--ppa", std::string(kMetadataArgs), "--embed-thumbnail", "--convert-thumbnails", "jpg",
-                 "--ppa", std::string(kThumbnailArgs)};
+                 "--ppa", std::string(kThumbnailArgs), "--ppa", std::string(kThumbnailConvertInput),
+                 "--ppa", std::string(kThumbnailEmbedInput)};
     if (req.crop_thumb) args.insert(args.end(), {"--ppa", std::string(kCropSquare)});
     return args;
 }

@@ -51,8 +51,8 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 [[nodiscard]] ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir);
 
 // For other than Spotify jobs, --embed-metadata and the thumbnail (cropped square when asked), their
-// ffmpeg steps writing no "encoder", no brand tags and no ID3v1; for Spotify jobs nothing: the job
-// writes the Spotify tags and cover itself.
+// ffmpeg steps writing no "encoder", no brand tags and no ID3v1 and letting only picture readers
+// open the thumbnail; for Spotify jobs nothing: the job writes the Spotify tags and cover itself.
 [[nodiscard]] ArgList embedding_args(const DownloadReq& req, bool spotify);
 
 // The client variants to try for a target: five for YouTube and searches, two otherwise.

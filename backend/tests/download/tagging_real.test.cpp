@@ -1,6 +1,6 @@
 // The tags of a finished MP3, with Debian's real ffmpeg and yt-dlp: a Spotify job's file holds the
 // Spotify tags and cover alone, an edited track's file the edited tags, no file keeps its source
-// container's leftovers, and the ID3v1 record is Latin-1.
+// container's leftovers, the ID3v1 record is Latin-1, and only a picture becomes a cover.
 #include "download/id3v1.hpp"
 #include "download/tagging.hpp"
 #include "proc/run_tool.hpp"
@@ -48,7 +48,16 @@ protected:
         RealToolsHarness::SetUp();
         // An m4a as YouTube serves audio: ffmpeg's conversion copies its brand tags into the MP3.
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "aac", (root / "tone.m4a").string()});
-        ffmpeg({"-f", "lavfi", "-i", "testsrc=s=300x300:d=1", "-frames:v", "1", (root / "cover.png").string()});
+        for (const char* cover : {"cover.png", "cover.jpg", "cover.webp", "cover.gif"}) {
+            ffmpeg({"-f", "lavfi", "-i", "testsrc=s=300x300:d=1", "-frames:v", "1", (root / cover).string()});
+        }
+        // A private video of the user's (its one frame 160x90), and an HLS playlist naming it, padded
+        // past the 500 bytes a cover must have: ffmpeg, left to tell a file's format by its content,
+        // takes the playlist for a stream and opens the video.
+        ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=160x90:d=1", "-frames:v", "1", "-c:v", "mjpeg",
+                (root / "private.mkv").string()});
+        playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n" +
+                   std::string(600, '#') + "\n#EXTINF:1.0,\n" + (root / "private.mkv").string() + "\n#EXT-X-ENDLIST\n";
         server = std::make_unique<test::LoopbackHttpServer>([this](const test::SeenRequest& r) { return serve(r); });
     }
     void TearDown() override
@@ -78,13 +87,14 @@ protected:
             const std::string origin = server->origin();
             return {.body = R"(<!doctype html><html><head><title>Page</title>
 <script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":"Sơn Tùng – Beyoncé",
-"description":"A tone","contentUrl":")" + origin + R"(/tone.m4a","thumbnailUrl":")" + origin + R"(/cover.png",
+"description":"A tone","contentUrl":")" + origin + R"(/tone.m4a","thumbnailUrl":")" + origin + thumbnail_path + R"(",
 "uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
                     .headers = {{"Content-Type", "text/html"}}};
         }
-        for (const char* name : {"/tone.m4a", "/cover.png"}) {
+        for (const char* name : {"/tone.m4a", "/cover.png", "/cover.jpg", "/cover.webp", "/cover.gif"}) {
             if (r.target == name) return {.body = read_all(root / std::string(name).substr(1))};
         }
+        if (r.target.starts_with("/playlist.")) return {.body = playlist};
         return {.status = 404};
     }
 
@@ -112,7 +122,20 @@ protected:
         return {result, file};
     }
 
+    // The attached picture's codec and size ("mjpeg 300x300"), or empty without one.
+    static std::string picture_of(const boost::json::value& probed)
+    {
+        for (const auto& s : probed.at("streams").as_array()) {
+            if (s.at("codec_type").as_string() != "video") continue;
+            return std::string(s.at("codec_name").as_string()) + " " + std::to_string(s.at("width").as_int64()) + "x" +
+                   std::to_string(s.at("height").as_int64());
+        }
+        return {};
+    }
+
     std::unique_ptr<test::LoopbackHttpServer> server;
+    std::string thumbnail_path = "/cover.png";  // the page's thumbnail
+    std::string playlist;
     int jobs = 0;
 };
 
@@ -198,6 +221,64 @@ TEST_F(TaggingRealTest, APlainLinksMp3KeepsTheEmbeddedTagsWithoutLeftovers)
     const auto runs = read_all(log);
     ASSERT_NE(runs.find("ffmpeg\n"), std::string::npos);  // yt-dlp ran the wrapper
     EXPECT_EQ(runs.substr(runs.find("yt-dlp-done")), "yt-dlp-done\n");
+}
+
+// A cover picture the job fetches itself, for a Spotify job and for a download that ran without
+// embedding, is one only when it is a JPEG, PNG or WebP picture, and ffmpeg reads it as that: an
+// address that answers with the HLS playlist gives no cover, not a frame of the private video.
+TEST_F(TaggingRealTest, OnlyAPictureBecomesTheCoverTheJobFetches)
+{
+    const fs::path plain = root / "plain.mp3";
+    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", plain.string()});
+    struct Case {
+        const char* path;
+        bool spotify;
+        const char* picture;  // the file's picture; empty: none
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"/playlist.jpg", true, "", "@w_cover_download"},
+        {"/playlist.png", false, "", "@w_cover_download"},
+        {"/cover.jpg", true, "mjpeg 300x300", ""},
+        {"/cover.png", true, "png 300x300", ""},
+        {"/cover.webp", true, "mjpeg 300x300", ""},  // as a JPEG: an MP3 cannot hold a WebP
+        {"/cover.png", false, "mjpeg 300x300", ""},
+        {"/cover.webp", false, "mjpeg 300x300", ""},
+    };
+    for (const auto& c : cases) {
+        const TrackInfo tags{.title = "Song", .artist = "Band", .thumbnail = server->origin() + c.path};
+        const DownloadReq req{.crop_thumb = true};
+        const auto [processed, file] = post_process_copy(plain, c.spotify, false, tags, req);
+        const std::string name = std::string(c.path) + (c.spotify ? " (Spotify)" : "");
+        ASSERT_TRUE(std::holds_alternative<std::string>(processed)) << name;
+        EXPECT_EQ(std::get<std::string>(processed), c.warning) << name;
+        EXPECT_EQ(picture_of(probe(file)), c.picture) << name;
+    }
+}
+
+// yt-dlp converts and embeds the thumbnail it downloads with ffmpeg too. A thumbnail that is the HLS
+// playlist, whether yt-dlp converts it (a ".gif") or embeds it as it came (a ".jpg"), is not the
+// cover of the file: that run fails, and the run without embedding leaves the cover to the job,
+// which refuses it. A JPEG thumbnail is embedded as it came, a GIF one converted.
+TEST_F(TaggingRealTest, AThumbnailThatIsNoPictureIsNotTheCover)
+{
+    fs::remove(folders.tools / "yt-dlp");  // Debian's, from the PATH
+    const std::pair<const char*, const char*> cases[] = {
+        {"/playlist.jpg", ""},
+        {"/playlist.gif", ""},
+        {"/cover.jpg", "mjpeg 300x300"},
+        {"/cover.gif", "mjpeg 300x300"},
+    };
+    int n = 0;
+    for (const auto& [path, picture] : cases) {
+        thumbnail_path = path;
+        const auto events = download("thumb" + std::to_string(n++), server->origin() + "/page.html", R"({"info":null})");
+        ASSERT_EQ(events.back().at("stage").as_string(), "done") << path << " " << events.back().at("message").as_string();
+        EXPECT_EQ(std::string(events.back().at("message").as_string()), *picture ? "" : "@w_cover_download") << path;
+        const fs::path file(std::string(events.back().at("file").as_string()));
+        EXPECT_EQ(picture_of(probe(file)), picture) << path;
+        fs::remove(file);
+    }
 }
 
 // An edited track's tags are the request's, every one of them: a field the user emptied is gone

@@ -33,7 +33,7 @@ TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
 {
     DownloadReq req{.crop_thumb = true};
     const auto args = embedding_args(req, false);
-    ASSERT_EQ(args.size(), 10u);
+    ASSERT_EQ(args.size(), 14u);
     EXPECT_EQ(args[0], "--embed-metadata");
     // yt-dlp's steps that write into the MP3 write no "encoder", no brand tags and no ID3v1.
     EXPECT_EQ(args[1], "--ppa");
@@ -41,13 +41,18 @@ TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
                        "-metadata compatible_brands=");
     EXPECT_EQ(args[6], "--ppa");
     EXPECT_EQ(args[7], "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0");
-    EXPECT_EQ(args[8], "--ppa");
-    EXPECT_EQ(args[9].size(), 94u);
-    EXPECT_EQ(args[9], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
+    // Where yt-dlp converts the thumbnail and where it embeds it, only picture readers open it, from the file.
+    EXPECT_EQ(args[9], "ThumbnailsConvertor+ffmpeg_i1:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe "
+                       "-protocol_whitelist file");
+    EXPECT_EQ(args[11], "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe "
+                        "-protocol_whitelist file");
+    EXPECT_EQ(args[12], "--ppa");
+    EXPECT_EQ(args[13].size(), 94u);
+    EXPECT_EQ(args[13], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
     // A Spotify job embeds nothing: its tags and cover are the job's own, written afterwards.
     EXPECT_EQ(embedding_args(req, true), ArgList{});
     req.crop_thumb = false;
-    EXPECT_EQ(embedding_args(req, false).size(), 8u);
+    EXPECT_EQ(embedding_args(req, false).size(), 12u);
 }
 
 TEST(YtdlpArgs, PercentEncodingIsByteWise)
