@@ -23,6 +23,10 @@ constexpr std::string_view kLeftOverAudio[] = {"m4a", "opus", "webm", "ogg", "wa
 constexpr int kStoppedAfterMaxDownloads = 101;
 // Reading an MP3's header takes moments; a probe still running after this is not trusted.
 constexpr std::chrono::seconds kProbeLimit{30};
+// A run that failed with less room than this left on the job folder's disk failed for a full disk:
+// yt-dlp tells of a conversion that ran out of room only by ffmpeg's last words ("Conversion
+// failed!"), not why.
+constexpr std::uintmax_t kFullDiskRoom = 1024 * 1024;
 
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts)
 {
@@ -117,6 +121,16 @@ asio::awaitable<RunEnd> run_once(const JobContext& job, const ArgList& args)
         co_return RunEnd{RunEnd::cancelled};
     }
     co_return RunEnd{RunEnd::finished, error_lines(decode_utf8_lossy(std::move(errors).take())), {}, std::get<0>(ended)};
+}
+
+// Whether a run that did not give an MP3 ran out of room: its output says so, or the disk of the
+// folder it wrote into has (almost) none left.
+bool ran_out_of_room(const RunEnd& end, const fs::path& job_dir)
+{
+    if (says_disk_full(end.errors)) return true;
+    std::error_code ec;
+    const auto room = fs::space(job_dir, ec);
+    return !ec && room.available < kFullDiskRoom;
 }
 
 bool run_succeeded(const ExitStatus& status)
@@ -245,6 +259,10 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
                 }
                 remove_mp3s(job.job_dir);
             }
+
+            // A full disk is no fault of the link, and no other attempt can help: the work folder
+            // (where the job's folder is) is named.
+            if (ran_out_of_room(end, job.job_dir)) co_return Failed{"@disk_full|" + job.job_dir.parent_path().string()};
 
             // A crash is what the user is told of, whatever yt-dlp said before it.
             if (end.status.signal) last_error = "@ytdlp_crashed|" + signal_name(*end.status.signal);

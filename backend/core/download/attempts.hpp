@@ -27,7 +27,8 @@ using AttemptsResult = std::variant<Found, Cancelled, Failed>;
 
 // Each run races the cancel signal; a cancelled run's whole process group is killed and reaped.
 // A run succeeds when yt-dlp exited normally and left an MP3 that ffprobe (or ffmpeg) reads as an
-// MP3 with a duration; an MP3 left by any other run is removed before the next one.
+// MP3 with a duration; an MP3 left by any other run is removed before the next one. A run that ran
+// out of disk space ends the attempts with "@disk_full|{work folder}".
 boost::asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan plan);
 
 // The newest entry with an ".mp3" extension (any case) in `dir`; of equal times the one listed later.

@@ -70,6 +70,7 @@ Result<fs::path> copy_beside(const fs::path& from, const fs::path& folder, const
     if (ec) {
         std::error_code ignored;
         fs::remove(pattern, ignored);
+        if (ec == std::errc::no_space_on_device) return fail("@disk_full|" + folder.string());
         return fail(ec.message());
     }
     return fs::path(pattern);

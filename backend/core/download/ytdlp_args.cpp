@@ -125,8 +125,7 @@ ArgList network_args(const DownloadReq& req)
 
 ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(tools_dir / executable_file_name("ffmpeg"), ec)) return {};
+    if (!is_executable_file(tools_dir / executable_file_name("ffmpeg"))) return {};
     return {"--ffmpeg-location", tools_dir.string()};
 }
 

@@ -45,7 +45,7 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 // reach the site as the user does.
 [[nodiscard]] ArgList network_args(const DownloadReq& req);
 
-// --ffmpeg-location with the tools folder when it holds ffmpeg, else nothing (yt-dlp searches its
+// --ffmpeg-location with the tools folder when it holds an ffmpeg that can be started, else nothing (yt-dlp searches its
 // PATH). The tools folder heads the PATH yt-dlp is given, but cannot be on it when its path holds
 // the separator; named outright, the tools folder's ffmpeg is the one used whatever its path.
 [[nodiscard]] ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir);

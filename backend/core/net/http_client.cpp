@@ -229,7 +229,9 @@ asio::awaitable<Result<void>> http_download(HttpRequest request, std::filesystem
 {
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    std::FILE* file = std::fopen(target.c_str(), "wb");
+    // Close-on-exec: a tool started meanwhile must not hold the file open for writing, which would
+    // keep a downloaded program from being run ("Text file busy").
+    std::FILE* file = std::fopen(target.c_str(), "wbe");
     if (file == nullptr) return failed(std::strerror(errno));
     return run_download(std::make_shared<FileRequest>(request, file, std::move(on_progress)));
 }

@@ -34,12 +34,17 @@ std::optional<std::string> join_path_list(const std::vector<std::string>& entrie
     return joined;
 }
 
+bool is_executable_file(const fs::path& file)
+{
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0;
+}
+
 std::optional<fs::path> find_in_path(std::string_view name, std::string_view path_value)
 {
     for (const auto& dir : split_path_list(path_value)) {
         fs::path candidate = fs::path(dir) / std::string(name);
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (is_executable_file(candidate)) return candidate;
     }
     return std::nullopt;
 }

@@ -21,6 +21,12 @@ inline constexpr char kPathListSeparator = ':';
 // contains the separator; on Windows: it contains a double quote).
 [[nodiscard]] std::optional<std::string> join_path_list(const std::vector<std::string>& entries);
 
+// Whether `file` is a regular file that this process could start: the kernel's own answer for
+// execve (access with X_OK), which counts the mode bits as they apply to this user, a file system
+// mounted noexec and the security modules. Whether the file then is a working program only
+// running it can tell.
+[[nodiscard]] bool is_executable_file(const std::filesystem::path& file);
+
 // The first entry of `path_value` holding an executable regular file named `name`.
 [[nodiscard]] std::optional<std::filesystem::path> find_in_path(std::string_view name,
                                                                 std::string_view path_value);

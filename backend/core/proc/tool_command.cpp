@@ -56,10 +56,11 @@ ToolCommand tool_command(const fs::path& tools_dir, std::string_view name)
         cmd.env.push_back(std::string(key) + "=" + value);
     }
 
-    // The program: the tools folder's copy when it exists, else a search of the child's PATH.
+    // The program: the tools folder's copy when it can be started, else a search of the child's
+    // PATH. A copy that cannot (the data folder's file system is mounted noexec, say) must not hide
+    // a working one on PATH.
     const fs::path own = tools_dir / executable_file_name(name);
-    std::error_code ec;
-    if (fs::exists(own, ec)) cmd.program = own;
+    if (is_executable_file(own)) cmd.program = own;
     else if (auto found = find_in_path(executable_file_name(name), child_path))
         cmd.program = *found;
     return cmd;

@@ -25,7 +25,8 @@ struct ToolCommand {
     [[nodiscard]] Result<SpawnSpec> spawn_spec() const;
 };
 
-// Builds the command for `name` from the tools folder and the current environment. Never fails:
+// Builds the command for `name` from the tools folder (its copy only when it can be started:
+// is_executable_file) and the current environment. Never fails:
 // a tool found nowhere fails only when it is started.
 [[nodiscard]] ToolCommand tool_command(const std::filesystem::path& tools_dir, std::string_view name);
 

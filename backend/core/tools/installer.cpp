@@ -1,6 +1,8 @@
 #include "tools/installer.hpp"
 
 #include "net/http_client.hpp"
+#include "proc/run_tool.hpp"
+#include "tools/tool_status.hpp"
 #include "tools/tool_recipes.hpp"
 #include "util/blocking_work.hpp"
 #include "util/json_text.hpp"
@@ -187,22 +189,27 @@ Result<void> read_member(archive* a, const std::atomic<bool>* stop, OnBlock on_b
 
 // Copies the current member's data into `target`, a new file, giving up beyond kMaxProgramBytes
 // whatever the member's header announced. A member may end in a hole (a sparse file), which has no
-// data block: the file is given the member's size.
+// data block: the file is given the member's size. The file is opened close-on-exec, so that no
+// tool started meanwhile holds it open for writing, which would keep it from being run.
 Result<void> copy_member(archive* a, archive_entry* entry, const fs::path& target, std::string_view name,
                          const std::atomic<bool>* stop)
 {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(std::string(std::strerror(errno)));
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail(std::string(std::strerror(errno)));
     auto copied = read_member(a, stop, [&](la_int64_t offset, const char* data, size_t size) -> Result<void> {
         if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes)
             return fail("@archive_too_large|" + std::string(name));
-        out.seekp(offset);  // a sparse member leaves holes between its blocks
-        out.write(data, static_cast<std::streamsize>(size));
+        // A sparse member leaves holes between its blocks: each block goes to its own offset.
+        for (size_t done = 0; done < size;) {
+            const auto n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+            if (n < 0) return fail(std::string(std::strerror(errno)));
+            done += static_cast<size_t>(n);
+        }
         return {};
     });
-    out.close();
+    const bool closed = ::close(fd) == 0;
     if (!copied) return copied;
-    if (!out) return fail("write error");
+    if (!closed) return fail("write error");
     if (archive_entry_size_is_set(entry)) {
         std::error_code ec;
         const auto size = static_cast<std::uint64_t>(archive_entry_size(entry));
@@ -247,6 +254,65 @@ Result<void> swap_into(const fs::path& staging, const fs::path& dest, const std:
     return {};
 }
 
+// Where an archive's programs are staged: a hidden folder beside them, on their file system.
+fs::path staging_folder(const fs::path& dest, const std::vector<std::string_view>& wanted)
+{
+    return dest / ("." + std::string(wanted.front()) + ".staging");
+}
+
+// Takes the wanted members out of the archive into `staging`, each executable: the work of
+// extract_members short of the swap (blocking).
+Result<void> stage_members(const fs::path& archive_path, const fs::path& staging, const std::vector<std::string_view>& wanted,
+                           const std::atomic<bool>* stop)
+{
+    std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
+    archive_read_support_format_zip(a.get());
+    archive_read_support_format_tar(a.get());
+    archive_read_support_filter_xz(a.get());
+    archive_read_support_filter_gzip(a.get());
+    auto error_text = [&] { return std::string(archive_error_string(a.get()) ? archive_error_string(a.get()) : "archive error"); };
+    if (archive_read_open_filename(a.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) return fail(error_text());
+
+    // A staging folder left by an interrupted run is cleared first.
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    if (!fs::create_directory(staging, ec)) return fail(ec ? ec.message() : staging.string() + " exists");
+
+    std::vector<char> taken(wanted.size(), 0);
+    archive_entry* entry = nullptr;
+    int rc;
+    while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
+        std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
+        std::replace(name.begin(), name.end(), '\\', '/');
+        while (name.ends_with('/')) name.pop_back();
+        const std::string base = name.substr(name.rfind('/') + 1);
+        auto match = std::ranges::find_if(wanted, [&](std::string_view w) { return ascii_lower(w) == ascii_lower(base); });
+        if (match == wanted.end() || !is_plain_file(entry)) {
+            if (auto skipped = skip_member(a.get(), stop); !skipped) return skipped;
+            continue;
+        }
+
+        const std::string program(*match);
+        auto& seen = taken[static_cast<std::size_t>(match - wanted.begin())];
+        if (seen) return fail("@archive_unusable|" + program);  // two of one name: neither is trusted
+        seen = 1;
+        if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxProgramBytes)
+            return fail("@archive_too_large|" + program);
+        if (auto copied = copy_member(a.get(), entry, staging / program, program, stop); !copied) return copied;
+    }
+    if (rc != ARCHIVE_EOF) return fail(error_text());
+    if (stopped(stop)) return fail("cancelled");
+
+    // Every wanted program must be there, and not empty, before any old one is touched.
+    for (auto w : wanted) {
+        const fs::path staged = staging / std::string(w);
+        if (fs::file_size(staged, ec) == 0 || ec) return fail("@archive_unusable|" + std::string(w));
+        fs::permissions(staged, kExecutable, ec);
+        if (ec) return fail(ec.message());
+    }
+    return {};
+}
+
 HttpRequest release_request(std::string url, std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
                             std::uint64_t max_body = kDefaultMaxBody)
 {
@@ -276,11 +342,24 @@ asio::awaitable<Result<std::string>> hash_on_worker(fs::path file)
     return run_blocking([file = std::move(file)](const std::atomic<bool>& stop) { return sha256_file(file, &stop); });
 }
 
-asio::awaitable<Result<void>> extract_on_worker(fs::path archive, fs::path dest, std::vector<std::string_view> wanted)
+asio::awaitable<Result<void>> stage_on_worker(fs::path archive, fs::path staging, std::vector<std::string_view> wanted)
 {
-    return run_blocking([archive = std::move(archive), dest = std::move(dest), wanted = std::move(wanted)](const std::atomic<bool>& stop) {
-        return extract_members(archive, dest, wanted, &stop);
+    return run_blocking([archive = std::move(archive), staging = std::move(staging), wanted = std::move(wanted)](const std::atomic<bool>& stop) {
+        return stage_members(archive, staging, wanted, &stop);
     });
+}
+
+// The new program, where it lies before it is put in place, asked for its version as the tool
+// status asks. A file that cannot be run here (the tools folder's file system is mounted noexec,
+// say), or that is no working program for this machine, is not installed.
+asio::awaitable<Result<void>> check_runs(fs::path tools_dir, fs::path program, std::string name, std::string flag)
+{
+    auto cmd = tool_command(tools_dir, name);
+    cmd.program = std::move(program);
+    cmd.arg(std::move(flag));
+    const auto ran = co_await run_tool(cmd, kProbeLimit);
+    if (ran && ran->status.success()) co_return Result<void>{};
+    co_return fail("@tool_unrunnable|" + name);
 }
 
 // Checks the download against the release's published sum; an unverifiable or wrong file is deleted.
@@ -331,18 +410,35 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
     if (auto verified = co_await verify_sha256(download, sums, std::string(recipe.sums_entry)); !verified)
         co_return verified.error();
 
-    // A cancel that came while the sum was checked: nothing is installed.
-    if ((co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none)
-        co_return fail("cancelled");
+    // A cancel that came while the sum was checked, or while a new program was tried: nothing is installed.
+    const auto state = co_await asio::this_coro::cancellation_state;
+    const auto cancelled = [&state] { return state.cancelled() != asio::cancellation_type::none; };
+    if (cancelled()) co_return fail("cancelled");
     std::error_code ec;
     if (!recipe.archive) {
-        // The download is the program: make it executable and swap it in by one rename.
+        // The download is the program: made executable, tried, and swapped in by one rename.
+        const std::string name(recipe.executables.front());
         fs::permissions(download, kExecutable, ec);
-        fs::rename(download, tools_dir / recipe.executables.front(), ec);
+        if (ec) co_return fail(ec.message());
+        if (auto runs = co_await check_runs(tools_dir, download, name, std::string(recipe.version_flag)); !runs)
+            co_return runs.error();
+        if (cancelled()) co_return fail("cancelled");
+        fs::rename(download, tools_dir / name, ec);
         if (ec) co_return fail(ec.message());
         co_return Result<void>{};
     }
-    co_return co_await extract_on_worker(download, tools_dir, recipe.executables);
+
+    // The archive's programs are staged beside the old ones, each tried, then swapped in together.
+    const fs::path staging = staging_folder(tools_dir, recipe.executables);
+    const RemoveOnExit staging_left(staging);
+    if (auto staged = co_await stage_on_worker(download, staging, recipe.executables); !staged) co_return staged.error();
+    for (auto name : recipe.executables) {
+        if (auto runs = co_await check_runs(tools_dir, staging / std::string(name), std::string(name), std::string(recipe.version_flag));
+            !runs)
+            co_return runs.error();
+    }
+    if (cancelled()) co_return fail("cancelled");
+    co_return swap_into(staging, tools_dir, recipe.executables);
 }
 
 }  // namespace
@@ -401,54 +497,11 @@ Result<void> extract_members(const fs::path& archive_path, const fs::path& dest,
                              const std::atomic<bool>* stop)
 {
     if (wanted.empty()) return {};
-    std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
-    archive_read_support_format_zip(a.get());
-    archive_read_support_format_tar(a.get());
-    archive_read_support_filter_xz(a.get());
-    archive_read_support_filter_gzip(a.get());
-    auto error_text = [&] { return std::string(archive_error_string(a.get()) ? archive_error_string(a.get()) : "archive error"); };
-    if (archive_read_open_filename(a.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) return fail(error_text());
-
     // Members go to a hidden staging folder beside the programs (one file system, so the swap is
-    // renames). One left by an interrupted run is cleared first; this one goes on every way out.
-    const fs::path staging = dest / ("." + std::string(wanted.front()) + ".staging");
-    std::error_code ec;
-    fs::remove_all(staging, ec);
-    if (!fs::create_directory(staging, ec)) return fail(ec ? ec.message() : staging.string() + " exists");
+    // renames), which goes on every way out.
+    const fs::path staging = staging_folder(dest, wanted);
     const RemoveOnExit staging_left(staging);
-
-    std::vector<char> taken(wanted.size(), 0);
-    archive_entry* entry = nullptr;
-    int rc;
-    while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
-        std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
-        std::replace(name.begin(), name.end(), '\\', '/');
-        while (name.ends_with('/')) name.pop_back();
-        const std::string base = name.substr(name.rfind('/') + 1);
-        auto match = std::ranges::find_if(wanted, [&](std::string_view w) { return ascii_lower(w) == ascii_lower(base); });
-        if (match == wanted.end() || !is_plain_file(entry)) {
-            if (auto skipped = skip_member(a.get(), stop); !skipped) return skipped;
-            continue;
-        }
-
-        const std::string program(*match);
-        auto& seen = taken[static_cast<std::size_t>(match - wanted.begin())];
-        if (seen) return fail("@archive_unusable|" + program);  // two of one name: neither is trusted
-        seen = 1;
-        if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxProgramBytes)
-            return fail("@archive_too_large|" + program);
-        if (auto copied = copy_member(a.get(), entry, staging / program, program, stop); !copied) return copied;
-    }
-    if (rc != ARCHIVE_EOF) return fail(error_text());
-    if (stopped(stop)) return fail("cancelled");
-
-    // Every wanted program must be there, and not empty, before any old one is touched.
-    for (auto w : wanted) {
-        const fs::path staged = staging / std::string(w);
-        if (fs::file_size(staged, ec) == 0 || ec) return fail("@archive_unusable|" + std::string(w));
-        fs::permissions(staged, kExecutable, ec);
-        if (ec) return fail(ec.message());
-    }
+    if (auto staged = stage_members(archive_path, staging, wanted, stop); !staged) return staged;
     return swap_into(staging, dest, wanted);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Installing yt-dlp, ffmpeg (with ffprobe) and deno into the tools folder from their releases:
 // streamed download with "tool-progress" events, SHA-256 against the release's published sums
-// (never installed unverified), extraction, and an all-or-nothing swap of the executables. The
-// downloaded file never outlives its installation.
+// (never installed unverified), extraction, a trial run of each new executable, and an
+// all-or-nothing swap of the executables. The downloaded file never outlives its installation.
 #include "util/event_sink.hpp"
 #include "util/result.hpp"
 
@@ -26,7 +26,10 @@ inline constexpr std::uint64_t kMaxDownloadBytes = 1024ull * 1024 * 1024;
 // Installs the tool of `key` ("ytdlp", "ffmpeg", "deno"). A second installation of the same tool
 // while one runs, in this process or another one on the same tools folder, is refused with
 // "@install_busy|{name}". A cancelled installation installs nothing once its sum was being checked,
-// and ends with the failure "cancelled".
+// and ends with the failure "cancelled". Each new executable must answer its version question
+// (exit code 0) where it lies before it replaces anything; one that cannot be run there (a tools
+// folder on a file system mounted noexec) or fails fails the installation with
+// "@tool_unrunnable|{executable}", and the old programs stay as they were.
 boost::asio::awaitable<Result<void>> install_tool(std::filesystem::path tools_dir, std::string key, EventSink& events);
 
 // The expected digest of `name` in a checksum file's text: the first line "HASH  [*][./]NAME" whose

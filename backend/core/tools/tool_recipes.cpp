@@ -14,7 +14,8 @@ const ToolRecipe kLinuxRecipes[] = {
      .sums_entry = "yt-dlp_linux",
      .archive = false,
      .executables = {"yt-dlp"},
-     .failure_code = ""},
+     .failure_code = "",
+     .version_flag = "--version"},
     {.key = "ffmpeg",
      .name = "ffmpeg",
      .downloads = {"/yt-dlp/FFmpeg-Builds/releases/download/latest/ffmpeg-master-latest-linux64-gpl.tar.xz",
@@ -24,7 +25,8 @@ const ToolRecipe kLinuxRecipes[] = {
      .sums_entry = "ffmpeg-master-latest-linux64-gpl.tar.xz",
      .archive = true,
      .executables = {"ffmpeg", "ffprobe"},
-     .failure_code = "@ffmpeg_download"},
+     .failure_code = "@ffmpeg_download",
+     .version_flag = "-version"},
     {.key = "deno",
      .name = "Deno",
      .downloads = {"/denoland/deno/releases/latest/download/deno-x86_64-unknown-linux-gnu.zip"},
@@ -33,7 +35,8 @@ const ToolRecipe kLinuxRecipes[] = {
      .sums_entry = "deno-x86_64-unknown-linux-gnu.zip",
      .archive = true,
      .executables = {"deno"},
-     .failure_code = "@deno_download"},
+     .failure_code = "@deno_download",
+     .version_flag = "--version"},
 };
 
 std::string origin_from(const char* variable, const char* fallback)

@@ -16,6 +16,7 @@ struct ToolRecipe {
     bool archive;                            // false: the download itself is the executable
     std::vector<std::string_view> executables;  // put into the tools folder under these names
     std::string_view failure_code;           // "@ffmpeg_download" etc.; empty: the error text alone
+    std::string_view version_flag;           // what each executable answers with exit code 0 when it runs
 };
 
 // This platform's recipes (Linux x86_64).

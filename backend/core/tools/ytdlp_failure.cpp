@@ -121,6 +121,12 @@ std::string_view failure_code(std::string_view words)
 
 }  // namespace
 
+bool says_disk_full(std::string_view error_output)
+{
+    const auto words = ascii_lower(error_output);
+    return words.find("no space left on device") != std::string::npos || words.find("[errno 28]") != std::string::npos;
+}
+
 std::string error_words(std::string_view error_output)
 {
     std::string out;

@@ -26,6 +26,11 @@ namespace tunelift {
 // "@unknown" (no detail) when the output holds no readable line at all. Never fails.
 [[nodiscard]] std::string summarize_ytdlp_error(std::string_view error_output);
 
+// Whether a tool's error output says that the disk it wrote to is full (ENOSPC: "[Errno 28] No
+// space left on device", as yt-dlp and ffmpeg print it). The output does not say which folder that
+// was: the caller, who knows where the tool wrote, names it ("@disk_full|{folder}").
+[[nodiscard]] bool says_disk_full(std::string_view error_output);
+
 // yt-dlp's error output as its patterns are looked for: lower-cased, without links ("scheme://" up
 // to white space) and without the video id of an "[extractor] id: message" line. Links and ids are
 // names that may hold any word: "https://x.com/a/1403" is no HTTP 403.
