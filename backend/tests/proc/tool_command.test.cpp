@@ -1,5 +1,7 @@
+#include "download/ytdlp_args.hpp"
 #include "proc/run_tool.hpp"
 #include "support/sandbox.hpp"
+#include "support/tmpfs.hpp"
 
 #include <algorithm>
 
@@ -27,6 +29,44 @@ TEST_F(ToolCommandTest, PrefersTheToolsFolderCopyOverOneOnPath)
     const auto ran = test::run_sync([&] { return run_tool(cmd); });
     ASSERT_TRUE(ran) << ran.error().text;
     EXPECT_EQ(ran->out, "from-tools\n");
+}
+
+// A copy in the tools folder that cannot be started does not hide the working one on PATH: one
+// without execute permission, and one on a file system mounted noexec, whose mode says it could.
+TEST_F(ToolCommandTest, ACopyInTheToolsFolderThatCannotBeStartedLeavesTheOneOnPath)
+{
+    if (!test::own_mount_namespace()) GTEST_SKIP() << "no mount namespace of our own (the tests run as root)";
+    write_fake_tool(bin_on_path, "yt-dlp", "echo from-path");
+    write_fake_tool(bin_on_path, "ffmpeg", "echo from-path");
+    struct Case {
+        const char* what;
+        bool noexec;  // on a tmpfs mounted noexec, else on the sandbox's own file system
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {.what = "a copy without execute permission", .noexec = false, .mode = fs::perms::owner_read | fs::perms::owner_write},
+        {.what = "a copy on a noexec file system", .noexec = true, .mode = fs::perms::owner_all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<test::Tmpfs> mounted;
+        if (c.noexec) {
+            mounted = test::Tmpfs::mount(folders.tools, {.noexec = true});
+            ASSERT_TRUE(mounted) << "cannot mount a tmpfs";
+        }
+        for (const char* name : {"yt-dlp", "ffmpeg"}) {
+            write_fake_tool(folders.tools, name, "echo from-tools");
+            fs::permissions(folders.tools / name, c.mode);
+        }
+        const auto cmd = tool_command(folders.tools, "yt-dlp");
+        EXPECT_EQ(cmd.program, bin_on_path / "yt-dlp");
+        const auto ran = test::run_sync([&] { return run_tool(cmd); });
+        ASSERT_TRUE(ran) << ran.error().text;
+        EXPECT_EQ(ran->out, "from-path\n");
+        // Nor is yt-dlp told to take ffmpeg from there.
+        EXPECT_EQ(ffmpeg_location_args(folders.tools), ArgList{});
+        for (const char* name : {"yt-dlp", "ffmpeg"}) fs::remove(folders.tools / name);
+    }
 }
 
 TEST_F(ToolCommandTest, FallsBackToPathWhenTheToolsFolderIsEmpty)

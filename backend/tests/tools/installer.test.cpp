@@ -2,6 +2,7 @@
 #include "support/archives.hpp"
 #include "support/http_server.hpp"
 #include "support/job_harness.hpp"
+#include "support/tmpfs.hpp"
 #include "tools/tool_status.hpp"
 #include "tools/update_check.hpp"
 
@@ -271,6 +272,86 @@ TEST_F(InstallerTest, ABadArchiveFailsAndChangesNothing)
         EXPECT_EQ(call("install_" + c.tool, "{}").error().text, c.failure);
         for (const auto& [name, body] : old) EXPECT_TRUE(read_file(folders.tools / name) == "#!/bin/sh\n" + body + "\n") << name;
         EXPECT_EQ(names_in(folders.tools), (std::set<std::string>{"deno", "ffmpeg", "ffprobe"}));
+    }
+}
+
+// A tools folder that may be a file system of its own: the mount namespace is had before the
+// fixture's runtime and server start their threads.
+class InstallerOnItsOwnDiskTest : public InstallerTest {
+protected:
+    void SetUp() override
+    {
+        own_namespace = test::own_mount_namespace();
+        InstallerTest::SetUp();
+    }
+    bool own_namespace = false;
+};
+
+// A new program that does not answer its version question where it would be installed is not
+// installed: a release asset that is no working program, and a tools folder on a file system
+// mounted noexec (where the mode bits say it could run). The old program, or the one on PATH,
+// stays the one that is used.
+TEST_F(InstallerOnItsOwnDiskTest, ANewProgramThatDoesNotRunIsNotInstalled)
+{
+    if (!own_namespace) GTEST_SKIP() << "no mount namespace of our own (the tests run as root)";
+    write_fake_tool(bin_on_path, "yt-dlp", "echo 2020.01.01");
+    const std::string broken = "#!/bin/sh\nexit 3\n" + std::string(300, '#') + "\n";
+    const std::string ffmpeg = "#!/bin/sh\necho 'ffmpeg version 9.9'\n";
+    struct Case {
+        const char* what;
+        bool noexec;
+        std::string tool;                    // "ytdlp", or "ffmpeg" from an archive
+        std::string asset;                   // yt-dlp's release asset
+        test::ArchiveEntries entries;        // ffmpeg's release archive
+        std::map<std::string, std::string> old;  // the tools folder's programs before
+        std::string failure;
+        std::string status;                  // check_tools afterwards
+    };
+    const Case cases[] = {
+        {.what = "a yt-dlp that fails its version question",
+         .noexec = false,
+         .tool = "ytdlp",
+         .asset = broken,
+         .old = {{"yt-dlp", "echo 2025.01.01"}},
+         .failure = "@tool_unrunnable|yt-dlp",
+         .status = R"({"ytdlp":"2025.01.01","ffmpeg":null,"deno":null})"},
+        {.what = "a working yt-dlp in a noexec tools folder",
+         .noexec = true,
+         .tool = "ytdlp",
+         .asset = ytdlp_program,
+         .failure = "@tool_unrunnable|yt-dlp",
+         .status = R"({"ytdlp":"2020.01.01","ffmpeg":null,"deno":null})"},
+        {.what = "an archive whose ffprobe fails its version question",
+         .noexec = false,
+         .tool = "ffmpeg",
+         .entries = {{.path = "bin/ffmpeg", .content = ffmpeg}, {.path = "bin/ffprobe", .content = broken}},
+         .old = {{"ffmpeg", "echo 'ffmpeg version 1.0'"}, {"ffprobe", "echo probe"}},
+         .failure = "@tool_unrunnable|ffprobe",
+         .status = R"({"ytdlp":"2020.01.01","ffmpeg":"1.0","deno":null})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<test::Tmpfs> mounted;
+        if (c.noexec) {
+            mounted = test::Tmpfs::mount(folders.tools, {.noexec = true});
+            ASSERT_TRUE(mounted) << "cannot mount a tmpfs";
+        }
+        for (const auto& [name, body] : c.old) write_fake_tool(folders.tools, name, body);
+        if (c.tool == "ytdlp") {
+            serve(kYtdlpPath, {.body = c.asset});
+            serve(kYtdlpSums, {.body = sha256_hex(c.asset) + "  yt-dlp_linux\n"});
+        } else {
+            serve_archive(c.tool, c.entries);
+        }
+        EXPECT_EQ(call("install_" + c.tool, "{}").error().text, c.failure);
+        std::set<std::string> left;
+        for (const auto& [name, body] : c.old) {
+            left.insert(name);
+            EXPECT_EQ(read_file(folders.tools / name), "#!/bin/sh\n" + body + "\n") << name;
+        }
+        EXPECT_EQ(names_in(folders.tools), left);
+        EXPECT_EQ(*call("check_tools", "{}"), c.status);
+        for (const auto& [name, body] : c.old) fs::remove(folders.tools / name);
     }
 }
 
