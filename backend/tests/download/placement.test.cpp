@@ -1,5 +1,6 @@
 #include "download/placement.hpp"
 #include "support/sandbox.hpp"
+#include "support/tmpfs.hpp"
 
 #include <fstream>
 #include <set>
@@ -143,6 +144,25 @@ TEST_F(PlacementTest, FailuresKeepTheProducedFile)
 
     const auto gone = place_file({.produced = root / "job" / "missing.mp3", .output_dir = out()});
     EXPECT_EQ(gone.error().text, "@save_file|No such file or directory");
+}
+
+// A save folder on another disk, which is full: the file is copied there, and the failure says the
+// disk is full and names the folder, under every duplicate policy. Nothing half-copied is left.
+TEST_F(PlacementTest, ASaveFolderOnAFullDiskIsNamed)
+{
+    if (!test::own_mount_namespace()) GTEST_SKIP() << "no mount namespace of our own (the tests run as root)";
+    const auto full = root / "full";
+    const auto mounted = test::Tmpfs::mount(full, {.size = "64k"});
+    ASSERT_TRUE(mounted) << "cannot mount a tmpfs";
+    mounted->fill();
+    for (auto dup : {DuplicatePolicy::rename, DuplicatePolicy::skip, DuplicatePolicy::overwrite}) {
+        const auto produced = produce("S.mp3", std::string(64 * 1024, 'a'));
+        const auto r = place_file({.produced = produced, .output_dir = full, .dup = dup});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().text, "@save_file|@disk_full|" + full.string());
+        EXPECT_TRUE(fs::exists(produced));
+        EXPECT_EQ(std::distance(fs::directory_iterator(full), fs::directory_iterator()), 1);  // the filler alone
+    }
 }
 
 }  // namespace

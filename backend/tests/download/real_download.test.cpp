@@ -2,6 +2,7 @@
 #include "proc/run_tool.hpp"
 #include "support/http_server.hpp"
 #include "support/real_tools_harness.hpp"
+#include "support/tmpfs.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -265,6 +266,52 @@ TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
             const auto got = read_file(std::string(last.at("file").as_string())), audio = read_file(good);
             EXPECT_TRUE(got.size() == audio.size() + 128 && got.starts_with(audio) && got.ends_with("\xFF")) << c.name;
         }
+    }
+}
+
+// A work folder that may be a file system of its own: the mount namespace is had before the
+// fixture's runtime and server start their threads.
+class RealDownloadOnAFullDiskTest : public RealDownloadTest {
+protected:
+    void SetUp() override
+    {
+        own_namespace = test::own_mount_namespace();
+        RealDownloadTest::SetUp();
+    }
+    bool own_namespace = false;
+};
+
+// A full disk under the work folder is no fault of the link: the job says the disk is full and
+// names the folder, after one run. Debian's yt-dlp says "[Errno 28] No space left on device" when
+// its metadata file or its download runs out of room. A conversion that runs out of room makes yt-dlp say only ffmpeg's
+// last words, "Conversion failed!" (with Debian's ffmpeg, which ends such a conversion with exit
+// code 0, it says nothing at all): the fake yt-dlp says that on the full disk.
+TEST_F(RealDownloadOnAFullDiskTest, AFullWorkFolderIsToldAsAFullDiskNamingIt)
+{
+    if (!own_namespace) GTEST_SKIP() << "no mount namespace of our own (the tests run as root)";
+    const auto mounted = test::Tmpfs::mount(folders.work, {.size = "64k"});
+    ASSERT_TRUE(mounted) << "cannot mount a tmpfs";
+    mounted->fill();
+    const std::string real = "exec /usr/bin/yt-dlp \"$@\"";
+    const std::string fake = "exec /usr/bin/python3 '" TUNELIFT_FAKES_DIR "/fake_ytdlp.py' \"$@\"";
+    const std::string conversion_failed =
+        R"([{"stderr":"ERROR: Postprocessing: audio conversion failed: Conversion failed!\n","exit":1}])";
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"Debian's yt-dlp writing the page's metadata", real, R"({"info":null})"},
+        {"Debian's yt-dlp downloading the audio", real, ""},
+        {"the fake yt-dlp converting", fake, ""},
+    };
+    const fs::path counted = root / "ytdlp-runs";
+    int n = 0;
+    for (const auto& [what, ytdlp, extra] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove(counted);
+        write_fake_tool(folders.tools, "yt-dlp", "echo run >> '" + counted.string() + "'\n" + ytdlp);
+        plan(conversion_failed);
+        const auto events = download("full" + std::to_string(n++), server->origin() + "/song.html", extra);
+        EXPECT_EQ(events.back().at("stage").as_string(), "error");
+        EXPECT_EQ(events.back().at("message").as_string(), "@disk_full|" + folders.work.string());
+        EXPECT_EQ(read_file(counted), "run\n");
     }
 }
 
