@@ -246,6 +246,8 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             const auto end = co_await run_once(job, attempt_args(plan.base, plan.embedding, embed, variants[variant], candidate));
             if (end.how == RunEnd::cancelled) co_return Cancelled{};
             if (end.how == RunEnd::failed) co_return Failed{end.failure};
+            // Looked at before the run's files are removed: a conversion cut short leaves its part.
+            const bool out_of_room = ran_out_of_room(end, job.job_dir);
 
             // Success is a run that succeeded and left a readable MP3. A failed run's MP3 may be cut
             // short by a failed conversion, and an unreadable one is no audio: both are removed, for
@@ -262,7 +264,7 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
 
             // A full disk is no fault of the link, and no other attempt can help: the work folder
             // (where the job's folder is) is named.
-            if (ran_out_of_room(end, job.job_dir)) co_return Failed{"@disk_full|" + job.job_dir.parent_path().string()};
+            if (out_of_room) co_return Failed{"@disk_full|" + job.job_dir.parent_path().string()};
 
             // A crash is what the user is told of, whatever yt-dlp said before it.
             if (end.status.signal) last_error = "@ytdlp_crashed|" + signal_name(*end.status.signal);

@@ -283,32 +283,41 @@ protected:
 
 // A full disk under the work folder is no fault of the link: the job says the disk is full and
 // names the folder, after one run. Debian's yt-dlp says "[Errno 28] No space left on device" when
-// its metadata file or its download runs out of room. A conversion that runs out of room makes yt-dlp say only ffmpeg's
-// last words, "Conversion failed!" (with Debian's ffmpeg, which ends such a conversion with exit
-// code 0, it says nothing at all): the fake yt-dlp says that on the full disk.
+// its metadata file or its download runs out of room. A conversion that runs out of room makes
+// yt-dlp say only ffmpeg's last words, "Conversion failed!", and leave the part it wrote (with
+// Debian's ffmpeg, which ends such a conversion with exit code 0, it says nothing at all): the fake
+// yt-dlp does that, its part taking the last 2 MiB left.
 TEST_F(RealDownloadOnAFullDiskTest, AFullWorkFolderIsToldAsAFullDiskNamingIt)
 {
     if (!own_namespace) GTEST_SKIP() << "no mount namespace of our own (the tests run as root)";
-    const auto mounted = test::Tmpfs::mount(folders.work, {.size = "64k"});
+    const auto mounted = test::Tmpfs::mount(folders.work, {.size = "4m"});
     ASSERT_TRUE(mounted) << "cannot mount a tmpfs";
-    mounted->fill();
+    constexpr std::uintmax_t kPart = 2 * 1024 * 1024;
+    const fs::path part = root / "part.mp3";
+    std::ofstream(part, std::ios::binary) << std::string(kPart, 'p');
     const std::string real = "exec /usr/bin/yt-dlp \"$@\"";
     const std::string fake = "exec /usr/bin/python3 '" TUNELIFT_FAKES_DIR "/fake_ytdlp.py' \"$@\"";
-    const std::string conversion_failed =
-        R"([{"stderr":"ERROR: Postprocessing: audio conversion failed: Conversion failed!\n","exit":1}])";
-    const std::tuple<const char*, std::string, const char*> cases[] = {
-        {"Debian's yt-dlp writing the page's metadata", real, R"({"info":null})"},
-        {"Debian's yt-dlp downloading the audio", real, ""},
-        {"the fake yt-dlp converting", fake, ""},
+    plan(R"([{"copy":")" + part.string() +
+         R"(","stderr":"ERROR: Postprocessing: audio conversion failed: Conversion failed!\n","exit":1}])");
+    struct Case {
+        const char* what;
+        std::string ytdlp;
+        const char* extra;     // the request's fields
+        std::uintmax_t leave;  // the room left when the run starts
+    };
+    const Case cases[] = {
+        {.what = "Debian's yt-dlp writing the page's metadata", .ytdlp = real, .extra = R"({"info":null})", .leave = 0},
+        {.what = "Debian's yt-dlp downloading the audio", .ytdlp = real, .extra = "", .leave = 0},
+        {.what = "the fake yt-dlp converting", .ytdlp = fake, .extra = "", .leave = kPart},
     };
     const fs::path counted = root / "ytdlp-runs";
     int n = 0;
-    for (const auto& [what, ytdlp, extra] : cases) {
-        SCOPED_TRACE(what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove(counted);
-        write_fake_tool(folders.tools, "yt-dlp", "echo run >> '" + counted.string() + "'\n" + ytdlp);
-        plan(conversion_failed);
-        const auto events = download("full" + std::to_string(n++), server->origin() + "/song.html", extra);
+        mounted->fill(c.leave);
+        write_fake_tool(folders.tools, "yt-dlp", "echo run >> '" + counted.string() + "'\n" + c.ytdlp);
+        const auto events = download("full" + std::to_string(n++), server->origin() + "/song.html", c.extra);
         EXPECT_EQ(events.back().at("stage").as_string(), "error");
         EXPECT_EQ(events.back().at("message").as_string(), "@disk_full|" + folders.work.string());
         EXPECT_EQ(read_file(counted), "run\n");

@@ -43,16 +43,16 @@ Tmpfs::~Tmpfs()
     if (!dir_.empty()) ::umount2(dir_.c_str(), MNT_DETACH);
 }
 
-void Tmpfs::fill() const
+void Tmpfs::fill(std::uintmax_t leave) const
 {
-    const int fd = ::open((dir_ / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = ::open((dir_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
     const std::vector<char> block(4096, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
     // The last partial page, byte by byte.
-    while (::write(fd, block.data(), 1) > 0) {
-    }
+    for (ssize_t n; (n = ::write(fd, block.data(), 1)) > 0;) size += n;
+    if (leave > 0) (void)::ftruncate(fd, size > static_cast<off_t>(leave) ? size - static_cast<off_t>(leave) : 0);
     ::close(fd);
 }
 

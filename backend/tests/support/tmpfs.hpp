@@ -3,6 +3,7 @@
 // or one that is full. A tmpfs is mounted on the folder in a mount namespace of the test process's
 // own, so that nothing outside the test sees it. Mounting takes root, which the tests run as;
 // without it a test skips.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,8 +29,9 @@ public:
     Tmpfs& operator=(Tmpfs&& other) noexcept;
     ~Tmpfs();
 
-    // Takes all the room that is left with one file, "filler", in the folder.
-    void fill() const;
+    // Takes all the room there is, but `leave` bytes (a multiple of the page size), with one file,
+    // "filler", in the folder.
+    void fill(std::uintmax_t leave = 0) const;
 
 private:
     explicit Tmpfs(std::filesystem::path dir) : dir_(std::move(dir)) {}
