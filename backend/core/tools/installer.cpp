@@ -421,7 +421,7 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
         fs::permissions(download, kExecutable, ec);
         if (ec) co_return fail(ec.message());
         if (auto runs = co_await check_runs(tools_dir, download, name, std::string(recipe.version_flag)); !runs)
-            co_return runs.error();
+            co_return cancelled() ? fail("cancelled") : runs.error();
         if (cancelled()) co_return fail("cancelled");
         fs::rename(download, tools_dir / name, ec);
         if (ec) co_return fail(ec.message());
@@ -435,7 +435,7 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
     for (auto name : recipe.executables) {
         if (auto runs = co_await check_runs(tools_dir, staging / std::string(name), std::string(name), std::string(recipe.version_flag));
             !runs)
-            co_return runs.error();
+            co_return cancelled() ? fail("cancelled") : runs.error();
     }
     if (cancelled()) co_return fail("cancelled");
     co_return swap_into(staging, tools_dir, recipe.executables);
