@@ -45,9 +45,10 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 // reach the site as the user does.
 [[nodiscard]] ArgList network_args(const DownloadReq& req);
 
-// --ffmpeg-location with the tools folder when it holds an ffmpeg that can be started, else nothing (yt-dlp searches its
-// PATH). The tools folder heads the PATH yt-dlp is given, but cannot be on it when its path holds
-// the separator; named outright, the tools folder's ffmpeg is the one used whatever its path.
+// --ffmpeg-location with the tools folder when it holds an ffmpeg that can be started, else
+// nothing (yt-dlp searches its PATH). The tools folder heads the PATH yt-dlp is given, but cannot
+// be on it when its path holds the separator; named outright, the tools folder's ffmpeg is the one
+// used whatever its path.
 [[nodiscard]] ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir);
 
 // For other than Spotify jobs, --embed-metadata and the thumbnail (cropped square when asked), their

@@ -26,8 +26,8 @@ struct ToolCommand {
 };
 
 // Builds the command for `name` from the tools folder (its copy only when it can be started:
-// is_executable_file) and the current environment. Never fails:
-// a tool found nowhere fails only when it is started.
+// is_executable_file) and the current environment. Never fails: a tool found nowhere fails only
+// when it is started.
 [[nodiscard]] ToolCommand tool_command(const std::filesystem::path& tools_dir, std::string_view name);
 
 // The PATH value a tool sees: the tools folder, then every entry of `current` in order. nullopt
