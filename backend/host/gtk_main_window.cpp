@@ -41,6 +41,25 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return TRUE;
 }
 
+// The work area of the monitor the window opens on: GTK centres a new window on the monitor under
+// the pointer. Zero without a monitor.
+WindowSize opening_work_area(GtkWindow* window)
+{
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GdkMonitor* monitor = nullptr;
+    if (GdkSeat* seat = gdk_display_get_default_seat(display); seat && gdk_seat_get_pointer(seat)) {
+        int x = 0, y = 0;
+        gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+        monitor = gdk_display_get_monitor_at_point(display, x, y);
+    }
+    if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
+}
+
 }  // namespace
 
 GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options)
@@ -142,10 +161,9 @@ void GtkMainWindow::apply_prefs(const WinPrefs& prefs)
         gtk_window_maximize(window_);  // un-maximizing returns to the configured size
         return;
     }
-    if (prefs.width >= kMinRememberedSize && prefs.height >= kMinRememberedSize) {
-        gtk_window_resize(window_, static_cast<int>(prefs.width), static_cast<int>(prefs.height));
-        gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-    }
+    const WindowSize size = opening_size(prefs, opening_work_area(window_));
+    gtk_window_resize(window_, size.width, size.height);
+    gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
     if (prefs.maximized) gtk_window_maximize(window_);
 }
 

@@ -34,7 +34,8 @@ public:
     // it does not (a bare X server), the window is simply visible from the start.
     void map_transparent();
 
-    // Sizes the still hidden window from the preferences (a size below 300 is never applied).
+    // Sizes the still hidden window from the preferences (a size below 300 is never applied, nor one
+    // beyond the work area of the monitor it opens on) and centres it, or maximizes it.
     void apply_prefs(const WinPrefs& prefs);
     // Keeps `store` up to date on every resize and state change, and writes it when the window
     // is asked to close. The store must outlive the window.

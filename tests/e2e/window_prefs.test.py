@@ -1,6 +1,7 @@
 """The window opens at the size it was last given."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -9,6 +10,18 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from support import BINARY, Sandbox  # noqa: E402
 from webdriver import Session  # noqa: E402
+
+
+# A drawn page shows far more grey levels than this; a window WebKit could not draw shows one.
+PAINTED_LEVELS = 40
+
+
+def screen_grey_levels():
+    """How many grey levels the X screen shows now (every fourth pixel of a grey capture)."""
+    grey = subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-f', 'x11grab', '-i', os.environ['DISPLAY'],
+                           '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'gray', '-'],
+                          capture_output=True, check=True, timeout=60).stdout
+    return len(set(grey[::4]))
 
 
 class WindowPrefsTest(unittest.TestCase):
@@ -44,6 +57,23 @@ class WindowPrefsTest(unittest.TestCase):
         finally:
             s.close()
 
+
+    def test_a_remembered_size_larger_than_the_screen_opens_within_it_and_draws(self):
+        os.makedirs(os.path.dirname(self.prefs), exist_ok=True)
+        with open(self.prefs, 'w') as f:
+            f.write('{"mode": "remember", "width": 100000.0, "height": 100000.0, "maximized": false}')
+        screen = [int(n) for n in re.search(r'-geometry (\d+)x(\d+)', subprocess.run(
+            ['xwininfo', '-root'], capture_output=True, text=True, timeout=10).stdout).groups()]
+        s = self.start()
+        try:
+            s.wait_for(lambda: s.execute('return document.visibilityState') == 'visible')
+            size = s.wait_for(lambda: s.execute('return [window.innerWidth, window.innerHeight]'))
+            self.assertTrue(size[0] <= screen[0] and size[1] <= screen[1], f'{size} on a screen of {screen}')
+            # The page is drawn, not one colour: the title bar's and the page's texts give many grey levels.
+            levels = s.wait_for(lambda: (n := screen_grey_levels()) >= PAINTED_LEVELS and n)
+            self.assertTrue(levels, f'the screen shows {screen_grey_levels()} grey levels')
+        finally:
+            s.close()
 
     def test_mode_maximized_opens_maximized_and_the_page_hears_of_size_changes(self):
         os.makedirs(os.path.dirname(self.prefs), exist_ok=True)

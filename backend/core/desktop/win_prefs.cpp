@@ -5,6 +5,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -49,6 +50,20 @@ WinPrefs parse_win_prefs(std::string_view text)
         p.maximized = b->get_bool();
     }
     return p;
+}
+
+WindowSize opening_size(const WinPrefs& prefs, WindowSize work_area)
+{
+    const WinPrefs defaults;
+    if (work_area.width <= 0 || work_area.height <= 0) {
+        return {static_cast<int>(defaults.width), static_cast<int>(defaults.height)};
+    }
+    const auto usable = [](double side) { return std::isfinite(side) && side >= kMinRememberedSize; };
+    const bool remembered = usable(prefs.width) && usable(prefs.height);
+    const double width = remembered ? prefs.width : defaults.width;
+    const double height = remembered ? prefs.height : defaults.height;
+    return {static_cast<int>(std::min(width, static_cast<double>(work_area.width))),
+            static_cast<int>(std::min(height, static_cast<double>(work_area.height)))};
 }
 
 std::string win_prefs_text(const WinPrefs& p)

@@ -16,6 +16,19 @@ struct WinPrefs {
 
 inline constexpr double kMinRememberedSize = 300.0;
 
+// A window's inner size, or a monitor's work area, in logical pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// The inner size the window opens at on a monitor with `work_area` (the screen less its panels):
+// the remembered size when both sides are finite and at least 300, else the default 1000 × 720;
+// either side no larger than the work area, since WebKit cannot draw a window far beyond the
+// screen. Without a work area (a side not positive) the default size.
+[[nodiscard]] WindowSize opening_size(const WinPrefs& prefs, WindowSize work_area);
+
 // The record from window.json's text: missing members take their defaults, others are ignored;
 // text that is not UTF-8 or not one JSON object, a member twice or of the wrong type give the
 // default record.

@@ -1,7 +1,9 @@
 #include "desktop/win_prefs.hpp"
 #include "support/sandbox.hpp"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace tunelift {
 namespace {
@@ -38,6 +40,33 @@ TEST(WinPrefs, WrittenFormat)
     EXPECT_EQ(win_prefs_text({.mode = "maximized", .width = 1234.5, .height = 0.1, .maximized = true}),
               "{\n  \"mode\": \"maximized\",\n  \"width\": 1234.5,\n  \"height\": 0.1,\n  \"maximized\": true\n}");
     EXPECT_NE(win_prefs_text({.width = std::numeric_limits<double>::infinity()}).find("\"width\": null"), std::string::npos);
+}
+
+struct OpeningCase {
+    const char* name;
+    WinPrefs prefs;
+    WindowSize work_area;
+    WindowSize opens;
+};
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+const OpeningCase kOpenings[] = {
+    {"a size that fits", {.width = 900.0, .height = 650.5}, {1920, 1050}, {900, 650}},
+    {"far beyond the screen", {.width = 100000.0, .height = 100000.0}, {1280, 800}, {1280, 800}},
+    {"wider only", {.width = 3000.0, .height = 600.0}, {1280, 800}, {1280, 600}},
+    {"too small: the default", {.width = 250.0, .height = 800.0}, {1920, 1050}, {1000, 720}},
+    {"zero", {.width = 0.0, .height = 0.0}, {1920, 1050}, {1000, 720}},
+    {"negative", {.width = -1200.0, .height = 800.0}, {1920, 1050}, {1000, 720}},
+    {"infinite", {.width = kInfinity, .height = kInfinity}, {1920, 1050}, {1000, 720}},
+    {"not a number", {.width = std::nan(""), .height = 800.0}, {1920, 1050}, {1000, 720}},
+    {"the default on a small screen", {.width = 250.0}, {800, 600}, {800, 600}},
+    {"no work area", {.width = 100000.0, .height = 100000.0}, {0, 0}, {1000, 720}},
+    {"a work area of negative size", {.width = 900.0, .height = 650.0}, {-1, 800}, {1000, 720}},
+};
+
+TEST(WinPrefs, OpeningSizeFitsTheWorkArea)
+{
+    for (const auto& c : kOpenings) EXPECT_EQ(opening_size(c.prefs, c.work_area), c.opens) << c.name;
 }
 
 using WinPrefsStoreTest = test::Sandbox;
