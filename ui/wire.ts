@@ -134,7 +134,11 @@ export interface Commands {
   search_tracks: { args: { query: string }; result: PlaylistEntry[] };
   fetch_playlist: { args: { url: string }; result: Playlist };
   start_download: { args: { req: DownloadReq }; result: null };
-  read_clipboard: { args: NoArgs; result: string };
+  /**
+   * The clipboard's text up to its first NUL, at most `max_bytes` of it (a megabyte when absent),
+   * cut before a word the bound would cut.
+   */
+  read_clipboard: { args: { max_bytes?: number }; result: string };
   cancel_download: { args: { id: string }; result: null };
   get_window_mode: { args: NoArgs; result: string };
   set_window_mode: { args: { mode: string }; result: null };

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string_view>
 
 namespace tunelift::host {
 namespace fs = std::filesystem;
@@ -71,14 +73,17 @@ Result<void> open_with_default_handler(const std::string& path)
     return launch_default(*uri);
 }
 
-Result<std::string> clipboard_text()
+void request_clipboard_text(MainWindow::ClipboardDone done)
 {
+    // Not gtk_clipboard_wait_for_text: its nested main loop runs until the whole transfer is in,
+    // and whatever called it waits all that while.
     GtkClipboard* clipboard = gtk_clipboard_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD);
-    gchar* text = gtk_clipboard_wait_for_text(clipboard);
-    if (text == nullptr) return fail("the clipboard holds no text");
-    std::string out(text);  // a C string: it ends at the first NUL
-    g_free(text);
-    return out;
+    auto received = +[](GtkClipboard*, const gchar* text, gpointer data) {
+        const std::unique_ptr<MainWindow::ClipboardDone> done(static_cast<MainWindow::ClipboardDone*>(data));
+        if (text == nullptr) return (*done)(fail("the clipboard holds no text"));
+        (*done)(std::string_view(text));  // a C string: it ends at the first NUL
+    };
+    gtk_clipboard_request_text(clipboard, received, new MainWindow::ClipboardDone(std::move(done)));
 }
 
 }  // namespace tunelift::host

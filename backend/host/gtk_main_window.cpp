@@ -150,9 +150,9 @@ Result<void> GtkMainWindow::open_folder(const std::string& path)
     return open_with_default_handler(path);
 }
 
-Result<std::string> GtkMainWindow::read_clipboard()
+void GtkMainWindow::read_clipboard(ClipboardDone done)
 {
-    return clipboard_text();
+    request_clipboard_text(std::move(done));
 }
 
 void GtkMainWindow::apply_prefs(const WinPrefs& prefs)

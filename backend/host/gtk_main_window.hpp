@@ -26,7 +26,7 @@ public:
     void bring_forward();
     Result<void> reveal_file(const std::string& path) override;
     Result<void> open_folder(const std::string& path) override;
-    Result<std::string> read_clipboard() override;
+    void read_clipboard(ClipboardDone done) override;
     void load_start_page();
     // Maps the window fully transparent. WebKit renders nothing, and runs no animation frames, for
     // a page in an unmapped window, so a window that stayed unmapped until the page had painted

@@ -1,6 +1,7 @@
 """The real window, driven through WebKitWebDriver as a user meets it."""
 import json
 import os
+import signal
 import subprocess
 import sys
 import unittest
@@ -130,6 +131,47 @@ class WindowTest(unittest.TestCase):
             answer = self.s.wait_for(lambda: self.post({'cmd': 'read_clipboard', 'args': {}}) == '"copied text "'
                                      and '"copied text "', timeout=10)
             self.assertEqual(answer, '"copied text "')
+        finally:
+            owner.terminate()
+            owner.wait(10)
+
+    def test_8a_a_huge_clipboard_text_is_offered_by_the_link_at_its_start(self):
+        # Another program holds a hundred megabytes, a link first: the offer looks only at the start.
+        link = 'https://youtu.be/dQw4w9WgXcQ'
+        owner = subprocess.Popen(['xclip', '-quiet', '-selection', 'clipboard', '-i'], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            owner.stdin.write(link.encode() + b'\n' + b'x' * (100 << 20))
+            owner.stdin.close()
+            # What the offer is given: the link, not the megabytes behind it.
+            offered = self.s.wait_for(lambda: self.post({'cmd': 'read_clipboard', 'args': {'max_bytes': 4096}}) == json.dumps(link),
+                                      timeout=60)
+            self.assertTrue(offered)
+            # While the program that holds the clipboard is slow to answer, the window answers the
+            # page meanwhile, and the clipboard's answer comes once the holder goes on.
+            os.kill(owner.pid, signal.SIGSTOP)
+            try:
+                self.s.execute('const post = (m) => window.webkit.messageHandlers.tunelift.postMessage(JSON.stringify(m));'
+                               'window.__answers = [];'
+                               'post({cmd: "read_clipboard", args: {max_bytes: 4096}}).then((r) => window.__answers.push(r));'
+                               'post({host: "is_maximized", args: {}}).then((r) => window.__answers.push(r));'
+                               'return null')
+                self.assertEqual(self.s.wait_for(lambda: self.s.execute('return window.__answers')), ['false'])
+            finally:
+                os.kill(owner.pid, signal.SIGCONT)
+            self.assertEqual(self.s.wait_for(lambda: len(self.s.execute('return window.__answers')) == 2
+                                             and self.s.execute('return window.__answers')), ['false', json.dumps(link)])
+            # The watch reads the clipboard whenever it starts: turn it off and on again.
+            self.open_settings()
+            watch = self.s.wait_for(lambda: self.s.by_name('[role="switch"]', 'Suggest links from the clipboard'))
+            self.s.click_element(watch)
+            self.s.click_element(watch)
+            self.s.click_element(self.s.wait_for(lambda: self.s.by_name('nav button, nav a', 'Download')))
+            offer = self.s.wait_for(lambda: self.s.execute(
+                'const b = document.querySelector("section[aria-labelledby=clip-banner-title]");'
+                'return b && [b.querySelector("#clip-banner-title").textContent, b.querySelector(".offer-banner__line").textContent]'),
+                timeout=60)
+            self.assertEqual(offer, ['Link found in your clipboard', link])
         finally:
             owner.terminate()
             owner.wait(10)

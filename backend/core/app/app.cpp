@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace tunelift {
 namespace asio = boost::asio;
@@ -24,6 +25,18 @@ Result<std::string> encode(Result<boost::json::value> r)
 {
     if (!r) return r.error();
     return boost::json::serialize(*r);
+}
+
+// A deferred command's answer as JSON text; a failure to write it becomes the failure text.
+Result<std::string> encode_answer(std::string_view name, Result<boost::json::value> r)
+{
+    try {
+        return encode(std::move(r));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tunelift: command %.*s failed unexpectedly: %s\n", static_cast<int>(name.size()), name.data(),
+                     e.what());
+        return fail("internal error in " + std::string(name) + ": " + e.what());
+    }
 }
 
 std::string describe(std::exception_ptr e)
@@ -98,6 +111,23 @@ void App::call(std::string_view name, std::string_view args_json, Reply reply)
             std::fprintf(stderr, "tunelift: command %s failed unexpectedly: %s\n", command->name.data(), e.what());
             return reply(fail("internal error in " + std::string(name) + ": " + e.what()));
         }
+    }
+
+    if (auto deferred = std::get_if<DeferredUiCommand>(&command->run)) {
+        // Exactly one reply: a command that answered and then threw has answered.
+        auto pending = std::make_shared<Reply>(std::move(reply));
+        UiReply answer = [pending, name = std::string(name)](Result<boost::json::value> r) {
+            if (!*pending) return;
+            const Reply once = std::exchange(*pending, nullptr);
+            once(encode_answer(name, std::move(r)));
+        };
+        try {
+            (*deferred)(context_, *args, answer);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tunelift: command %s failed unexpectedly: %s\n", command->name.data(), e.what());
+            answer(fail("internal error in " + std::string(name) + ": " + e.what()));
+        }
+        return;
     }
 
     // Each background command runs on a strand of its own: its coroutines never run in parallel

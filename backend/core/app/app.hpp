@@ -41,8 +41,9 @@ public:
 
     // Runs one command from its name and the JSON text of its arguments. `reply` is called exactly
     // once: for an unknown command, bad arguments or a UI-thread command, before call() returns on
-    // the calling thread (which must be the UI thread); for a background command, later, on a
-    // runtime thread. No exception escapes: a command that throws replies with an error text.
+    // the calling thread (which must be the UI thread); for a deferred UI-thread command, on that
+    // thread, before or after call() returns; for a background command, later, on a runtime
+    // thread. No exception escapes: a command that throws replies with an error text.
     void call(std::string_view name, std::string_view args_json, Reply reply);
 
     // Cancels every running background command (each replies "cancelled", unless it had finished)

@@ -92,6 +92,15 @@ Result<bool> Args::flag(std::string_view key, bool absent) const
     return flag(key);
 }
 
+Result<std::size_t> Args::count(std::string_view key, std::size_t absent) const
+{
+    const auto* v = object_.if_contains(key);
+    if (v == nullptr) return absent;
+    if (!v->is_int64() && !v->is_uint64()) return invalid(key, "expected an integer, found " + std::string(json_kind(*v)));
+    if (v->is_int64() && v->as_int64() < 1) return invalid(key, "expected at least 1, found " + std::to_string(v->as_int64()));
+    return v->is_uint64() ? static_cast<std::size_t>(v->as_uint64()) : static_cast<std::size_t>(v->as_int64());
+}
+
 Result<std::string> Args::path(std::string_view key) const
 {
     auto p = text(key);

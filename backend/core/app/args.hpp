@@ -22,6 +22,8 @@ public:
     [[nodiscard]] Result<bool> flag(std::string_view key) const;
     // The boolean under `key`, or `absent` when the key is not there; any other kind is refused.
     [[nodiscard]] Result<bool> flag(std::string_view key, bool absent) const;
+    // The whole number under `key`, at least 1, or `absent` when the key is not there.
+    [[nodiscard]] Result<std::size_t> count(std::string_view key, std::size_t absent) const;
     // A text naming a file or folder. A NUL character is refused: the file system would end the path
     // there, so "/x/a.txt\0.mp3" would act on "/x/a.txt".
     [[nodiscard]] Result<std::string> path(std::string_view key) const;

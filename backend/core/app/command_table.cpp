@@ -1,5 +1,6 @@
 #include "app/command_table.hpp"
 
+#include "desktop/clipboard_text.hpp"
 #include "desktop/file_actions.hpp"
 #include "desktop/file_presence.hpp"
 #include "lookup/fetch_info.hpp"
@@ -67,12 +68,21 @@ Result<value> delete_file_command(CommandContext&, const Args& args)
     return value(nullptr);
 }
 
-Result<value> read_clipboard_command(CommandContext& ctx, const Args& args)
+// At most "max_bytes" of the text (a paste's bound when absent): the clipboard offer looks at the
+// first few kilobytes of whatever another program holds there, which may be a hundred megabytes.
+void read_clipboard_command(CommandContext& ctx, const Args& args, UiReply reply)
 {
-    if (ctx.window == nullptr) return needs_window(args);
-    auto text = ctx.window->read_clipboard();
-    if (!text) return text.error();
-    return value(*text);
+    const auto max_bytes = args.count("max_bytes", kClipboardPasteBytes);
+    if (!max_bytes) return reply(max_bytes.error());
+    if (ctx.window == nullptr) return reply(needs_window(args));
+    ctx.window->read_clipboard([max = *max_bytes, reply = std::move(reply)](Result<std::string_view> text) {
+        if (!text) return reply(text.error());
+        try {
+            reply(value(clipboard_prefix(*text, max)));
+        } catch (const std::exception& e) {  // called from the window's event loop: nothing may escape
+            reply(fail(std::string("internal error in read_clipboard: ") + e.what()));
+        }
+    });
 }
 
 Result<value> default_output_dir_command(CommandContext&, const Args&)
@@ -204,7 +214,7 @@ constexpr std::array kCommands{
     Command{"reveal_file", UiCommand{reveal_file_command}},
     Command{"missing_files", BackgroundCommand{missing_files_command}},
     Command{"open_folder", UiCommand{open_folder_command}},
-    Command{"read_clipboard", UiCommand{read_clipboard_command}},
+    Command{"read_clipboard", DeferredUiCommand{read_clipboard_command}},
     Command{"default_output_dir", UiCommand{default_output_dir_command}},
     Command{"get_window_mode", UiCommand{get_window_mode}},
     Command{"set_window_mode", UiCommand{set_window_mode}},

@@ -1,7 +1,8 @@
 #pragma once
 // The table of named commands: a name and one JSON object in, one JSON value or one failure text
-// out. UI-thread commands are short and run on the caller's (the window's) thread; background
-// commands run as coroutines on the runtime.
+// out. UI-thread commands are short and run on the caller's (the window's) thread; deferred ones
+// start there and answer there later, for what the window's thread must not wait for (the
+// clipboard's transfer from another program); background commands run as coroutines on the runtime.
 #include "app/app_state.hpp"
 #include "app/args.hpp"
 #include "desktop/main_window.hpp"
@@ -13,6 +14,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -30,11 +32,14 @@ struct CommandContext {
 };
 
 using UiCommand = Result<boost::json::value> (*)(CommandContext&, const Args&);
+// Calls `reply` once, on the UI thread, before or after it returns.
+using UiReply = std::function<void(Result<boost::json::value>)>;
+using DeferredUiCommand = void (*)(CommandContext&, const Args&, UiReply reply);
 using BackgroundCommand = boost::asio::awaitable<Result<boost::json::value>> (*)(CommandContext&, Args);
 
 struct Command {
     std::string_view name;
-    std::variant<UiCommand, BackgroundCommand> run;
+    std::variant<UiCommand, DeferredUiCommand, BackgroundCommand> run;
 };
 
 [[nodiscard]] std::span<const Command> command_table();

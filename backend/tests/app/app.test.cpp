@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <utility>
 
 namespace tunelift {
 namespace {
@@ -29,8 +30,14 @@ public:
         paths.push_back(path);
         return {};
     }
-    Result<std::string> read_clipboard() override { return std::string(); }
+    // Held until the test hands the clipboard's text over, as another program's transfer would be.
+    void read_clipboard(ClipboardDone done) override { clipboard_readers.push_back(std::move(done)); }
+    void clipboard_arrives(Result<std::string_view> text)
+    {
+        for (auto& done : std::exchange(clipboard_readers, {})) done(text);
+    }
     int shown = 0;
+    std::vector<ClipboardDone> clipboard_readers;
     std::vector<std::string> paths;  // given to reveal_file and open_folder
 };
 
@@ -113,6 +120,37 @@ TEST_F(AppTest, ShowMainReachesTheWindowAndFailsWithoutOne)
     const auto r = call(headless, "show_main", "{}");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "command show_main needs the main window, and there is none");
+}
+
+TEST_F(AppTest, ReadClipboardAnswersOnceTheTextHasArrivedAndNoMoreThanItsBound)
+{
+    RecordingWindow window;
+    App app(AppConfig{.folders = folders, .events = events, .window = &window});
+    std::vector<Result<std::string>> offer, paste;
+    app.call("read_clipboard", R"({"max_bytes":4096})", [&](Result<std::string> r) { offer.push_back(std::move(r)); });
+    app.call("read_clipboard", "{}", [&](Result<std::string> r) { paste.push_back(std::move(r)); });
+    EXPECT_TRUE(offer.empty() && paste.empty());  // the window's thread goes on while the text travels
+
+    // A hundred megabytes with a link at the start: the offer's few kilobytes, a paste's megabyte.
+    const std::string huge = "https://youtu.be/first\n" + std::string(100 << 20, 'x');
+    window.clipboard_arrives(std::string_view(huge));
+    ASSERT_EQ(offer.size(), 1u);
+    ASSERT_EQ(paste.size(), 1u);
+    EXPECT_EQ(*offer[0], R"("https://youtu.be/first")");
+    EXPECT_EQ(*paste[0], R"("https://youtu.be/first")");
+
+    const std::string list = "https://youtu.be/a https://youtu.be/b";
+    app.call("read_clipboard", "{}", [&](Result<std::string> r) { paste.push_back(std::move(r)); });
+    window.clipboard_arrives(std::string_view(list));
+    EXPECT_EQ(*paste.at(1), "\"" + list + "\"");
+
+    app.call("read_clipboard", R"({"max_bytes":64})", [&](Result<std::string> r) { offer.push_back(std::move(r)); });
+    window.clipboard_arrives(fail("the clipboard holds no text"));
+    EXPECT_EQ(offer.at(1).error().text, "the clipboard holds no text");
+
+    App headless(AppConfig{.folders = folders, .events = events});
+    EXPECT_EQ(call(headless, "read_clipboard", "{}").error().text,
+              "command read_clipboard needs the main window, and there is none");
 }
 
 // The file system ends a path at a NUL: "victim.txt\0.mp3" would pass the mp3 check and delete

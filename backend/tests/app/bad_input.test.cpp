@@ -29,7 +29,7 @@ public:
     void show_and_focus() override {}
     Result<void> reveal_file(const std::string&) override { return {}; }
     Result<void> open_folder(const std::string&) override { return {}; }
-    Result<std::string> read_clipboard() override { return std::string(); }
+    void read_clipboard(ClipboardDone done) override { done(std::string_view("copied")); }
 };
 
 // The text keys each command reads (start_download's "req" has a table of its own below). A
@@ -37,6 +37,7 @@ public:
 struct CommandKeys {
     std::string_view name;
     std::vector<std::string_view> text_keys;
+    std::vector<std::string_view> count_keys = {};
 };
 const CommandKeys kCommandKeys[] = {
     {.name = "show_main"},          {.name = "fetch_info", .text_keys = {"url"}},
@@ -49,7 +50,8 @@ const CommandKeys kCommandKeys[] = {
     {.name = "reveal_file", .text_keys = {"path"}},
     {.name = "missing_files"},  // its list of paths has a table of its own below
     {.name = "open_folder", .text_keys = {"path"}},
-    {.name = "read_clipboard"},     {.name = "default_output_dir"},
+    {.name = "read_clipboard", .count_keys = {"max_bytes"}},
+    {.name = "default_output_dir"},
     {.name = "get_window_mode"},    {.name = "set_window_mode", .text_keys = {"mode"}},
 };
 
@@ -118,6 +120,23 @@ std::vector<BadCase> text_key_cases(std::string_view key)
     cases.push_back({.what = std::string(key) + " huge", .args = args_of(key, "\"" + kHuge + "\"")});
     cases.push_back({.what = std::string(key) + " NUL", .args = args_of(key, R"("a\u0000b")")});
     cases.push_back({.what = std::string(key) + " controls", .args = args_of(key, R"("\u001b[2J\r\n\u202e")")});
+    return cases;
+}
+
+// For one optional whole number of at least 1: every other JSON type, and numbers below 1.
+std::vector<BadCase> count_key_cases(std::string_view key)
+{
+    const std::string refused = "invalid args `" + std::string(key) + "` for command `{name}`: expected ";
+    std::vector<BadCase> cases;
+    const std::pair<const char*, const char*> kWrong[] = {
+        {"0", "at least 1, found 0"},       {"-1", "at least 1, found -1"},
+        {"1.5", "an integer, found a number"}, {"1e400", "an integer, found a number"},
+        {"\"4096\"", "an integer, found a string"}, {"null", "an integer, found null"},
+        {"[]", "an integer, found an array"},
+    };
+    for (const auto& [value, failure] : kWrong) cases.push_back({.what = std::string(key) + " = " + value, .args = args_of(key, value), .failure = refused + failure});
+    // Well typed but absurd: answered once, whichever way.
+    cases.push_back({.what = std::string(key) + " huge", .args = args_of(key, "18446744073709551615")});
     return cases;
 }
 
@@ -247,6 +266,7 @@ protected:
                 ASSERT_NE(keys, std::end(kCommandKeys)) << command.name << " has no bad inputs in this test";
                 auto cases = malformed_cases();
                 for (auto key : keys->text_keys) std::ranges::move(text_key_cases(key), std::back_inserter(cases));
+                for (auto key : keys->count_keys) std::ranges::move(count_key_cases(key), std::back_inserter(cases));
                 if (command.name == "start_download") std::ranges::move(download_req_cases(out_dir()), std::back_inserter(cases));
                 if (command.name == "missing_files") std::ranges::move(path_list_cases(), std::back_inserter(cases));
                 for (auto& c : cases) {

@@ -481,7 +481,8 @@ describe('clipboard offer', () => {
     useSettingsStore.getState().set({ clipWatch: true });
     renderPage();
     await wait(0);
-    expect(backend.read_clipboard).toHaveBeenCalled();
+    // Only the first few kilobytes of whatever another program put there.
+    expect(backend.read_clipboard).toHaveBeenCalledWith({ max_bytes: 4096 });
     expect(offer()).toBeNull();
   });
 

@@ -11,6 +11,12 @@ export interface ClipboardOffer {
 }
 
 /**
+ * How much of the clipboard is looked at: another program may hold a hundred megabytes there, and
+ * a link worth offering is a copied link, at the start.
+ */
+const OFFER_BYTES = 4096;
+
+/**
  * Offers the first supported link found on the clipboard, while the setting allows it: read when
  * the watch starts and whenever the window gains focus. A clipboard text that was used or
  * dismissed is never offered again; a new copy is.
@@ -27,7 +33,7 @@ export function useClipboardOffer() {
     }
     let watching = true;
     const check = () => {
-      invoke('read_clipboard').then(
+      invoke('read_clipboard', { max_bytes: OFFER_BYTES }).then(
         (read) => {
           const text = typeof read === 'string' ? read.trim() : '';
           if (!watching || text === '' || text === lastClipboard.current) return;
