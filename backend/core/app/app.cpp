@@ -58,6 +58,7 @@ App::App(AppConfig config)
       state_(pool_.get_executor()),
       jobs_{.tools_dir = folders_.tools,
             .work_dir = config.jobs_dir.empty() ? folders_.work : config.jobs_dir,
+            .rescue_dir = folders_.rescued,
             .events = config.events,
             .registry = state_.jobs,
             .executor = pool_.get_executor()},

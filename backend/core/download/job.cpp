@@ -33,9 +33,6 @@ using namespace asio::experimental::awaitable_operators;
 namespace {
 
 constexpr int kRemovalTries = 6;
-// Beside the work folder in the local data folder: where a finished MP3 goes when neither the
-// chosen nor the default save folder takes it. Nothing clears it.
-constexpr std::string_view kRescueFolder = "rescued";
 constexpr std::chrono::milliseconds kRemovalPause{300};
 // yt-dlp's metadata of one video, formats included, is well under a megabyte; a larger file is not read.
 constexpr std::uintmax_t kMaxInfoJsonBytes = 64 * 1024 * 1024;
@@ -215,10 +212,11 @@ Result<void> check_writable(const fs::path& folder)
 }
 
 // A finished MP3 that cannot be placed where it was asked to must not stay in the job folder, which
-// the next start clears: it goes to the default save folder, else to a folder of our own.
-Result<fs::path> keep_elsewhere(const fs::path& produced, const fs::path& work_dir)
+// the next start clears: it goes to the default save folder, else to the rescue folder, which
+// nothing clears.
+Result<fs::path> keep_elsewhere(const fs::path& produced, const fs::path& rescue_dir)
 {
-    for (const fs::path& folder : {default_output_folder(), work_dir.parent_path() / kRescueFolder}) {
+    for (const fs::path& folder : {default_output_folder(), rescue_dir}) {
         if (folder.empty()) continue;
         if (auto placed = place_file({.produced = produced, .output_dir = folder, .dup = DuplicatePolicy::rename})) return placed->file;
     }
@@ -252,7 +250,7 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
                 auto placed = place_file({.produced = done->file, .output_dir = out_dir, .artist_folder = req.artist_folder,
                                           .artist = done->artist, .dup = req.dup});
                 if (!placed) {
-                    if (auto kept = keep_elsewhere(done->file, env.work_dir)) {
+                    if (auto kept = keep_elsewhere(done->file, env.rescue_dir)) {
                         outcome = Failed{"@saved_elsewhere|" + kept->string()};
                     } else {
                         outcome = Failed{placed.error().text};

@@ -19,6 +19,7 @@ namespace tunelift {
 struct JobEnv {
     std::filesystem::path tools_dir;
     std::filesystem::path work_dir;  // job folders go here
+    std::filesystem::path rescue_dir;  // where a finished MP3 goes that no save folder takes
     EventSink& events;
     JobRegistry& registry;
     boost::asio::any_io_executor executor;  // jobs run here, each on a strand of its own

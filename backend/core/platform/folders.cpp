@@ -45,10 +45,12 @@ Folders resolve_folders()
         f.local_data = *data / id;
         f.tools = f.local_data / "bin";
         f.work = f.local_data / "tmp";
+        f.rescued = f.local_data / "rescued";
     } else {
         f.fallback = fallback;
         f.tools = fallback / "bin";
         f.work = fallback / "tmp";
+        f.rescued = fallback / "rescued";
     }
     if (auto config = xdg_base("XDG_CONFIG_HOME", ".config")) {
         f.config = *config / id;

@@ -11,6 +11,7 @@ struct Folders {
     std::filesystem::path local_data;  // nothing directly; may be empty when unresolvable
     std::filesystem::path tools;       // "bin": yt-dlp, ffmpeg, ffprobe, deno
     std::filesystem::path work;        // "tmp": one scratch folder per download job
+    std::filesystem::path rescued;     // "rescued": finished MP3s no save folder took; nothing clears it
     std::filesystem::path config;      // "window.json"
     // Set when a base folder is unresolvable: the private folder in the temporary folder that then
     // holds the tools and work folders ("bin", "tmp") or the config folder ("config").

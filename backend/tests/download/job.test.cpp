@@ -223,7 +223,8 @@ TEST_F(DownloadJobTest, AnOutputFolderThatCannotBeWrittenEndsInOneErrorBeforeAny
 
 // A finished download is never thrown away: an output folder deleted during the download is made
 // again; one that cannot be made any more sends the file to the default save folder, or to a folder
-// of the application's own, and the failure says where it is.
+// of the application's own that nothing clears (not the work folder, whatever folder the jobs use
+// in it), and the failure says where it is.
 TEST_F(DownloadJobTest, AFileThatCannotBeSavedWhereAskedIsKeptAndItsPlaceNamed)
 {
     const fs::path downloads = root / "home" / "Downloads";
@@ -234,11 +235,13 @@ TEST_F(DownloadJobTest, AFileThatCannotBeSavedWhereAskedIsKeptAndItsPlaceNamed)
         bool downloads_blocked;   // the default save folder cannot be made either
         const char* stage;
         fs::path file;            // where the MP3 ends
+        fs::path jobs_dir;        // the command line's own folder in the work folder; empty: the window's
     };
     const Case cases[] = {
-        {"removed", "remove", false, "done", out_dir / "Band - Song.mp3"},
-        {"replaced by a file", "block", false, "error", downloads / "Band - Song.mp3"},
-        {"replaced by a file, no default folder", "block", true, "error", kept / "Band - Song.mp3"},
+        {"removed", "remove", false, "done", out_dir / "Band - Song.mp3", {}},
+        {"replaced by a file", "block", false, "error", downloads / "Band - Song.mp3", {}},
+        {"replaced by a file, no default folder", "block", true, "error", kept / "Band - Song.mp3", {}},
+        {"the same from the command line", "block", true, "error", kept / "Band - Song.mp3", folders.work / "cli-77"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -247,6 +250,8 @@ TEST_F(DownloadJobTest, AFileThatCannotBeSavedWhereAskedIsKeptAndItsPlaceNamed)
         fs::remove_all(kept);
         fs::create_directories(downloads.parent_path());
         if (c.downloads_blocked) std::ofstream(downloads) << "in the way";
+        app.reset();
+        app = std::make_unique<App>(AppConfig{.folders = folders, .events = events, .jobs_dir = c.jobs_dir});
         plan(R"([{"write":["{stem}.mp3"],")" + std::string(c.vandal) + R"(":[")" + out_dir.string() + R"("]}])");
         const auto events = download("jsave" + std::to_string(n++), "https://www.youtube.com/watch?v=abc");
         const auto& last = events.back();
@@ -254,7 +259,7 @@ TEST_F(DownloadJobTest, AFileThatCannotBeSavedWhereAskedIsKeptAndItsPlaceNamed)
         if (std::string_view(c.stage) == "done") EXPECT_EQ(std::string(last.at("file").as_string()), c.file.string()) << c.name;
         else EXPECT_EQ(std::string(last.at("message").as_string()), "@saved_elsewhere|" + c.file.string()) << c.name;
         EXPECT_TRUE(fs::is_regular_file(c.file)) << c.name;
-        EXPECT_TRUE(fs::is_empty(folders.work)) << c.name;
+        EXPECT_TRUE(fs::is_empty(c.jobs_dir.empty() ? folders.work : c.jobs_dir)) << c.name;
     }
 }
 

@@ -38,6 +38,7 @@ TEST_F(FallbackFoldersTest, TheFoldersLiveInAPrivateFolderMadeForUsNeverInTheSha
     EXPECT_EQ(f.fallback, own);
     EXPECT_EQ(f.tools, own / "bin");
     EXPECT_EQ(f.work, own / "tmp");
+    EXPECT_EQ(f.rescued, own / "rescued");
     EXPECT_EQ(f.config, own / "config");
     EXPECT_FALSE(fs::exists(own));  // resolving creates nothing
 
