@@ -35,12 +35,13 @@ const MESSAGE_CODES = [
   'http_403', 'no_format', 'unknown', 'mkdir_out', 'mkdir_tmp', 'save_file', 'mp3_failed', 'ytdlp_no_output',
   'ytdlp_crashed', 'delete_failed', 'bad_mode', 'no_deskhost', 'out_dir_relative', 'unsafe_fallback_folder',
   'out_dir_unwritable', 'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_timeout',
-  'tool_output_too_large', 'args_too_long', 'file_missing', 'disk_full', 'tool_unrunnable',
+  'tool_output_too_large', 'args_too_long', 'file_missing', 'disk_full', 'tool_unrunnable', 'tool_start',
   // Classified tool failures: a sentence, with the tool's own words as the detail behind it.
   'net_offline', 'net_timeout', 'page_not_found', 'server_error', 'unsupported_link', 'video_unavailable',
   'geo_blocked', 'live_not_started', 'ytdlp_failed',
   'm_spotify_read', 'm_searching', 'm_retry', 'm_downloading', 'm_tagging',
   'w_cover_download', 'w_cover_embed', 'w_tags', 'w_skipped',
+  'w_unchecked',
 ];
 const WITH_DETAIL = new Set([
   'ytdlp_run', 'ffmpeg_download', 'deno_download', 'update_check', 'spotify_read', 'spotify_no_match', 'mkdir_out',

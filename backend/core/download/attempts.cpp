@@ -7,6 +7,7 @@
 #include "util/text.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include <charconv>
@@ -27,6 +28,9 @@ constexpr std::chrono::seconds kProbeLimit{30};
 // yt-dlp tells of a conversion that ran out of room only by ffmpeg's last words ("Conversion
 // failed!"), not why.
 constexpr std::uintmax_t kFullDiskRoom = 1024 * 1024;
+// Before the one more try of a probe that could not start: time for other jobs' tools to end and
+// give back the descriptors or processes this one lacked.
+constexpr std::chrono::seconds kProbeRetryPause{1};
 
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts)
 {
@@ -185,20 +189,43 @@ ToolCommand probe_command(const fs::path& tools_dir, const fs::path& mp3)
     return cmd;
 }
 
-enum class Mp3Check { good, damaged, unchecked };
+struct Mp3Check {
+    enum Verdict { good, damaged, unchecked } verdict;
+    std::string warning;  // for an unchecked file whose checker could not start: "@w_unchecked|{why}"
+};
+
+asio::awaitable<void> pause(std::chrono::milliseconds d)
+{
+    asio::steady_timer t(co_await asio::this_coro::executor, d);
+    co_await t.async_wait(asio::use_awaitable);
+}
+
+// Whether the probe ran at all: run_tool's other failures are a time-out and an answer too large.
+bool started(const Result<ToolOutput>& ran, const ToolCommand& cmd)
+{
+    return ran || ran.error().text == timed_out_text(cmd.name, kProbeLimit) ||
+           ran.error().text.starts_with("@tool_output_too_large|");
+}
 
 // Whether the file is an MP3 that has a duration. yt-dlp leaves a half-written file under the final
 // name when its conversion fails; a file that no tool can read is not a download. Without ffprobe
-// and ffmpeg nothing can be checked (and yt-dlp converted nothing): the file is taken as it is.
+// and ffmpeg nothing can be checked (and yt-dlp converted nothing): the file is taken as it is. A
+// checker that is there but cannot start (no descriptors to spare while other jobs run) says
+// nothing of the file: it is tried once more, then the file is taken unchecked, with a warning.
 asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
 {
     const auto cmd = probe_command(tools_dir, mp3);
-    if (cmd.program.empty()) co_return Mp3Check::unchecked;
+    if (cmd.program.empty()) co_return Mp3Check{Mp3Check::unchecked};
     const bool ffprobe = cmd.name == "ffprobe";
-    const auto ran = co_await run_tool(cmd, kProbeLimit, OnTimeOut::kill);
-    if (!ran) co_return Mp3Check::damaged;  // it was found, so this is a time-out or a start failure
-    if (ffprobe) co_return ran->status.success() && ffprobe_says_mp3(ran->out) ? Mp3Check::good : Mp3Check::damaged;
-    co_return ffmpeg_says_mp3(ran->err) ? Mp3Check::good : Mp3Check::damaged;
+    auto ran = co_await run_tool(cmd, kProbeLimit, OnTimeOut::kill);
+    if (!started(ran, cmd)) {
+        co_await pause(kProbeRetryPause);
+        ran = co_await run_tool(cmd, kProbeLimit, OnTimeOut::kill);
+    }
+    if (!started(ran, cmd)) co_return Mp3Check{Mp3Check::unchecked, "@w_unchecked|" + ran.error().text};
+    if (!ran) co_return Mp3Check{Mp3Check::damaged};
+    const bool good = ffprobe ? ran->status.success() && ffprobe_says_mp3(ran->out) : ffmpeg_says_mp3(ran->err);
+    co_return Mp3Check{good ? Mp3Check::good : Mp3Check::damaged};
 }
 
 // Every MP3 in the job folder, so that a later run of the same job cannot take one of them for its own.
@@ -256,7 +283,8 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
                 if (run_succeeded(end.status)) {
                     auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
                     if (checked.index() == 1) co_return Cancelled{};
-                    if (std::get<0>(checked) != Mp3Check::damaged) co_return Found{*mp3, embed};
+                    auto& check = std::get<0>(checked);
+                    if (check.verdict != Mp3Check::damaged) co_return Found{*mp3, embed, std::move(check.warning)};
                     damaged = true;
                 }
                 remove_mp3s(job.job_dir);

@@ -170,7 +170,9 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     }
     auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req);
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
-    co_return Done{mp3.mp3, std::move(std::get<std::string>(processed)), p.artist, p.recording, saved_track(p.metadata)};
+    // A file nothing could check is told of before any tagging warning.
+    auto warning = mp3.warning.empty() ? std::move(std::get<std::string>(processed)) : mp3.warning;
+    co_return Done{mp3.mp3, std::move(warning), p.artist, p.recording, saved_track(p.metadata)};
 }
 
 asio::awaitable<void> pause(std::chrono::milliseconds d)

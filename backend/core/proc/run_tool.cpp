@@ -82,6 +82,16 @@ asio::awaitable<Result<ToolOutput>> collect(ChildProcess& child, const std::stri
     co_return ToolOutput{status, decode_utf8_lossy(out.text()), decode_utf8_lossy(std::move(err).take())};
 }
 
+// A start the system refused for want of descriptors, processes or memory (a pipe, the spawn or
+// the pidfd): the tool is there and may start a moment later.
+bool for_want_of_resources(std::string_view start_failure)
+{
+    for (const int e : {EMFILE, ENFILE, EAGAIN, ENOMEM}) {
+        if (start_failure.ends_with(std::strerror(e))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void OutputTail::append(std::string_view more)
@@ -142,6 +152,7 @@ Result<ChildProcess> spawn_tool(const asio::any_io_executor& ex, const ToolComma
     if (!spec) return fail(cmd.name + ": " + spec.error().text);
     auto child = ChildProcess::start(ex, *spec);
     if (!child && child.error().text == std::strerror(E2BIG)) return fail("@args_too_long|" + cmd.name);
+    if (!child && for_want_of_resources(child.error().text)) return fail("@tool_start|" + cmd.name + ": " + child.error().text);
     if (!child) return fail(cmd.name + ": " + child.error().text);
     return child;
 }

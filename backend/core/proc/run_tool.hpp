@@ -44,8 +44,10 @@ boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd,
 [[nodiscard]] std::string timed_out_text(std::string_view name, std::chrono::milliseconds limit);
 
 // Starts the tool with both outputs piped, for callers that read them as lines (LineReader) and
-// may stop the whole process group. Fails with "{name}: {system error}" when it cannot start, or
-// with "@args_too_long|{name}" when its arguments pass what the system takes (E2BIG).
+// may stop the whole process group. Fails with "{name}: {system error}" when it cannot start, with
+// "@tool_start|{name}: {system error}" when the system has no descriptors, processes or memory to
+// spare for it (EMFILE, ENFILE, EAGAIN, ENOMEM: the tool is there, and nothing needs installing),
+// or with "@args_too_long|{name}" when its arguments pass what the system takes (E2BIG).
 Result<ChildProcess> spawn_tool(const boost::asio::any_io_executor& ex, const ToolCommand& cmd);
 
 // How long the readers may go on after the tool itself has exited.

@@ -165,6 +165,20 @@ TEST_F(DownloadJobTest, HowRunsEnd)
     }
 }
 
+// A checker that cannot start (here it names an interpreter that is not there; with many jobs at
+// once, the descriptors run out) says nothing of the MP3: the file is kept, and the warning says
+// the check could not start.
+TEST_F(DownloadJobTest, AnMp3WhoseCheckerCannotStartIsKeptWithAWarning)
+{
+    std::ofstream(folders.tools / "ffprobe") << "#!/nonexistent/interpreter\n";
+    fs::permissions(folders.tools / "ffprobe", fs::perms::owner_all);
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    const auto events = download("junchecked", "https://www.youtube.com/watch?v=abc");
+    EXPECT_EQ(stages(events), (std::vector<std::string>{"done @w_unchecked|ffprobe: No such file or directory"}));
+    EXPECT_TRUE(fs::is_regular_file(out_dir / "Band - Song.mp3"));
+    EXPECT_EQ(runs().size(), 1u);
+}
+
 // yt-dlp is told where the tools folder's ffmpeg is: that folder cannot go on its PATH when the
 // folder's path holds a ':', and then every download said ffmpeg was missing.
 TEST_F(DownloadJobTest, TheToolsFoldersFfmpegIsNamedToYtdlp)

@@ -5,7 +5,10 @@
 #include <boost/asio/this_coro.hpp>
 
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <thread>
 
@@ -58,6 +61,26 @@ TEST_F(RunToolTest, EndlessOutputAndOverlongArgumentsFailAsWhatTheyAre)
     const auto long_args = test::run_sync([&] { return run_tool(cmd, 60s); });
     ASSERT_FALSE(long_args);
     EXPECT_EQ(long_args.error().text, "@args_too_long|yt-dlp");
+}
+
+// A tool the system had no descriptor to spare for is there all the same: the failure says the
+// start was refused, not that the tool is missing.
+TEST_F(RunToolTest, AStartRefusedForWantOfDescriptorsIsToldAsThat)
+{
+    write_fake_tool(folders.tools, "yt-dlp", "exit 0");
+    boost::asio::io_context io;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest_free = ::dup(0);  // every lower number is taken
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto started = spawn_tool(io.get_executor(), tool_command(folders.tools, "yt-dlp"));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().text, "@tool_start|yt-dlp: " + std::string(std::strerror(EMFILE)));
 }
 
 TEST_F(RunToolTest, ReportsASignalAsASignalNotAnExitCode)
