@@ -1,10 +1,15 @@
 #include "download/placement.hpp"
 
 #include "download/file_naming.hpp"
+#include "platform/partial_file.hpp"
+
+#include <re2/re2.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 namespace tunelift {
@@ -57,24 +62,150 @@ Result<Claim> claim_name(const fs::path& from, const fs::path& to)
     return Claim::claimed;
 }
 
-// A copy of `from` under a fresh hidden name in `folder`, on the target's file system, so that the
-// name can then be claimed in one step. Concurrent jobs never share a partial file.
-Result<fs::path> copy_beside(const fs::path& from, const fs::path& folder, const std::string& name)
+// A copy of ours being written beside its target under a name: "." + the file's name + "." + six
+// random letters or digits + ".part" (a cleaned name never starts with a dot).
+constexpr std::string_view kPartSuffix = ".part";
+constexpr int kRandomChars = 6;
+
+const re2::RE2& partial_copy_name()
 {
-    std::string pattern = (folder / ("." + name + ".XXXXXX.part")).string();
-    const int fd = ::mkstemps(pattern.data(), 5);
-    if (fd < 0) return fail(last_error().message());
-    ::close(fd);
-    std::error_code ec;
-    fs::copy_file(from, pattern, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(pattern, ignored);
-        if (ec == std::errc::no_space_on_device) return fail("@disk_full|" + folder.string());
-        return fail(ec.message());
-    }
-    return fs::path(pattern);
+    static const re2::RE2 re(R"re((?s)\.[^.].*\.[A-Za-z0-9]{6}\.part)re");
+    return re;
 }
+
+// A copy being written changes by the moment and holds its lock; one untouched this long and
+// unlocked was left by a process that ended mid-copy (killed, or the machine went down).
+constexpr auto kStaleCopyAge = std::chrono::minutes(10);
+
+// Partial copies of ours in `folder` that a process ended during: nothing else would remove them.
+void sweep_stale_copies(const fs::path& folder)
+{
+    const auto now = fs::file_time_type::clock::now();
+    std::vector<fs::path> stale;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!re2::RE2::FullMatch(it->path().filename().string(), partial_copy_name())) continue;
+        std::error_code e;
+        const auto changed = fs::last_write_time(it->path(), e);
+        if (!e && now - changed > kStaleCopyAge && writer_has_ended(it->path())) stale.push_back(it->path());
+    }
+    for (const auto& p : stale) fs::remove(p, ec);
+}
+
+std::string random_chars(int n)
+{
+    static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 gen{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
+    std::string out;
+    for (int i = 0; i < n; ++i) out += kChars[pick(gen)];
+    return out;
+}
+
+// A complete copy of the produced file beside its target, on the target's file system, that shows
+// under no name of ours until it is claimed, so that the target name never holds half a file and
+// a process killed mid-copy leaves nothing behind: an unnamed file where the file system has them,
+// else a hidden partial name locked while it is written, which a later placement sweeps away once
+// its writer has ended. Concurrent jobs never share one.
+// A copy that failed: a full disk names the folder, the rest is the system's own words.
+Failure copy_failure(std::error_code ec, const fs::path& folder)
+{
+    if (ec == std::errc::no_space_on_device) return fail("@disk_full|" + folder.string());
+    return fail(ec.message());
+}
+
+class CopyBeside {
+public:
+    static Result<CopyBeside> make(const fs::path& from, const fs::path& folder, const std::string& name)
+    {
+        CopyBeside copy(folder, name);
+        auto unnamed = UnnamedFile::open_in(folder);
+        if (!unnamed) return unnamed.error();
+        if (*unnamed) {
+            copy.unnamed_.emplace(std::move(**unnamed));
+            if (auto ec = copy_into(from, copy.unnamed_->fd())) return copy_failure(ec, folder);
+            return copy;
+        }
+        std::string pattern = (folder / ("." + name + "." + std::string(kRandomChars, 'X') + std::string(kPartSuffix))).string();
+        copy.fd_ = ::mkstemps(pattern.data(), static_cast<int>(kPartSuffix.size()));
+        if (copy.fd_ < 0) return fail(last_error().message());
+        copy.part_ = pattern;
+        lock_while_open(copy.fd_);
+        if (auto ec = copy_into(from, copy.fd_)) {
+            copy.discard();
+            return copy_failure(ec, folder);
+        }
+        return copy;
+    }
+
+    CopyBeside(CopyBeside&& other) noexcept
+        : folder_(std::move(other.folder_)), name_(std::move(other.name_)), unnamed_(std::move(other.unnamed_)),
+          part_(std::move(other.part_)), fd_(std::exchange(other.fd_, -1))
+    {
+        other.unnamed_.reset();
+        other.part_.clear();
+    }
+    CopyBeside& operator=(CopyBeside&&) = delete;
+    ~CopyBeside()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Gives the copy the name `target` when no entry holds that name (see claim_name).
+    Result<Claim> claim(const fs::path& target)
+    {
+        if (unnamed_) {
+            auto linked = unnamed_->link_as(target);
+            if (!linked) return linked.error();
+            return *linked ? Claim::claimed : Claim::taken;
+        }
+        auto claimed = claim_name(part_, target);
+        if (claimed && *claimed == Claim::other_device) return fail(std::error_code(EXDEV, std::generic_category()).message());
+        if (claimed && *claimed == Claim::claimed) part_.clear();
+        return claimed;
+    }
+
+    // Puts the copy at `target` in one step, replacing a file of that name.
+    Result<void> replace(const fs::path& target)
+    {
+        if (unnamed_) {
+            // No call gives a file without a name a taken one: it takes the name when free, else a
+            // hidden one of the partial pattern first, for the instant before the rename.
+            auto linked = unnamed_->link_as(target);
+            if (!linked) return linked.error();
+            if (*linked) return {};
+            for (;;) {
+                const fs::path hidden = folder_ / ("." + name_ + "." + random_chars(kRandomChars) + std::string(kPartSuffix));
+                auto named = unnamed_->link_as(hidden);
+                if (!named) return named.error();
+                if (*named) {
+                    part_ = hidden;
+                    break;
+                }
+            }
+        }
+        if (::rename(part_.c_str(), target.c_str()) != 0) return fail(last_error().message());
+        part_.clear();
+        return {};
+    }
+
+    // Removes what is left of the copy: its partial name, if it still has one.
+    void discard()
+    {
+        std::error_code ignored;
+        if (!part_.empty()) fs::remove(part_, ignored);
+        part_.clear();
+    }
+
+private:
+    CopyBeside(fs::path folder, std::string name) : folder_(std::move(folder)), name_(std::move(name)) {}
+
+    fs::path folder_;
+    std::string name_;
+    std::optional<UnnamedFile> unnamed_;
+    fs::path part_;  // its hidden name while it has one
+    int fd_ = -1;    // the partial file's descriptor, which holds its lock
+};
 
 std::string numbered(const std::string& name, int n)
 {
@@ -100,19 +231,17 @@ Result<Placed> place_file(const PlacementRequest& request)
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return fail("@mkdir_out|" + ec.message());
+    sweep_stale_copies(folder);
 
-    fs::path source = request.produced;
-    bool copied = false;  // `source` is then our partial copy, removed on failure
+    std::optional<CopyBeside> copy;  // across file systems: the complete copy, on the target's
     auto give_up = [&](const std::string& error) -> Result<Placed> {
-        std::error_code ignored;
-        if (copied) fs::remove(source, ignored);
+        if (copy) copy->discard();
         return fail("@save_file|" + error);
     };
     auto copy_here = [&]() -> Result<void> {
-        auto partial = copy_beside(source, folder, name);
-        if (!partial) return partial.error();
-        source = *partial;
-        copied = true;
+        auto made = CopyBeside::make(request.produced, folder, name);
+        if (!made) return made.error();
+        copy.emplace(std::move(*made));
         return {};
     };
 
@@ -125,10 +254,11 @@ Result<Placed> place_file(const PlacementRequest& request)
     case DuplicatePolicy::overwrite: {
         // The rename replaces an existing file in one step; the name never holds half a file.
         const fs::path target = folder / numbered(name, 0);
-        fs::rename(source, target, ec);
+        fs::rename(request.produced, target, ec);
         if (ec == std::errc::cross_device_link) {
             if (auto c = copy_here(); !c) return give_up(c.error().text);
-            fs::rename(source, target, ec);
+            if (auto r = copy->replace(target); !r) return give_up(r.error().text);
+            return Placed{target, false};
         }
         if (ec) return give_up(ec.message());
         return Placed{target, false};
@@ -139,17 +269,15 @@ Result<Placed> place_file(const PlacementRequest& request)
     // claimed. Another job may claim a name between our look and our claim; the claim says so.
     for (int n = 0;;) {
         const fs::path target = folder / numbered(name, n);
-        const auto claim = claim_name(source, target);
+        const auto claim = copy ? copy->claim(target) : claim_name(request.produced, target);
         if (!claim) return give_up(claim.error().text);
         if (*claim == Claim::other_device) {
-            if (copied) return give_up(std::error_code(EXDEV, std::generic_category()).message());
             if (auto c = copy_here(); !c) return give_up(c.error().text);
             continue;  // the same name, now from the copy
         }
         if (*claim == Claim::claimed) return Placed{target, false};
         if (request.dup == DuplicatePolicy::skip) {
-            std::error_code ignored;
-            if (copied) fs::remove(source, ignored);
+            if (copy) copy->discard();
             return Placed{target, true};
         }
         ++n;

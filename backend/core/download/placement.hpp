@@ -26,8 +26,10 @@ struct Placed {
 // name (" (n)" added when taken) is claimed with a rename that refuses to replace, so jobs of this or
 // another process that finish together each keep a name of their own; skip leaves a file of the name
 // as it is; overwrite replaces it in one step. Across file
-// systems the file is first copied under a hidden temporary name beside the target, so the target
-// name never holds half a file. Fails with "@mkdir_out|{error}" when the folder cannot be made, or
+// systems the file is first copied beside the target under no name (an unnamed file, where the
+// file system has them) or a hidden ".NAME.XXXXXX.part", so the target name never holds half a file
+// and a placement killed mid-copy leaves nothing, or a partial copy that the next placement into
+// that folder removes once its writer has ended (unlocked, untouched for 10 minutes). Fails with "@mkdir_out|{error}" when the folder cannot be made, or
 // "@save_file|{error}" when the file cannot be moved or copied into place; the produced file then stays.
 [[nodiscard]] Result<Placed> place_file(const PlacementRequest& request);
 

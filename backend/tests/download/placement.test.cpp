@@ -1,4 +1,5 @@
 #include "download/placement.hpp"
+#include "platform/partial_file.hpp"
 #include "support/sandbox.hpp"
 #include "support/tmpfs.hpp"
 
@@ -6,7 +7,10 @@
 #include <set>
 #include <thread>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tunelift {
@@ -27,6 +31,27 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     fs::path out() { fs::create_directories(root / "out"); return root / "out"; }
+    // A folder on another file system than the sandbox's (tmpfs in /dev/shm), removed afterwards;
+    // empty when there is none here.
+    fs::path elsewhere()
+    {
+        const fs::path shm = "/dev/shm";
+        struct stat a{}, b{};
+        if (::stat(shm.c_str(), &a) != 0 || ::stat(root.c_str(), &b) != 0 || a.st_dev == b.st_dev || ::access(shm.c_str(), W_OK) != 0)
+            return {};
+        elsewhere_ = shm / ("tunelift-placement-" + root.filename().string());
+        fs::create_directories(elsewhere_);
+        return elsewhere_;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!elsewhere_.empty()) fs::remove_all(elsewhere_, ec);
+        Sandbox::TearDown();
+    }
+
+private:
+    fs::path elsewhere_;
 };
 
 TEST_F(PlacementTest, RenamePolicyTakesTheFirstFreeNumber)
@@ -49,16 +74,8 @@ TEST_F(PlacementTest, ConcurrentPlacementsOfOneNameEachKeepTheirFile)
         const char* name;
         fs::path jobs;
     };
-    const fs::path shm = "/dev/shm";
-    struct stat a{}, b{};
-    const bool other_device = ::stat(shm.c_str(), &a) == 0 && ::stat(root.c_str(), &b) == 0 && a.st_dev != b.st_dev &&
-                              ::access(shm.c_str(), W_OK) == 0;
     std::vector<Where> places{{"same file system", root / "jobs"}};
-    if (other_device) places.push_back({"across file systems", shm / ("tunelift-placement-" + root.filename().string())});
-    struct RemoveOnExit {
-        fs::path dir;
-        ~RemoveOnExit() { std::error_code ec; fs::remove_all(dir, ec); }
-    } shm_jobs{other_device ? places.back().jobs : fs::path()};
+    if (const auto other = elsewhere(); !other.empty()) places.push_back({"across file systems", other});
 
     for (std::size_t p = 0; p < places.size(); ++p) {
         const auto& where = places[p];
@@ -91,6 +108,126 @@ TEST_F(PlacementTest, ConcurrentPlacementsOfOneNameEachKeepTheirFile)
         // Only the earlier file and the 24 new ones: no partial copy left beside them.
         EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), kJobs + 1) << where.name;
     }
+}
+
+// Across file systems the file is copied beside its target first: each policy keeps its meaning,
+// the copy keeps the file's permissions, and nothing of the copy is left beside it.
+TEST_F(PlacementTest, AcrossFileSystemsEachPolicyKeepsItsMeaning)
+{
+    const fs::path jobs = elsewhere();
+    if (jobs.empty()) GTEST_SKIP() << "no second file system here";
+    struct Case {
+        const char* name;
+        DuplicatePolicy dup;
+        bool earlier;  // a file of the name is there already
+        const char* file;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"rename, free", DuplicatePolicy::rename, false, "T.mp3", false},
+        {"rename, taken", DuplicatePolicy::rename, true, "T (1).mp3", false},
+        {"skip, free", DuplicatePolicy::skip, false, "T.mp3", false},
+        {"skip, taken", DuplicatePolicy::skip, true, "T.mp3", true},
+        {"overwrite, free", DuplicatePolicy::overwrite, false, "T.mp3", false},
+        {"overwrite, taken", DuplicatePolicy::overwrite, true, "T.mp3", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root / "out");
+        if (c.earlier) std::ofstream(out() / "T.mp3") << "old";
+        std::ofstream(jobs / "T.mp3") << "new";
+        fs::permissions(jobs / "T.mp3", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        const auto placed = place_file({.produced = jobs / "T.mp3", .output_dir = root / "out", .dup = c.dup});
+        ASSERT_TRUE(placed) << c.name << ": " << placed.error().text;
+        EXPECT_EQ(placed->file, root / "out" / c.file) << c.name;
+        EXPECT_EQ(placed->skipped, c.skipped) << c.name;
+        const bool kept_old = c.earlier && c.dup != DuplicatePolicy::overwrite;
+        EXPECT_EQ(read(root / "out" / "T.mp3"), kept_old ? "old" : "new") << c.name;
+        if (!c.skipped) {
+            EXPECT_EQ(read(placed->file), "new") << c.name;
+            EXPECT_EQ(fs::status(placed->file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+                << c.name;
+        }
+        const auto entries = std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator());
+        EXPECT_EQ(entries, c.earlier && c.dup == DuplicatePolicy::rename ? 2 : 1) << c.name;
+    }
+}
+
+// A placement killed while it copies across file systems leaves nothing in the save folder: the
+// copy has no name there until it is complete.
+TEST_F(PlacementTest, APlacementKilledMidCopyLeavesNothingBehind)
+{
+    const fs::path jobs = elsewhere();
+    if (jobs.empty()) GTEST_SKIP() << "no second file system here";
+    {
+        std::ofstream big(jobs / "Big.mp3", std::ios::binary);
+        const std::string mib(1 << 20, 'x');
+        for (int i = 0; i < 256; ++i) big << mib;
+    }
+    const fs::path target_folder = out();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        (void)place_file({.produced = jobs / "Big.mp3", .output_dir = target_folder});
+        ::_exit(0);
+    }
+    // Once the child holds a file open in the save folder, it is copying: it is killed there.
+    bool caught = false;
+    const fs::path fds = "/proc/" + std::to_string(child) + "/fd";
+    while (!caught) {
+        std::error_code ec;
+        for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code link_ec;
+            if (fs::read_symlink(it->path(), link_ec).string().starts_with(target_folder.string() + "/")) caught = true;
+        }
+        if (caught || ec || ::waitpid(child, nullptr, WNOHANG) == child) break;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (!caught) GTEST_SKIP() << "the copy ended before it could be seen";
+    EXPECT_TRUE(fs::is_empty(target_folder)) << fs::directory_iterator(target_folder)->path();
+}
+
+// A partial copy of ours that a process ended during (killed mid-copy by an older version, or on a
+// file system without unnamed files) is removed by the next placement into that folder; one still
+// written (locked, or changed a moment ago) and anything not named as ours stay.
+TEST_F(PlacementTest, StalePartialCopiesOfOursAreSweptByTheNextPlacement)
+{
+    struct Case {
+        const char* name;
+        bool fresh = false;   // changed a moment ago
+        bool locked = false;  // a writer holds it
+        bool folder = false;
+        bool swept;
+    };
+    const Case cases[] = {
+        {.name = ".A - B.x1Y2z3.part", .swept = true},
+        {.name = ".Other song (2).Zz9Yy8.part", .swept = true},
+        {.name = ".Fresh.aaaaaa.part", .fresh = true, .swept = false},
+        {.name = ".Held.bbbbbb.part", .locked = true, .swept = false},
+        {.name = ".Dir.cccccc.part", .folder = true, .swept = false},
+        {.name = ".A - B.part", .swept = false},
+        {.name = "A - B.dddddd.part", .swept = false},
+        {.name = ".A - B.eeee.part", .swept = false},
+        {.name = "..A.ffffff.part", .swept = false},
+        {.name = ".notes.gggggg.txt", .swept = false},
+    };
+    const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::vector<int> held;
+    for (const auto& c : cases) {
+        const fs::path p = out() / c.name;
+        if (c.folder) fs::create_directory(p);
+        else std::ofstream(p) << "partial";
+        if (!c.fresh) fs::last_write_time(p, an_hour_ago);
+        if (c.locked) {
+            held.push_back(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_TRUE(lock_while_open(held.back()));
+        }
+    }
+    const auto placed = place_file({.produced = produce("A - B.mp3"), .output_dir = out()});
+    for (const int fd : held) ::close(fd);
+    ASSERT_TRUE(placed) << placed.error().text;
+    EXPECT_EQ(placed->file, out() / "A - B.mp3");
+    for (const auto& c : cases) EXPECT_EQ(!fs::exists(out() / c.name), c.swept) << c.name;
 }
 
 TEST_F(PlacementTest, SkipLeavesTheOldFileAndOverwriteReplacesIt)
