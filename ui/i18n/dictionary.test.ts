@@ -33,6 +33,7 @@ const MESSAGE_CODES = [
   'ytdlp_run', 'ytdlp_io', 'sha_mismatch', 'ffmpeg_download', 'deno_download', 'update_check', 'url_invalid',
   'spotify_bad_link', 'spotify_only_track', 'spotify_read', 'spotify_no_match', 'ffmpeg_missing', 'yt_signin',
   'http_403', 'no_format', 'unknown', 'mkdir_out', 'mkdir_tmp', 'save_file', 'mp3_failed', 'ytdlp_no_output',
+  'several_recordings',
   'ytdlp_crashed', 'delete_failed', 'bad_mode', 'no_deskhost', 'out_dir_relative', 'unsafe_fallback_folder',
   'out_dir_unwritable', 'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_timeout',
   'tool_output_too_large', 'args_too_long', 'file_missing', 'disk_full', 'tool_unrunnable', 'tool_start',

@@ -20,8 +20,10 @@ using namespace asio::experimental::awaitable_operators;
 namespace {
 
 constexpr std::string_view kLeftOverAudio[] = {"m4a", "opus", "webm", "ogg", "wav", "aac", "mp4"};
-// yt-dlp's exit code when it stopped on purpose after --max-downloads: the download itself succeeded.
-constexpr int kStoppedAfterMaxDownloads = 101;
+// yt-dlp's exit code when it stopped on purpose: after --max-downloads, the download itself done,
+// or at the first entry of a playlist, which the one-recording filter (base_args) refuses before
+// anything is downloaded.
+constexpr int kStoppedOnPurpose = 101;
 // Reading an MP3's header takes moments; a probe still running after this is not trusted.
 constexpr std::chrono::seconds kProbeLimit{30};
 // A run that failed with less room than this left on the job folder's disk failed for a full disk:
@@ -139,7 +141,7 @@ bool ran_out_of_room(const RunEnd& end, const fs::path& job_dir)
 
 bool run_succeeded(const ExitStatus& status)
 {
-    return status.code == 0 || status.code == kStoppedAfterMaxDownloads;
+    return status.code == 0 || status.code == kStoppedOnPurpose;
 }
 
 double seconds_of(std::string_view text)
@@ -228,15 +230,21 @@ asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
     co_return Mp3Check{good ? Mp3Check::good : Mp3Check::damaged};
 }
 
-// Every MP3 in the job folder, so that a later run of the same job cannot take one of them for its own.
-void remove_mp3s(const fs::path& dir)
+std::vector<fs::path> mp3s_in(const fs::path& dir)
 {
     std::vector<fs::path> found;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (extension_lower(it->path()) == "mp3") found.push_back(it->path());
     }
-    for (const auto& p : found) fs::remove(p, ec);
+    return found;
+}
+
+// Every MP3 in the job folder, so that a later run of the same job cannot take one of them for its own.
+void remove_mp3s(const fs::path& dir)
+{
+    std::error_code ec;
+    for (const auto& p : mp3s_in(dir)) fs::remove(p, ec);
 }
 
 }  // namespace
@@ -280,6 +288,9 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             // short by a failed conversion, and an unreadable one is no audio: both are removed, for
             // yt-dlp would take a file under its final name as done in a later run.
             if (auto mp3 = newest_mp3(job.job_dir)) {
+                // A job is one recording: a run that made several took the link for a list of them,
+                // and keeping one of them would drop the others unsaid.
+                if (run_succeeded(end.status) && mp3s_in(job.job_dir).size() > 1) co_return Failed{"@several_recordings"};
                 if (run_succeeded(end.status)) {
                     auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
                     if (checked.index() == 1) co_return Cancelled{};
@@ -288,6 +299,10 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
                     damaged = true;
                 }
                 remove_mp3s(job.job_dir);
+            } else if (end.status.code == kStoppedOnPurpose) {
+                // Stopped before anything was downloaded: the link holds several recordings, and no
+                // client variant changes that.
+                co_return Failed{"@several_recordings"};
             }
 
             // A full disk is no fault of the link, and no other attempt can help: the work folder

@@ -38,6 +38,10 @@ constexpr std::string_view kThumbnailConvertInput =
     "-protocol_whitelist file";
 constexpr std::string_view kThumbnailEmbedInput =
     "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe -protocol_whitelist file";
+// A job is one recording. --no-playlist only chooses the video over the list a link also names; a
+// page of several recordings is a playlist to yt-dlp's generic extractor whatever it is told. This
+// stops yt-dlp at a playlist's first entry, before anything is downloaded (exit code 101).
+constexpr std::string_view kOneRecordingFilter = "!playlist_index";
 
 void add_if_given(ArgList& args, std::string_view option, std::string_view value)
 {
@@ -112,6 +116,7 @@ ArgList base_args(const DownloadReq& req, const std::string& output_template)
     const auto network = network_args(req);
     args.insert(args.end(), network.begin(), network.end());
     args.insert(args.end(), {"--ppa", std::string(kExtractionArgs)});
+    args.insert(args.end(), {"--break-match-filters", std::string(kOneRecordingFilter)});
     return args;
 }
 

@@ -38,7 +38,8 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 
 // The fixed options, then --limit-rate, --cookies-from-browser and --proxy when given (trimmed),
 // then the conversion's ffmpeg arguments: the MP3 takes no tags from the source container and no
-// "encoder" from ffmpeg.
+// "encoder" from ffmpeg; last, a filter that stops yt-dlp (exit code 101) at a playlist's first
+// entry, downloading nothing.
 [[nodiscard]] ArgList base_args(const DownloadReq& req, const std::string& output_template);
 
 // --cookies-from-browser and --proxy when given (trimmed): what every yt-dlp run of a job needs to

@@ -4,14 +4,26 @@
 #include "lookup/spotify_resolver.hpp"
 #include "tools/ytdlp_json.hpp"
 
+#include <boost/json/value.hpp>
+
 namespace tunelift {
 
 namespace {
 
 // Built outside the coroutine: g++ 12 cannot keep string-literal arrays in a coroutine frame.
+// --flat-playlist changes nothing for one video; a page that is a playlist all the same (its
+// extractor ignores --no-playlist) is answered with its list alone, not each entry looked up.
 std::vector<std::string> single_video_args(const std::string& url)
 {
-    return {"-J", "--no-playlist", "--no-warnings", url};
+    return {"-J", "--no-playlist", "--flat-playlist", "--no-warnings", url};
+}
+
+// A page of several recordings, or a video in parts: yt-dlp answers with a list of entries.
+bool lists_entries(const boost::json::value& answer)
+{
+    const auto* object = answer.if_object();
+    const auto* type = object ? object->if_contains("_type") : nullptr;
+    return type != nullptr && type->is_string() && (type->get_string() == "playlist" || type->get_string() == "multi_video");
 }
 
 }  // namespace
@@ -26,6 +38,7 @@ boost::asio::awaitable<Result<TrackInfo>> fetch_info(std::filesystem::path tools
 
     auto answer = co_await ytdlp_json(std::move(tools_dir), single_video_args(url));
     if (!answer) co_return answer.error();
+    if (lists_entries(*answer)) co_return fail("@several_recordings");
     co_return track_info_from_ytdlp(source, std::move(url), *answer);
 }
 

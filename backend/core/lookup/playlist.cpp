@@ -19,7 +19,8 @@ constexpr std::string_view kImageHost = "https://i.ytimg.com";
 
 // YouTube's id alphabet. The id goes unescaped into the watch and picture links, so an id with
 // any other character could point them elsewhere ("../../x?y#"). The length is not held to
-// YouTube's 11: other sites' flat listings carry ids of their own lengths and their own links.
+// YouTube's 11: other sites' flat listings carry ids of their own lengths and their own links,
+// and their ids need not be YouTube's ("Best Of-1" for the first recording of "Best Of.html").
 bool is_video_id(std::string_view id)
 {
     return std::all_of(id.begin(), id.end(), [](char c) {
@@ -81,18 +82,21 @@ boost::json::value to_json(const Playlist& p)
 std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v)
 {
     const auto id = text_field(v, "id");
-    if (!id || !is_video_id(*id)) return std::nullopt;
+    if (!id) return std::nullopt;
+    const auto url = text_field(v, "url");
+    const auto link = url ? as_link(*url) : std::nullopt;
+    // An entry without a link of its own is reached through its id, which must then be YouTube's.
+    const bool youtube_id = is_video_id(*id);
+    if (!link && !youtube_id) return std::nullopt;
     PlaylistEntry e;
-    e.id = std::string(*id);
+    e.id = without_controls(*id);
     e.title = text_or_empty(v, "title");
     if (e.title == "[Private video]" || e.title == "[Deleted video]") return std::nullopt;
     e.title = without_controls(e.title);
     e.channel = without_controls(first_non_empty(v, {"channel", "uploader", "artist"}));
     e.duration = duration_seconds(v, "duration");
-    const auto url = text_field(v, "url");
-    const auto link = url ? as_link(*url) : std::nullopt;
     e.url = link ? *link : std::string(kWatchPage) + e.id;
-    e.thumbnail = std::string(kImageHost) + "/vi/" + e.id + "/mqdefault.jpg";
+    if (youtube_id) e.thumbnail = std::string(kImageHost) + "/vi/" + e.id + "/mqdefault.jpg";
     return e;
 }
 

@@ -37,9 +37,9 @@ inline constexpr int kSearchResults = 10;
 [[nodiscard]] boost::json::value to_json(const Playlist& playlist);
 [[nodiscard]] boost::json::value to_json(const std::vector<PlaylistEntry>& entries);
 
-// One element of yt-dlp's "entries"; nullopt for one to leave out (no id, an id with characters
-// outside YouTube's id alphabet, private or deleted). Texts without control characters; a duration
-// that cannot be a recording's is 0.
+// One element of yt-dlp's "entries"; nullopt for one to leave out (no id, no link of its own and an
+// id with characters outside YouTube's id alphabet, private or deleted). An id outside that alphabet
+// gives no picture. Texts without control characters; a duration that cannot be a recording's is 0.
 [[nodiscard]] std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v);
 
 // The tracks of a playlist link (trimmed), at most 300, through one flat yt-dlp run.

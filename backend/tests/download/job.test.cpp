@@ -146,6 +146,8 @@ const EndCase kEnds[] = {
      "https://example.com/a", "", 1, "error @ytdlp_failed|something"},
     {"a run stopped after --max-downloads succeeded", R"([{"write":["{stem}.mp3"],"exit":101}])", "https://example.com/a", "", 1,
      "done"},
+    {"stopped at a playlist's first entry, nothing downloaded", R"([{"exit":101}])", "https://example.com/a", "", 1,
+     "error @several_recordings"},
     {"only a left-over webm", R"([{"write":["{stem}.webm"]}])", "https://example.com/a", "", 1, "error @mp3_failed"},
     {"silent for another link", R"([{}])", "https://example.com/a", "", 1, "error @ytdlp_no_output"},
     {"a Spotify track whose searches both fail: their failure, no download", R"([{}])", "https://open.spotify.com/track/x",
@@ -195,12 +197,14 @@ TEST_F(DownloadJobTest, TheToolsFoldersFfmpegIsNamedToYtdlp)
     EXPECT_EQ(*std::next(at), folders.tools.string());
 }
 
-TEST_F(DownloadJobTest, TheNewestOfTwoMp3sIsTaken)
+// A job is one recording: a run that left two MP3s took the link for several, and neither is kept.
+TEST_F(DownloadJobTest, ARunThatLeftTwoMp3sIsSeveralRecordingsNotTheNewest)
 {
     plan(R"([{"write":["older.mp3","newer.mp3"]}])");
     const auto events = download("jtwo", "https://example.com/a", R"({"info":null})");
-    // The run wrote no metadata, so the file keeps the name yt-dlp gave it.
-    EXPECT_EQ(fs::path(std::string(events.back().at("file").as_string())).filename(), "newer.mp3");
+    EXPECT_EQ(stages(events).back(), "error @several_recordings");
+    EXPECT_EQ(runs().size(), 1u);
+    EXPECT_TRUE(fs::is_empty(out_dir));
 }
 
 TEST_F(DownloadJobTest, AMissingYtdlpFailsAtOnce)

@@ -2,6 +2,7 @@
 #include "proc/run_tool.hpp"
 #include "support/http_server.hpp"
 #include "support/real_tools_harness.hpp"
+#include "support/recordings_page.hpp"
 #include "support/tmpfs.hpp"
 
 #include <boost/json/parse.hpp>
@@ -210,6 +211,26 @@ TEST_F(RealDownloadTest, AfterTheRunWithoutEmbeddingTheTagsAndCoverAreWritten)
         EXPECT_EQ(cover->at("codec_name").as_string(), "mjpeg");
         EXPECT_EQ(cover->at("width").as_int64(), cover->at("height").as_int64());  // the wide thumbnail, cropped square
         fs::remove(file);
+    }
+}
+
+// A page holding three recordings is a playlist to yt-dlp even with --no-playlist: the job stops at
+// its first entry and says so, whether the page was looked up (its title as the metadata, which
+// once made the three downloads overwrite each other) or not (once three downloads and the last
+// kept). Nothing is downloaded or saved.
+TEST_F(RealDownloadTest, APageOfSeveralRecordingsIsRefusedNotCutToOne)
+{
+    const test::RecordingsPage page(root / "media");
+    fs::remove(folders.tools / "yt-dlp");  // Debian's, on the PATH
+    const char* infos[] = {R"({"info":null})",
+                           R"({"info":{"source":"other","url":"u","title":"Album","artist":"","album":"","year":"","thumbnail":"","duration":0}})"};
+    int n = 0;
+    for (const char* info : infos) {
+        SCOPED_TRACE(info);
+        const auto events = download("several" + std::to_string(n++), page.link(), info);
+        EXPECT_EQ(events.back().at("stage").as_string(), "error");
+        EXPECT_EQ(events.back().at("message").as_string(), "@several_recordings");
+        EXPECT_TRUE(fs::is_empty(out_dir));
     }
 }
 

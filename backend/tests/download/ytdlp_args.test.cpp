@@ -18,7 +18,7 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
 {
     DownloadReq req{.quality = Quality::kbps192, .speed_limit = " 1M ", .cookies_browser = "", .proxy = "  "};
     const auto args = base_args(req, "T");
-    ASSERT_EQ(args.size(), 26u);
+    ASSERT_EQ(args.size(), 28u);
     EXPECT_EQ(args[6], "192K");
     EXPECT_EQ(args[16], "T");
     EXPECT_EQ(args[21], "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s");
@@ -27,6 +27,9 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
     // The conversion copies no tags from the source container and writes no "encoder".
     EXPECT_EQ(args[24], "--ppa");
     EXPECT_EQ(args[25], "ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact");
+    // A playlist's first entry stops the run: a job is one recording.
+    EXPECT_EQ(args[26], "--break-match-filters");
+    EXPECT_EQ(args[27], "!playlist_index");
 }
 
 TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)

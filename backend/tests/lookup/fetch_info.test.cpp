@@ -23,7 +23,17 @@ TEST_F(FetchInfoTest, ReadsTheSingleVideoWithYtdlp)
     const auto r = test::run_sync([&] { return fetch_info(folders.tools, link); });
     ASSERT_TRUE(r) << r.error().text;
     EXPECT_EQ(*r, (TrackInfo{.source = "youtube", .url = link, .title = "Song", .artist = "Band", .year = "2024", .duration = 3}));
-    EXPECT_EQ(recorded_args(), "-J\n--no-playlist\n--no-warnings\n" + link + "\n");
+    EXPECT_EQ(recorded_args(), "-J\n--no-playlist\n--flat-playlist\n--no-warnings\n" + link + "\n");
+}
+
+// A page of several recordings (or a video in parts) is not one track, whatever its title says.
+TEST_F(FetchInfoTest, AnAnswerListingEntriesIsRefusedAsSeveralRecordings)
+{
+    for (const char* type : {"playlist", "multi_video"}) {
+        fake_ytdlp(R"({"_type":")" + std::string(type) + R"(","title":"Album","entries":[{"id":"a"},{"id":"b"}]})");
+        const auto r = test::run_sync([&] { return fetch_info(folders.tools, "https://example.com/album.html"); });
+        EXPECT_EQ(r ? "a track titled " + r->title : r.error().text, "@several_recordings") << type;
+    }
 }
 
 TEST_F(FetchInfoTest, AnUpperCaseOrSchemelessLinkIsLookedUpAsTheLinkItIs)

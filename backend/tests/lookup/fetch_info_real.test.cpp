@@ -1,7 +1,9 @@
 // Uses Debian's real yt-dlp, reading a page served on 127.0.0.1 with its generic extractor.
 #include "lookup/fetch_info.hpp"
+#include "lookup/playlist.hpp"
 #include "proc/run_tool.hpp"
 #include "support/http_server.hpp"
+#include "support/recordings_page.hpp"
 #include "support/sandbox.hpp"
 
 namespace tunelift {
@@ -26,6 +28,34 @@ TEST_F(RealYtdlpTest, FetchInfoReadsAPageWithAnAudioElement)
     EXPECT_TRUE(r->title.starts_with("Loopback Tone")) << r->title;
 }
 
+// A page holding three recordings is a playlist to yt-dlp, even with --no-playlist: fetch_info says
+// so instead of taking the page for one track, and fetch_playlist lists each recording with a link
+// of its own, whatever the page is named, that fetch_info reads as that one recording.
+TEST_F(RealYtdlpTest, APageOfSeveralRecordingsIsListedNotTakenForOne)
+{
+    set_path({"/usr/bin", "/bin"});
+    const test::RecordingsPage page(root / "media");
+    const auto info = test::run_sync([&] { return fetch_info(folders.tools, page.link()); });
+    ASSERT_FALSE(info) << info->title;
+    EXPECT_EQ(info.error().text, "@several_recordings");
+
+    for (const auto& link : {page.link(), page.link_with_space()}) {
+        SCOPED_TRACE(link);
+        const auto listed = test::run_sync([&] { return fetch_playlist(folders.tools, link); });
+        ASSERT_TRUE(listed) << listed.error().text;
+        EXPECT_EQ(listed->title, "Album");
+        std::vector<std::string> links;
+        for (const auto& e : listed->entries) {
+            links.push_back(e.url);
+            EXPECT_FALSE(e.title.empty());
+        }
+        EXPECT_EQ(links, page.recording_links());
+    }
+    const auto one = test::run_sync([&] { return fetch_info(folders.tools, page.recording_links()[1]); });
+    ASSERT_TRUE(one) << one.error().text;
+    EXPECT_EQ(one->url, page.recording_links()[1]);
+}
+
 // What real yt-dlp says when a lookup fails comes back as a plain code, with yt-dlp's own error
 // line (without "ERROR: ") as its detail: a page answering 404, and a port nothing listens on.
 TEST_F(RealYtdlpTest, FetchInfoFailuresAreCodesWithYtdlpsLineAsDetail)
@@ -48,7 +78,7 @@ TEST_F(RealYtdlpTest, FetchInfoFailuresAreCodesWithYtdlpsLineAsDetail)
 
         // The same run by hand: its last ERROR line is the detail.
         auto cmd = tool_command(folders.tools, "yt-dlp");
-        cmd.args = {"-J", "--no-playlist", "--no-warnings", link};
+        cmd.args = {"-J", "--no-playlist", "--flat-playlist", "--no-warnings", link};
         const auto ran = test::run_sync([&] { return run_tool(cmd); });
         ASSERT_TRUE(ran) << ran.error().text;
         const auto at = ran->err.rfind("ERROR: ");

@@ -22,10 +22,14 @@ constexpr EntryCase kEntries[] = {
     {R"({"id":"p","title":"[Private video]"})", nullptr},
     {R"({"id":"d","title":"[Deleted video]"})", nullptr},
     {R"({"id":7,"title":"numeric id"})", nullptr},
-    // The id goes unescaped into the watch and picture links: only YouTube's id alphabet.
+    // The id goes unescaped into the watch and picture links: only YouTube's id alphabet there. An
+    // entry with a link of its own (another site's recording) keeps its id and has no picture.
     {R"({"id":"../../x?y#","title":"T"})", nullptr},
-    {R"({"id":"a b","url":"https://www.youtube.com/watch?v=a"})", nullptr},
     {R"({"id":"dQw4w9WgXcQ\u0000"})", nullptr},
+    {R"j({"id":"Best Of-1","url":"http://127.0.0.1:8080/one.mp3","title":"Best Of (1)"})j",
+     R"j({"id":"Best Of-1","url":"http://127.0.0.1:8080/one.mp3","title":"Best Of (1)","channel":"","duration":0,"thumbnail":""})j"},
+    {R"({"id":"a\u0007b/../c","url":"https://example.com/c"})",
+     R"({"id":"ab/../c","url":"https://example.com/c","title":"","channel":"","duration":0,"thumbnail":""})"},
     {R"({"id":"Ab-_9","title":"So\u0000ng\nOne","channel":"C\u0007","duration":1e400})",
      R"({"id":"Ab-_9","url":"https://www.youtube.com/watch?v=Ab-_9","title":"Song One","channel":"C","duration":0,"thumbnail":"https://i.ytimg.com/vi/Ab-_9/mqdefault.jpg"})"},
     {R"("just a text")", nullptr},
