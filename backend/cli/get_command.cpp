@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kGetUsage = R"(usage: tunelift get LINK-OR-WORDS... [options]
 Each argument is a link, or words to search for (the first result is taken); quote a phrase.
+A link that holds several recordings (a playlist, a page of several) gets each of them, one by one.
   --out DIR                 save folder (default: your Downloads folder)
   --quality Q               best, 320, 256, 192 or 128 (default: best)
   --template NAME           artist-title (default), title, title-artist, artist-album-title
@@ -87,10 +88,13 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
 
 struct Item {
     std::string id;       // job id, once started
-    std::string label;    // what the user typed
+    std::string label;    // what the user typed, or the title of a recording listed from a link
     std::string url;      // empty until known
     std::string failure;  // set when it never became a job
     std::optional<DownloadProgress> last;
+    boost::json::value info = nullptr;  // a listed recording's TrackInfo, from its listing
+    bool listed = false;                // one of the recordings of another item's link
+    std::size_t recordings = 0;         // this link's recordings, once they were listed
 };
 
 std::string bar(float percent, int width)
@@ -117,6 +121,7 @@ Description failed(std::string_view message, std::string_view after = {})
 Description describe(const Item& item)
 {
     if (!item.failure.empty()) return failed(item.failure);
+    if (item.recordings > 0) return {.text = std::to_string(item.recordings) + " recordings, each downloaded on its own below"};
     if (!item.last) return {.text = item.id.empty() ? "waiting" : "starting"};
     const auto& p = *item.last;
     // A Spotify track's recording on YouTube, once chosen: what the file was made from.
@@ -189,7 +194,7 @@ private:
 std::string request_for(const Item& item, const GetOptions& o)
 {
     boost::json::object req{{"id", item.id},       {"url", item.url},         {"out_dir", o.out},
-                            {"quality", o.quality}, {"crop_thumb", o.crop},    {"info", nullptr},
+                            {"quality", o.quality}, {"crop_thumb", o.crop},    {"info", item.info},
                             {"edited", false},      {"name_tpl", o.name_tpl},  {"artist_folder", o.artist_folder},
                             {"dup", o.dup},         {"speed_limit", ""},       {"cookies_browser", ""},
                             {"proxy", ""}};
@@ -199,6 +204,7 @@ std::string request_for(const Item& item, const GetOptions& o)
 // Words become the first search result's link.
 void find_link(CliSession& session, Item& item)
 {
+    if (!item.url.empty()) return;  // a listed recording's
     if (auto link = as_link(item.label)) {
         item.url = std::move(*link);
         return;
@@ -211,6 +217,29 @@ void find_link(CliSession& session, Item& item)
     const auto list = boost::json::parse(*found);
     if (list.as_array().empty()) item.failure = "no results for these words";
     else item.url = std::string(list.as_array()[0].at("url").as_string());
+}
+
+// A job refused its link for holding several recordings: they are listed and each becomes an item
+// of its own, downloaded with the listing's title as its metadata, as the window's playlist picker
+// does. A recording listed from a link is not listed further. False when nothing was listed.
+bool list_recordings(CliSession& session, Item& item, std::deque<Item>& items)
+{
+    if (item.listed || !item.last || item.last->message != "@several_recordings") return false;
+    const auto listed = session.call("fetch_playlist", boost::json::serialize(boost::json::object{{"url", item.url}}));
+    if (!listed) return false;
+    const auto playlist = boost::json::parse(*listed);
+    std::vector<Item> found;
+    for (const auto& e : playlist.at("entries").as_array()) {
+        const std::string url(e.at("url").as_string()), title(e.at("title").as_string());
+        boost::json::object track{{"source", classify_source(url)}, {"url", url},      {"title", title},
+                                  {"artist", e.at("channel")},      {"album", ""},     {"year", ""},
+                                  {"thumbnail", e.at("thumbnail")}, {"duration", e.at("duration")}};
+        found.push_back(Item{.label = title.empty() ? url : title, .url = url, .info = std::move(track), .listed = true});
+    }
+    if (found.empty()) return false;
+    item.recordings = found.size();
+    items.insert(items.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return true;
 }
 
 }  // namespace
@@ -262,7 +291,9 @@ int run_get(int argc, char** argv)
         }
         for (const auto& id : ended) {
             --active;
-            if (latest.at(id).stage != "done") failed = true;
+            if (latest.at(id).stage == "done") continue;
+            const auto item = std::ranges::find(items, id, &Item::id);
+            if (item == items.end() || !list_recordings(session, *item, items)) failed = true;
         }
         view.draw();
     }

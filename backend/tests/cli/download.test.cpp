@@ -1,11 +1,17 @@
-// The front end's downloads, run as a script or a user would, with the fake yt-dlp.
+// The front end's downloads, run as a script or a user would, with the fake yt-dlp (and, where
+// named, Debian's real yt-dlp and ffmpeg).
 #include "app/startup.hpp"
 #include "proc/line_reader.hpp"
 #include "support/cli_runner.hpp"
 #include "support/job_harness.hpp"
+#include "support/real_tools_harness.hpp"
+#include "support/recordings_page.hpp"
 #include "platform/folders.hpp"
 
 #include <boost/asio/this_coro.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 #include <csignal>
 #include <fstream>
@@ -295,6 +301,33 @@ TEST_F(CliDownloadTest, ADownloadsFolderThatIsNotUtf8StillGetsItsFileAndTheRunIt
     const std::string shown = "/T\xEF\xBF\xBD" "l\xEF\xBF\xBD" "chargements/Band - Song.mp3\"";  // U+FFFD for each Latin-1 byte
     EXPECT_NE(out.out.find(shown), std::string::npos) << out.out;
     EXPECT_TRUE(fs::exists(root / "home" / latin1 / "Band - Song.mp3"));
+}
+
+class CliRealDownloadTest : public test::RealToolsHarness {
+protected:
+    void SetUp() override
+    {
+        RealToolsHarness::SetUp();
+        fs::remove(folders.tools / "yt-dlp");  // Debian's, on the PATH
+    }
+};
+
+// A page holding three recordings, with Debian's yt-dlp and ffmpeg: `get` lists them and saves
+// each on its own, where it once downloaded all three and kept only the last.
+TEST_F(CliRealDownloadTest, GetSavesEveryRecordingOfAPageThatHoldsSeveral)
+{
+    const test::RecordingsPage page(root / "media");
+    const auto out = test::run_tunelift({"get", page.link(), "--out", out_dir.string(), "--verbose"});
+    EXPECT_EQ(out.status.code, 0) << out.out << out.err;
+    EXPECT_NE(out.out.find(page.link() + ": 3 recordings, each downloaded on its own below\n"), std::string::npos) << out.out;
+    // Each file is one of the recordings, told apart by its length.
+    std::vector<long> seconds;
+    for (const auto& file : fs::directory_iterator(out_dir)) {
+        EXPECT_EQ(file.path().extension(), ".mp3") << file.path();
+        seconds.push_back(std::lround(std::stod(std::string(probe(file.path()).at("format").at("duration").as_string()))));
+    }
+    std::ranges::sort(seconds);
+    EXPECT_EQ(seconds, (std::vector<long>{std::begin(test::RecordingsPage::kSeconds), std::end(test::RecordingsPage::kSeconds)}));
 }
 
 }  // namespace
