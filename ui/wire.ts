@@ -116,6 +116,12 @@ export interface Playlist {
   entries: PlaylistEntry[];
 }
 
+/**
+ * `fetch_info`'s refusal of a link that holds several recordings (a page that yt-dlp reads as a
+ * playlist): `fetch_playlist` lists them, each with a link of its own.
+ */
+export const SEVERAL_RECORDINGS = '@several_recordings';
+
 type NoArgs = Record<never, never>;
 
 /** The backend's commands: arguments and result of each. */

@@ -158,6 +158,28 @@ describe('lookup', () => {
     expect(backend.fetch_playlist).not.toHaveBeenCalled();
   });
 
+  it('offers the recordings of a link that holds several in the picker, each queued by its own link', async () => {
+    const page = 'http://127.0.0.1:8080/album.html';
+    const recordings = [1, 2, 3].map((n) =>
+      entry(n, { id: `album-${n}`, url: `http://127.0.0.1:8080/${n}.mp3`, title: `Album (${n})`, channel: '' }),
+    );
+    backend.fetch_info.mockRejectedValue('@several_recordings');
+    backend.fetch_playlist.mockResolvedValue({ title: 'Album', entries: recordings });
+    renderPage();
+    await lookUp(page);
+
+    expect(document.querySelector('.lookup-error')).toBeNull();
+    expect(screen.getByText(en['dl.playlistFound'])).toBeTruthy();
+    expect(button(en['dl.button']).disabled).toBe(true);
+    fireEvent.click(button(en['dl.playlist']));
+    await wait(100);
+    expect(backend.fetch_playlist.mock.calls).toEqual([[{ url: page }]]);
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Album' })).getByRole('button', { name: 'Add 3 to queue' }));
+
+    expect(items().map((x) => [x.url, x.info?.title])).toEqual(recordings.map((r) => [r.url, r.title]).reverse());
+    expect(toastTexts()).toEqual(['3 added to the queue']);
+  });
+
   it.each([
     ['with', 'https://www.youtube.com/watch?v=a1&list=PL1', true],
     ['without', 'https://www.youtube.com/watch?v=a1', false],

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { invoke } from '../../bridge';
 import { extractLinks, isPlaylistPage } from '../../lib/links';
-import type { PlaylistEntry, TrackInfo } from '../../wire';
+import { SEVERAL_RECORDINGS, type PlaylistEntry, type TrackInfo } from '../../wire';
 import { failureText } from '../../lib/failureText';
 
 export type View = 'idle' | 'loading' | 'multi' | 'playlist' | 'preview' | 'search' | 'error';
@@ -93,7 +93,9 @@ function askBackend(ask: Extract<TextKind, { kind: 'link' | 'words' }>): Promise
   if (ask.kind === 'link') {
     return invoke('fetch_info', { url: ask.url }).then(
       (info): Landing => (s) => ({ ...kIdle, view: 'preview', preview: info, addOnArrival: s.addOnArrival }),
-      failed,
+      // A link of several recordings is left to the picker, as a playlist page is.
+      (err: unknown): Landing =>
+        failureText(err) === SEVERAL_RECORDINGS ? () => ({ ...kIdle, view: 'playlist' }) : failed(err),
     );
   }
   return invoke('search_tracks', { query: ask.query }).then(
@@ -105,7 +107,7 @@ function askBackend(ask: Extract<TextKind, { kind: 'link' | 'words' }>): Promise
 /**
  * What the download input's text stands for: after each change that has rested for a moment, one
  * link is read with `fetch_info`, words are searched, several links are only counted and a playlist
- * page is left to the picker. Only the latest lookup lands: every change, choice or reset raises
+ * page, or a link that `fetch_info` finds holds several recordings, is left to the picker. Only the latest lookup lands: every change, choice or reset raises
  * the token, and an answer carrying an older token is dropped.
  */
 export function useLookup(text: string, setText: (text: string) => void) {
