@@ -129,8 +129,8 @@ asio::awaitable<RunEnd> run_once(const JobContext& job, const ArgList& args)
     co_return RunEnd{RunEnd::finished, error_lines(decode_utf8_lossy(std::move(errors).take())), {}, std::get<0>(ended)};
 }
 
-// Whether a run that did not give an MP3 ran out of room: its output says so, or the disk of the
-// folder it wrote into has (almost) none left.
+// Whether a run ran out of room: its output says so, or the disk of the folder it wrote into has
+// (almost) none left.
 bool ran_out_of_room(const RunEnd& end, const fs::path& job_dir)
 {
     if (says_disk_full(end.errors)) return true;
@@ -282,6 +282,8 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             if (end.how == RunEnd::cancelled) co_return Cancelled{};
             if (end.how == RunEnd::failed) co_return Failed{end.failure};
             // Looked at before the run's files are removed: a conversion cut short leaves its part.
+            // ffmpeg ends a conversion that ran out of room with exit code 0, and yt-dlp then tells
+            // of success over an MP3 cut short: a run that left the disk full is not trusted.
             const bool out_of_room = ran_out_of_room(end, job.job_dir);
 
             // Success is a run that succeeded and left a readable MP3. A failed run's MP3 may be cut
@@ -291,7 +293,7 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
                 // A job is one recording: a run that made several took the link for a list of them,
                 // and keeping one of them would drop the others unsaid.
                 if (run_succeeded(end.status) && mp3s_in(job.job_dir).size() > 1) co_return Failed{"@several_recordings"};
-                if (run_succeeded(end.status)) {
+                if (run_succeeded(end.status) && !out_of_room) {
                     auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
                     if (checked.index() == 1) co_return Cancelled{};
                     auto& check = std::get<0>(checked);

@@ -304,9 +304,9 @@ protected:
 
 // A full disk under the work folder is no fault of the link: the job says the disk is full and
 // names the folder, after one run. Debian's yt-dlp says "[Errno 28] No space left on device" when
-// its metadata file or its download runs out of room. A conversion that runs out of room makes
-// yt-dlp say only ffmpeg's last words, "Conversion failed!", and leave the part it wrote (with
-// Debian's ffmpeg, which ends such a conversion with exit code 0, it says nothing at all): the fake
+// its metadata file or its download runs out of room. Its conversion that runs out of room ends
+// with exit code 0 (Debian's ffmpeg does) and an MP3 cut short, and says nothing. Another ffmpeg
+// makes yt-dlp say only its last words, "Conversion failed!", and leave the part it wrote: the fake
 // yt-dlp does that, its part taking the last 2 MiB left.
 TEST_F(RealDownloadOnAFullDiskTest, AFullWorkFolderIsToldAsAFullDiskNamingIt)
 {
@@ -330,6 +330,8 @@ TEST_F(RealDownloadOnAFullDiskTest, AFullWorkFolderIsToldAsAFullDiskNamingIt)
         {.what = "Debian's yt-dlp writing the page's metadata", .ytdlp = real, .extra = R"({"info":null})", .leave = 0},
         {.what = "Debian's yt-dlp downloading the audio", .ytdlp = real, .extra = "", .leave = 0},
         {.what = "the fake yt-dlp converting", .ytdlp = fake, .extra = "", .leave = kPart},
+        // Room for the download but not its MP3 at 320 kb/s (about 120 KiB): yt-dlp says nothing.
+        {.what = "Debian's yt-dlp converting", .ytdlp = real, .extra = R"({"quality":"320"})", .leave = 64 * 1024},
     };
     const fs::path counted = root / "ytdlp-runs";
     int n = 0;
