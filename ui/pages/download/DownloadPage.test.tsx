@@ -176,7 +176,9 @@ describe('lookup', () => {
     expect(backend.fetch_playlist.mock.calls).toEqual([[{ url: page }]]);
     fireEvent.click(within(screen.getByRole('dialog', { name: 'Album' })).getByRole('button', { name: 'Add 3 to queue' }));
 
-    expect(items().map((x) => [x.url, x.info?.title])).toEqual(recordings.map((r) => [r.url, r.title]).reverse());
+    expect(items().map((x) => [x.url, x.info?.title, x.info?.source])).toEqual(
+      recordings.map((r) => [r.url, r.title, 'other']).reverse(),
+    );
     expect(toastTexts()).toEqual(['3 added to the queue']);
   });
 

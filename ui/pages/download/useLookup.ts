@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { invoke } from '../../bridge';
-import { extractLinks, isPlaylistPage } from '../../lib/links';
+import { extractLinks, isPlaylistPage, linkKind } from '../../lib/links';
 import { SEVERAL_RECORDINGS, type PlaylistEntry, type TrackInfo } from '../../wire';
 import { failureText } from '../../lib/failureText';
 
@@ -42,10 +42,13 @@ const kIdle: LookupState = {
 /** Time the text must rest before it is looked up. */
 export const kLookupDelayMs = 500;
 
-/** A search result as a track, without asking the backend: the channel stands for the artist. */
+/**
+ * A search result or a listing's entry as a track, without asking the backend: the channel stands for
+ * the artist, the entry's link tells the site (a page's recordings are no YouTube videos).
+ */
 export function trackFromEntry(entry: PlaylistEntry): TrackInfo {
   return {
-    source: 'youtube',
+    source: linkKind(entry.url),
     url: entry.url,
     title: entry.title,
     artist: entry.channel,
