@@ -24,7 +24,7 @@ constexpr const char* kUsage = R"(Usage:
   tunelift get LINK-OR-WORDS... download links, or the first search result for words (see get --help)
   tunelift tools [install yt-dlp|ffmpeg|deno | check-update]
                                 show, install or update the tools
-  tunelift paths                print the data, tools, work and config folders as JSON
+  tunelift paths                print the data, tools, work, rescued and config folders as JSON
   tunelift --version            print the version
   tunelift --help               print this help (SUB-COMMAND --help: that sub-command's)
 
@@ -40,7 +40,7 @@ single-instance lock and never clears the work folder, so it can be used while t
 open. Folders follow XDG_DATA_HOME and XDG_CONFIG_HOME.
 )";
 
-constexpr const char* kPathsUsage = "usage: tunelift paths   print the data, tools, work and config folders as JSON\n";
+constexpr const char* kPathsUsage = "usage: tunelift paths   print the data, tools, work, rescued and config folders as JSON\n";
 
 int paths(int argc, char** argv)
 {
@@ -53,6 +53,7 @@ int paths(int argc, char** argv)
     const boost::json::object o{{"local_data", f.local_data.string()},
                                 {"tools", f.tools.string()},
                                 {"work", f.work.string()},
+                                {"rescued", f.rescued.string()},
                                 {"config", f.config.string()}};
     std::printf("%s\n", boost::json::serialize(o).c_str());
     return 0;

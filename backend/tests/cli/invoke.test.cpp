@@ -72,6 +72,7 @@ TEST_F(CliTest, PathsAndVersion)
     const auto paths = boost::json::parse(run({"paths"}).out);
     EXPECT_EQ(paths.at("tools").as_string(), folders.tools.string());
     EXPECT_EQ(paths.at("work").as_string(), folders.work.string());
+    EXPECT_EQ(paths.at("rescued").as_string(), folders.rescued.string());
     EXPECT_EQ(paths.at("config").as_string(), folders.config.string());
     EXPECT_EQ(run({"--version"}).out, "Tunelift " + std::string(kVersion) + "\n");  // the version of project()
     EXPECT_NE(run({"--help"}).out.find("invoke NAME [JSON|-]"), std::string::npos);
