@@ -177,17 +177,18 @@ bool ffmpeg_says_mp3(std::string_view err)
     return seconds_of(d.substr(0, 2)) * 3600 + seconds_of(d.substr(3, 2)) * 60 + seconds_of(d.substr(6)) > 0;
 }
 
-// ffprobe where it is installed (the tools folder holds it beside ffmpeg), else ffmpeg itself.
+// ffprobe where it is installed (the tools folder holds it beside ffmpeg), else ffmpeg itself; either
+// reads the file as an MP3, from the file alone, never as what its content makes it guess.
 ToolCommand probe_command(const fs::path& tools_dir, const fs::path& mp3)
 {
     auto cmd = tool_command(tools_dir, "ffprobe");
     if (!cmd.program.empty()) {
-        cmd.args = {"-v", "error", "-show_entries", "format=format_name,duration", "-of", "default=noprint_wrappers=1",
-                    mp3.string()};
+        cmd.args = {"-v", "error", "-f", "mp3", "-protocol_whitelist", "file", "-show_entries", "format=format_name,duration",
+                    "-of", "default=noprint_wrappers=1", mp3.string()};
         return cmd;
     }
     cmd = tool_command(tools_dir, "ffmpeg");
-    cmd.args = {"-hide_banner", "-nostdin", "-i", mp3.string()};
+    cmd.args = {"-hide_banner", "-nostdin", "-f", "mp3", "-protocol_whitelist", "file", "-i", mp3.string()};
     return cmd;
 }
 

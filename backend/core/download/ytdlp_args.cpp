@@ -21,6 +21,18 @@ constexpr std::string_view kCropSquare =
 // minor_version and compatible_brands) is not copied, and the muxer's "encoder" (Lavf…) not
 // written: the MP3's tags come from the steps after it alone.
 constexpr std::string_view kExtractionArgs = "ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact";
+// ffmpeg tells an input's format by its content when not told, and some of its readers open what the
+// input names: a downloaded "song" that is an HLS playlist naming a local file has the conversion
+// read that file, and its sound becomes the MP3's. Every step yt-dlp runs ffmpeg in on the file it
+// downloaded (the conversion, and the fix-ups it may run before) may use the readers of real audio
+// and video files only, none of which opens another resource (the MOV reader follows external
+// references only when asked to), from the file alone. The steps after the conversion read the MP3
+// as an MP3. ffmpeg as yt-dlp's downloader of a stream is not a step and keeps its network.
+constexpr std::string_view kMediaReaders = "mov,matroska,mp3,ogg,wav,w64,flac,aac,loas,flv,live_flv,mpegts,asf,avi,mpeg,"
+                                           "aiff,caf,ape,wv,tta,ac3,eac3,dts,amr,au";
+constexpr std::string_view kMediaSteps[] = {"FixupStretched", "FixupM4a",       "FixupM3u8",   "FixupDuplicateMoov",
+                                            "FixupTimestamp", "FixupDuration", "ExtractAudio"};
+constexpr std::string_view kMp3Steps[] = {"Metadata", "EmbedThumbnail"};
 // The steps that write into the finished MP3 leave out the muxer's "encoder", the brand tags of a
 // source that needed no conversion (an MP3 made from an m4a), and the ID3v1 record, which ffmpeg
 // fills with raw UTF-8: the job writes a Latin-1 one itself.
@@ -42,6 +54,12 @@ constexpr std::string_view kThumbnailEmbedInput =
 // page of several recordings is a playlist to yt-dlp's generic extractor whatever it is told. This
 // stops yt-dlp at a playlist's first entry, before anything is downloaded (exit code 101).
 constexpr std::string_view kOneRecordingFilter = "!playlist_index";
+
+// yt-dlp's step reading its first input with `readers` only, from a file.
+std::string first_input_readers(std::string_view step, std::string_view readers)
+{
+    return std::string(step) + "+ffmpeg_i1:-format_whitelist " + std::string(readers) + " -protocol_whitelist file";
+}
 
 void add_if_given(ArgList& args, std::string_view option, std::string_view value)
 {
@@ -116,6 +134,7 @@ ArgList base_args(const DownloadReq& req, const std::string& output_template)
     const auto network = network_args(req);
     args.insert(args.end(), network.begin(), network.end());
     args.insert(args.end(), {"--ppa", std::string(kExtractionArgs)});
+    for (const auto step : kMediaSteps) args.insert(args.end(), {"--ppa", first_input_readers(step, kMediaReaders)});
     args.insert(args.end(), {"--break-match-filters", std::string(kOneRecordingFilter)});
     return args;
 }
@@ -140,6 +159,7 @@ ArgList embedding_args(const DownloadReq& req, bool spotify)
     ArgList args{"--embed-metadata", "--ppa", std::string(kMetadataArgs), "--embed-thumbnail", "--convert-thumbnails", "jpg",
                  "--ppa", std::string(kThumbnailArgs), "--ppa", std::string(kThumbnailConvertInput),
                  "--ppa", std::string(kThumbnailEmbedInput)};
+    for (const auto step : kMp3Steps) args.insert(args.end(), {"--ppa", first_input_readers(step, "mp3")});
     if (req.crop_thumb) args.insert(args.end(), {"--ppa", std::string(kCropSquare)});
     return args;
 }

@@ -126,7 +126,11 @@ TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbeddingThenTagg
         ASSERT_EQ(r.size(), 2u) << extra;
         EXPECT_TRUE(has(r[0], "--embed-metadata"));
         EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail"));
-        EXPECT_EQ(std::ranges::count(r[1], "--ppa"), 1) << "only the conversion's";
+        for (const auto& a : r[1]) {  // the conversion's and fix-ups' step arguments only
+            EXPECT_FALSE(a.starts_with("Metadata+") || a.starts_with("EmbedThumbnail+") ||
+                         a.starts_with("ThumbnailsConvertor+"))
+                << a;
+        }
     }
 }
 

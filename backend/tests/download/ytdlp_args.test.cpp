@@ -18,7 +18,7 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
 {
     DownloadReq req{.quality = Quality::kbps192, .speed_limit = " 1M ", .cookies_browser = "", .proxy = "  "};
     const auto args = base_args(req, "T");
-    ASSERT_EQ(args.size(), 28u);
+    ASSERT_EQ(args.size(), 42u);
     EXPECT_EQ(args[6], "192K");
     EXPECT_EQ(args[16], "T");
     EXPECT_EQ(args[21], "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s");
@@ -27,16 +27,25 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
     // The conversion copies no tags from the source container and writes no "encoder".
     EXPECT_EQ(args[24], "--ppa");
     EXPECT_EQ(args[25], "ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact");
+    // The conversion and every fix-up before it read the downloaded file as audio or video, from the file.
+    const std::string readers = "-format_whitelist mov,matroska,mp3,ogg,wav,w64,flac,aac,loas,flv,live_flv,mpegts,asf,avi,"
+                                "mpeg,aiff,caf,ape,wv,tta,ac3,eac3,dts,amr,au -protocol_whitelist file";
+    const char* steps[] = {"FixupStretched", "FixupM4a", "FixupM3u8", "FixupDuplicateMoov", "FixupTimestamp", "FixupDuration",
+                           "ExtractAudio"};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(args[26 + 2 * i], "--ppa");
+        EXPECT_EQ(args[27 + 2 * i], std::string(steps[i]) + "+ffmpeg_i1:" + readers);
+    }
     // A playlist's first entry stops the run: a job is one recording.
-    EXPECT_EQ(args[26], "--break-match-filters");
-    EXPECT_EQ(args[27], "!playlist_index");
+    EXPECT_EQ(args[40], "--break-match-filters");
+    EXPECT_EQ(args[41], "!playlist_index");
 }
 
 TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
 {
     DownloadReq req{.crop_thumb = true};
     const auto args = embedding_args(req, false);
-    ASSERT_EQ(args.size(), 14u);
+    ASSERT_EQ(args.size(), 18u);
     EXPECT_EQ(args[0], "--embed-metadata");
     // yt-dlp's steps that write into the MP3 write no "encoder", no brand tags and no ID3v1.
     EXPECT_EQ(args[1], "--ppa");
@@ -49,13 +58,16 @@ TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
                        "-protocol_whitelist file");
     EXPECT_EQ(args[11], "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe "
                         "-protocol_whitelist file");
-    EXPECT_EQ(args[12], "--ppa");
-    EXPECT_EQ(args[13].size(), 94u);
-    EXPECT_EQ(args[13], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
+    // The steps after the conversion read the MP3 as an MP3.
+    EXPECT_EQ(args[13], "Metadata+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file");
+    EXPECT_EQ(args[15], "EmbedThumbnail+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file");
+    EXPECT_EQ(args[16], "--ppa");
+    EXPECT_EQ(args[17].size(), 94u);
+    EXPECT_EQ(args[17], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
     // A Spotify job embeds nothing: its tags and cover are the job's own, written afterwards.
     EXPECT_EQ(embedding_args(req, true), ArgList{});
     req.crop_thumb = false;
-    EXPECT_EQ(embedding_args(req, false).size(), 12u);
+    EXPECT_EQ(embedding_args(req, false).size(), 16u);
 }
 
 TEST(YtdlpArgs, PercentEncodingIsByteWise)
