@@ -69,12 +69,6 @@ TEST(Id3v1, TheRecordsLayout)
 
 using Id3v1File = test::Sandbox;
 
-std::string read_all(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The record goes after the audio, or over the record a file already ends with: never two.
 TEST_F(Id3v1File, AppendedOrReplacedNeverDoubled)
 {
@@ -83,7 +77,7 @@ TEST_F(Id3v1File, AppendedOrReplacedNeverDoubled)
     std::ofstream(mp3, std::ios::binary) << audio;
     ASSERT_TRUE(write_id3v1(mp3, {.title = "First"}));
     ASSERT_TRUE(write_id3v1(mp3, {.title = "Second"}));
-    const auto file = read_all(mp3);
+    const auto file = test::read_file(mp3);
     ASSERT_EQ(file.size(), audio.size() + kId3v1Size);
     EXPECT_EQ(file.substr(0, audio.size()), audio);
     const auto record = id3v1_record({.title = "Second"});
@@ -92,7 +86,7 @@ TEST_F(Id3v1File, AppendedOrReplacedNeverDoubled)
     // A file shorter than a record gets one after it.
     std::ofstream(mp3, std::ios::binary) << "ID3";
     ASSERT_TRUE(write_id3v1(mp3, {.title = "T"}));
-    EXPECT_EQ(read_all(mp3).size(), 3 + kId3v1Size);
+    EXPECT_EQ(test::read_file(mp3).size(), 3 + kId3v1Size);
 
     EXPECT_FALSE(write_id3v1(root / "missing.mp3", {.title = "T"}));
     EXPECT_FALSE(fs::exists(root / "missing.mp3"));

@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 using test::HttpReply;
 using test::SeenRequest;
 
-std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class MediaInputRealTest : public test::RealToolsHarness {
 protected:
     void SetUp() override
@@ -51,8 +45,8 @@ protected:
         if (r.target.starts_with("/media/")) {
             const fs::path file = root / r.target.substr(7);
             if (!fs::is_regular_file(file)) return {.status = 404};
-            if (media_type.empty()) return {.body = read_file(file)};
-            return {.body = read_file(file), .headers = {{"Content-Type", media_type}}};
+            if (media_type.empty()) return {.body = test::read_file(file)};
+            return {.body = test::read_file(file), .headers = {{"Content-Type", media_type}}};
         }
         return {.status = 404};
     }
@@ -153,7 +147,7 @@ TEST_F(MediaInputRealTest, EveryRealFormatBecomesAnMp3InOneRun)
         const auto events = download_page(c.name);
         ASSERT_EQ(events.back().at("stage").as_string(), "done") << c.name << " " << events.back().at("message").as_string();
         EXPECT_EQ(events.back().at("message").as_string(), "") << c.name;
-        EXPECT_EQ(read_file(root / "ytdlp-runs"), "run\n") << c.name;
+        EXPECT_EQ(test::read_file(root / "ytdlp-runs"), "run\n") << c.name;
         const fs::path file(std::string(events.back().at("file").as_string()));
         const auto probed = probe(file);
         EXPECT_EQ(probed.at("format").at("format_name").as_string(), "mp3") << c.name;

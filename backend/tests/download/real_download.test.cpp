@@ -22,12 +22,6 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag)
     return std::ranges::find(args, flag) != args.end();
 }
 
-std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class RealDownloadTest : public test::RealToolsHarness {
 protected:
     void SetUp() override
@@ -66,7 +60,7 @@ protected:
 <meta name="music:duration" content="3">)"};
         }
         for (const char* name : {"/tone.ogg", "/wide.png", "/cover.png"}) {
-            if (r.target == name) return {.body = read_file(root / std::string(name).substr(1))};
+            if (r.target == name) return {.body = test::read_file(root / std::string(name).substr(1))};
         }
         return {.status = 404};
     }
@@ -106,7 +100,7 @@ TEST_F(RealDownloadTest, APageWithAToneBecomesAnMp3WithTagsAndASquareCover)
         ASSERT_EQ(events.back().at("stage").as_string(), "done") << page << " " << events.back().at("message").as_string();
         const fs::path file(std::string(events.back().at("file").as_string()));
         EXPECT_EQ(file.filename(), name) << page;
-        EXPECT_EQ(read_file(counted), "run\n") << page;
+        EXPECT_EQ(test::read_file(counted), "run\n") << page;
         const auto probed = probe(file);
         EXPECT_EQ(probed.at("format").at("format_name").as_string(), "mp3");
         EXPECT_EQ(tag(probed, "title"), title) << page;
@@ -284,7 +278,7 @@ TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
         EXPECT_EQ(runs().size(), c.runs) << c.name;
         if (last.at("stage").as_string() == "done") {
             // The audio as the run left it, then the job's ID3v1 record.
-            const auto got = read_file(std::string(last.at("file").as_string())), audio = read_file(good);
+            const auto got = test::read_file(std::string(last.at("file").as_string())), audio = test::read_file(good);
             EXPECT_TRUE(got.size() == audio.size() + 128 && got.starts_with(audio) && got.ends_with("\xFF")) << c.name;
         }
     }
@@ -343,7 +337,7 @@ TEST_F(RealDownloadOnAFullDiskTest, AFullWorkFolderIsToldAsAFullDiskNamingIt)
         const auto events = download("full" + std::to_string(n++), server->origin() + "/song.html", c.extra);
         EXPECT_EQ(events.back().at("stage").as_string(), "error");
         EXPECT_EQ(events.back().at("message").as_string(), "@disk_full|" + folders.work.string());
-        EXPECT_EQ(read_file(counted), "run\n");
+        EXPECT_EQ(test::read_file(counted), "run\n");
     }
 }
 

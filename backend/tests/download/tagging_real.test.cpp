@@ -10,7 +10,6 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/json/parse.hpp>
 
-#include <fstream>
 #include <map>
 
 namespace tunelift {
@@ -20,16 +19,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLeftovers[] = {"major_brand", "minor_version", "compatible_brands", "encoder"};
 
-std::string read_all(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The last 128 bytes when they are an ID3v1 record, else empty.
 std::string id3v1_of(const fs::path& mp3)
 {
-    const auto bytes = read_all(mp3);
+    const auto bytes = test::read_file(mp3);
     if (bytes.size() < kId3v1Size || bytes.compare(bytes.size() - kId3v1Size, 3, "TAG") != 0) return {};
     return bytes.substr(bytes.size() - kId3v1Size);
 }
@@ -92,7 +85,7 @@ protected:
                     .headers = {{"Content-Type", "text/html"}}};
         }
         for (const char* name : {"/tone.m4a", "/cover.png", "/cover.jpg", "/cover.webp", "/cover.gif"}) {
-            if (r.target == name) return {.body = read_all(root / std::string(name).substr(1))};
+            if (r.target == name) return {.body = test::read_file(root / std::string(name).substr(1))};
         }
         if (r.target.starts_with("/playlist.")) return {.body = playlist};
         return {.status = 404};
@@ -183,7 +176,7 @@ TEST_F(TaggingRealTest, ASpotifyJobsFileHoldsTheSpotifyTagsAndCoverAlone)
         EXPECT_EQ(field(record, 3, 30), c.v1_title);
         EXPECT_EQ(field(record, 33, 30), c.v1_artist);
         // The video's own record (raw UTF-8, from -write_id3v1) is not left before it.
-        const auto bytes = read_all(file);
+        const auto bytes = test::read_file(file);
         EXPECT_NE(bytes.compare(bytes.size() - 2 * kId3v1Size, 3, "TAG"), 0) << c.tags.title;
     }
 
@@ -218,7 +211,7 @@ TEST_F(TaggingRealTest, APlainLinksMp3KeepsTheEmbeddedTagsWithoutLeftovers)
     ASSERT_FALSE(record.empty());
     EXPECT_EQ(field(record, 3, 30), "Son T\xF9ng - Beyonc\xE9");
 
-    const auto runs = read_all(log);
+    const auto runs = test::read_file(log);
     ASSERT_NE(runs.find("ffmpeg\n"), std::string::npos);  // yt-dlp ran the wrapper
     EXPECT_EQ(runs.substr(runs.find("yt-dlp-done")), "yt-dlp-done\n");
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace tunelift::test {
 namespace {
@@ -18,12 +17,6 @@ struct Recording {
 constexpr Recording kRecordings[] = {{"one.mp3", "audio/mpeg", "libmp3lame"},
                                      {"two.wav", "audio/wav", "pcm_s16le"},
                                      {"three.ogg", "audio/ogg", "libvorbis"}};
-
-std::string read_all(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 }  // namespace
 
@@ -45,7 +38,7 @@ RecordingsPage::RecordingsPage(const std::filesystem::path& dir) : dir_(dir)
             return {.body = body + "</body></html>", .headers = {{"Content-Type", "text/html"}}};
         }
         for (const auto& rec : kRecordings) {
-            if (r.target == "/" + std::string(rec.name)) return {.body = read_all(dir_ / rec.name), .headers = {{"Content-Type", rec.type}}};
+            if (r.target == "/" + std::string(rec.name)) return {.body = read_file(dir_ / rec.name), .headers = {{"Content-Type", rec.type}}};
         }
         return {.status = 404};
     });

@@ -14,6 +14,12 @@
 namespace tunelift::test {
 namespace fs = std::filesystem;
 
+std::string read_file(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 void Sandbox::save_and_set(const std::string& name, const std::string& value)
 {
     if (!saved_.contains(name)) {

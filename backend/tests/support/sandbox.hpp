@@ -48,6 +48,9 @@ private:
     void save_and_set(const std::string& name, const std::string& value);
 };
 
+// The whole content of the file at `p`; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& p);
+
 // Runs a coroutine on a two-thread runtime and returns its result. The runtime is stopped, not
 // drained, afterwards: background reapers of still-running children are abandoned.
 template <class Make>

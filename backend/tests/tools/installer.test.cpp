@@ -36,12 +36,6 @@ std::string sha256_hex(const std::string& data)
     return hex;
 }
 
-std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The names in a folder, hidden ones included.
 std::set<std::string> names_in(const fs::path& dir)
 {
@@ -120,7 +114,7 @@ protected:
         } else {
             test::write_tar_xz(archive, entries);
         }
-        const auto bytes = read_file(archive);
+        const auto bytes = test::read_file(archive);
         fs::remove(archive);
         if (tool == "deno") {
             serve(kDenoPath, {.body = bytes});
@@ -163,7 +157,7 @@ TEST_F(InstallerTest, FfmpegFromTheSecondAddressOutOfASubFolderInCapitals)
     test::write_tar_xz(archive, {{"ffmpeg-master/bin/FFMPEG", "#!/bin/sh\necho 'ffmpeg version 7.1-test'\n"},
                                  {"ffmpeg-master/bin/ffprobe", "#!/bin/sh\necho probe\n"},
                                  {"ffmpeg-master/doc/readme.txt", "docs"}});
-    const auto bytes = read_file(archive);
+    const auto bytes = test::read_file(archive);
     serve("/yt-dlp/FFmpeg-Builds/releases/latest/download/ffmpeg-master-latest-linux64-gpl.tar.xz", {.body = bytes});
     serve("/yt-dlp/FFmpeg-Builds/releases/download/latest/checksums.sha256",
           {.body = sha256_hex(bytes) + "  ffmpeg-master-latest-linux64-gpl.tar.xz\n"});
@@ -181,7 +175,7 @@ TEST_F(InstallerTest, DenoWithAOneLineSumsFileAndItsWantedNameReplacesTheOldOne)
     write_fake_tool(folders.tools, "deno", "echo 'deno 1.0.0'");
     const auto archive = root / "deno.zip";
     test::write_zip(archive, {{"DENO", "#!/bin/sh\necho 'deno 2.5.0 (stable)'\n"}});
-    const auto bytes = read_file(archive);
+    const auto bytes = test::read_file(archive);
     serve(kDenoPath, {.body = bytes});
     serve(std::string(kDenoPath) + ".sha256sum", {.body = sha256_hex(bytes) + "\n"});
     EXPECT_EQ(*call("install_deno", "{}"), "null");
@@ -202,7 +196,7 @@ TEST_F(InstallerTest, UnverifiableOrWrongDownloadsAreRefusedAndDeleted)
         serve(kYtdlpSums, sums);
         EXPECT_EQ(call("install_ytdlp", "{}").error().text, failure);
         EXPECT_FALSE(fs::exists(folders.tools / "yt-dlp.download"));
-        EXPECT_EQ(read_file(folders.tools / "yt-dlp"), "#!/bin/sh\necho old\n");
+        EXPECT_EQ(test::read_file(folders.tools / "yt-dlp"), "#!/bin/sh\necho old\n");
     }
 }
 
@@ -211,14 +205,14 @@ TEST_F(InstallerTest, ACorruptArchiveReplacesNothing)
     write_fake_tool(folders.tools, "deno", "echo 'deno 1.0.0'");
     const auto archive = root / "deno.zip";
     test::write_zip(archive, {{"deno", std::string(20000, 'x') + "tail"}});
-    auto bytes = read_file(archive);
+    auto bytes = test::read_file(archive);
     bytes[bytes.size() / 3] ^= 0x55;  // inside the compressed data
     serve(kDenoPath, {.body = bytes});
     serve(std::string(kDenoPath) + ".sha256sum", {.body = sha256_hex(bytes) + "  deno-x86_64-unknown-linux-gnu.zip\n"});
     const auto r = call("install_deno", "{}");
     ASSERT_FALSE(r);
     EXPECT_FALSE(r.error().text.empty());
-    EXPECT_EQ(read_file(folders.tools / "deno"), "#!/bin/sh\necho 'deno 1.0.0'\n");
+    EXPECT_EQ(test::read_file(folders.tools / "deno"), "#!/bin/sh\necho 'deno 1.0.0'\n");
     EXPECT_EQ(names_in(folders.tools), std::set<std::string>{"deno"});
 }
 
@@ -270,7 +264,7 @@ TEST_F(InstallerTest, ABadArchiveFailsAndChangesNothing)
         SCOPED_TRACE(c.what);
         serve_archive(c.tool, c.entries);
         EXPECT_EQ(call("install_" + c.tool, "{}").error().text, c.failure);
-        for (const auto& [name, body] : old) EXPECT_TRUE(read_file(folders.tools / name) == "#!/bin/sh\n" + body + "\n") << name;
+        for (const auto& [name, body] : old) EXPECT_TRUE(test::read_file(folders.tools / name) == "#!/bin/sh\n" + body + "\n") << name;
         EXPECT_EQ(names_in(folders.tools), (std::set<std::string>{"deno", "ffmpeg", "ffprobe"}));
     }
 }
@@ -347,7 +341,7 @@ TEST_F(InstallerOnItsOwnDiskTest, ANewProgramThatDoesNotRunIsNotInstalled)
         std::set<std::string> left;
         for (const auto& [name, body] : c.old) {
             left.insert(name);
-            EXPECT_EQ(read_file(folders.tools / name), "#!/bin/sh\n" + body + "\n") << name;
+            EXPECT_EQ(test::read_file(folders.tools / name), "#!/bin/sh\n" + body + "\n") << name;
         }
         EXPECT_EQ(names_in(folders.tools), left);
         EXPECT_EQ(*call("check_tools", "{}"), c.status);
@@ -362,7 +356,7 @@ TEST_F(InstallerTest, APartialDownloadIsRemoved)
     serve(kYtdlpSums, {.body = sha256_hex(ytdlp_program) + "  yt-dlp_linux\n"});
     EXPECT_FALSE(call("install_ytdlp", "{}"));
     EXPECT_EQ(names_in(folders.tools), std::set<std::string>{"yt-dlp"});
-    EXPECT_EQ(read_file(folders.tools / "yt-dlp"), "#!/bin/sh\necho old\n");
+    EXPECT_EQ(test::read_file(folders.tools / "yt-dlp"), "#!/bin/sh\necho old\n");
 }
 
 TEST_F(InstallerTest, FailuresNameTheToolAndASecondInstallOfOneToolIsRefused)
@@ -398,7 +392,7 @@ TEST_F(InstallerTest, AProgramEndingInAHoleIsInstalledWhole)
     ASSERT_TRUE(extract_members(archive, dest, {"ffmpeg", "ffprobe"}));
     for (const char* name : {"ffmpeg", "ffprobe"}) {
         EXPECT_EQ(fs::file_size(dest / name), 1u << 20) << name;
-        EXPECT_TRUE(read_file(dest / name).starts_with("#!/bin/sh\n")) << name;
+        EXPECT_TRUE(test::read_file(dest / name).starts_with("#!/bin/sh\n")) << name;
     }
 }
 
