@@ -6,27 +6,18 @@ import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../test
 import { QueueSection } from '../pages/download/QueueSection';
 import { HistoryPage } from '../pages/history/HistoryPage';
 import { ResetCard } from '../pages/settings/ResetCard';
-import { useHistoryStore, type HistoryEntry } from '../stores/useHistoryStore';
+import { useHistoryStore } from '../stores/useHistoryStore';
 import { useQueueStore, type QueueItem } from '../stores/useQueueStore';
 import { DEFAULT_SETTINGS, useSettingsStore } from '../settings/useSettingsStore';
 import { useToolStore } from '../stores/useToolStore';
 import { pressEnter } from '../test/pressEnter';
 import { useToastStore } from './useToastStore';
+import { historyEntry } from '../test/historyEntry';
 import { queueItem } from '../test/queueItem';
 
 let backend: FakeBackend;
 
-const entry: HistoryEntry = {
-  id: 'h1',
-  url: 'https://youtu.be/h1',
-  file: '/home/u/Music/Song.mp3',
-  title: 'Song',
-  artist: 'Artist',
-  thumbnail: '',
-  source: 'youtube',
-  quality: '192',
-  at: 1_700_000_000_000,
-};
+const entry = historyEntry('h1');
 
 
 function setQueue(...items: QueueItem[]) {

@@ -8,6 +8,7 @@ import { useHistoryStore, type HistoryEntry } from '../stores/useHistoryStore';
 import { useInputStore } from '../stores/useInputStore';
 import { useQueueStore } from '../stores/useQueueStore';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../test/fakeBackend';
+import { historyEntry } from '../test/historyEntry';
 import { queueItem } from '../test/queueItem';
 import { resetStores } from '../test/resetStores';
 import { NavRail } from './NavRail';
@@ -15,17 +16,7 @@ import { PageArea } from './PageArea';
 
 let backend: FakeBackend;
 
-const entry: HistoryEntry = {
-  id: 'h1',
-  url: 'https://youtu.be/h1',
-  file: '/home/u/Music/Song.mp3',
-  title: 'Song',
-  artist: 'Artist',
-  thumbnail: '',
-  source: 'youtube',
-  quality: '192',
-  at: 1_700_000_000_000,
-};
+const entry = historyEntry('h1');
 
 /** A draft the link field cannot draw. */
 const brokenDraft = () => useInputStore.setState({ text: null as unknown as string });
