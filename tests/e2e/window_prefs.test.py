@@ -8,7 +8,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import BINARY, Sandbox  # noqa: E402
+from support import BINARY, Sandbox, shoot  # noqa: E402
 from webdriver import Session  # noqa: E402
 
 
@@ -72,6 +72,7 @@ class WindowPrefsTest(unittest.TestCase):
             # The page is drawn, not one colour: the title bar's and the page's texts give many grey levels.
             levels = s.wait_for(lambda: (n := screen_grey_levels()) >= PAINTED_LEVELS and n)
             self.assertTrue(levels, f'the screen shows {screen_grey_levels()} grey levels')
+            shoot(s, 'window-from-a-huge-remembered-size.png')
         finally:
             s.close()
 
