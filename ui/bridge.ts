@@ -147,8 +147,6 @@ export const appVersion = (): Promise<string> => hostOp('app_version');
 /** The folder chooser, opening at `start`, with `title` as its window's title; null when cancelled. */
 export const pickFolder = (start: string, title: string): Promise<string | null> =>
   hostOp('pick_folder', { start, title });
-export const notificationPermission = (): Promise<boolean> => hostOp('notification_permission');
-export const requestNotificationPermission = (): Promise<string> => hostOp('request_notification_permission');
 export const notify = (title: string, body: string): Promise<null> => hostOp('notify', { title, body });
 /** Tells the host's start-up trace that the text field has the focus in a painted frame: the user can type. */
 export const reportInputReady = (): Promise<null> => hostOp('input_ready');

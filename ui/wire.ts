@@ -170,8 +170,6 @@ export interface HostOps {
   app_version: { args: NoArgs; result: string };
   /** null when the user cancelled. */
   pick_folder: { args: { start?: string; title?: string }; result: string | null };
-  notification_permission: { args: NoArgs; result: boolean };
-  request_notification_permission: { args: NoArgs; result: string };
   notify: { args: { title: string; body?: string }; result: null };
   open_url: { args: { url: string }; result: null };
   input_ready: { args: NoArgs; result: null };

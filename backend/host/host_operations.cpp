@@ -41,8 +41,6 @@ const HostOperations::Operation HostOperations::kOperations[] = {
     {"start_drag", &HostOperations::start_drag},
     {"app_version", &HostOperations::app_version},
     {"pick_folder", &HostOperations::pick_folder},
-    {"notification_permission", &HostOperations::notification_permission},
-    {"request_notification_permission", &HostOperations::request_notification_permission},
     {"notify", &HostOperations::notify},
     {"open_url", &HostOperations::open_url},
     {"input_ready", &HostOperations::input_ready},
@@ -93,17 +91,6 @@ Result<std::string> HostOperations::is_maximized(const Args&)
 Result<std::string> HostOperations::app_version(const Args&)
 {
     return json_string(kVersion);
-}
-
-// Always granted here: notifications go through the session's service.
-Result<std::string> HostOperations::notification_permission(const Args&)
-{
-    return std::string("true");
-}
-
-Result<std::string> HostOperations::request_notification_permission(const Args&)
-{
-    return json_string("granted");
 }
 
 Result<std::string> HostOperations::input_ready(const Args&)

@@ -47,8 +47,6 @@ private:
     Result<std::string> start_drag(const Args&);
     Result<std::string> app_version(const Args&);
     Result<std::string> pick_folder(const Args& args);
-    Result<std::string> notification_permission(const Args&);
-    Result<std::string> request_notification_permission(const Args&);
     Result<std::string> notify(const Args& args);
     Result<std::string> open_url(const Args& args);
     Result<std::string> input_ready(const Args&);

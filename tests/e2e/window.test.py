@@ -108,8 +108,6 @@ class WindowTest(unittest.TestCase):
         cases = [
             ({'host': 'app_version', 'args': {}}, json.dumps(os.environ['TUNELIFT_VERSION'])),
             ({'host': 'is_maximized', 'args': {}}, 'false'),
-            ({'host': 'notification_permission', 'args': {}}, 'true'),
-            ({'host': 'request_notification_permission', 'args': {}}, '"granted"'),
             # No notification service on this bus: still a value, never a crash.
             ({'host': 'notify', 'args': {'title': 'Download complete', 'body': 'Band - Song'}}, 'null'),
             ({'host': 'open_url', 'args': {'url': 'javascript:alert(1)'}}, 'refused: only http and https addresses are opened'),

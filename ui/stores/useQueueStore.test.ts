@@ -16,8 +16,6 @@ import { useSettingsStore } from '../settings/useSettingsStore';
 const fakeBridge = vi.hoisted(() => ({
   invoke: vi.fn<(name: string, args?: unknown) => Promise<unknown>>(),
   isDeskHost: vi.fn<() => boolean>(),
-  notificationPermission: vi.fn<() => Promise<boolean>>(),
-  requestNotificationPermission: vi.fn<() => Promise<string>>(),
   notify: vi.fn<(title: string, body: string) => Promise<void>>(),
 }));
 vi.mock('../bridge', () => fakeBridge);
@@ -65,8 +63,6 @@ beforeEach(() => {
   useSettingsStore.getState().set({ lang: 'en', parallel: 2, notify: false });
   fakeBridge.invoke.mockReset().mockResolvedValue(null);
   fakeBridge.isDeskHost.mockReset().mockReturnValue(true);
-  fakeBridge.notificationPermission.mockReset().mockResolvedValue(true);
-  fakeBridge.requestNotificationPermission.mockReset().mockResolvedValue('granted');
   fakeBridge.notify.mockReset().mockResolvedValue(undefined);
 });
 

@@ -1,4 +1,4 @@
-import { create, type StateCreator } from 'zustand';
+import { create } from 'zustand';
 import { invoke } from '../bridge';
 import { toast } from '../feedback/useToastStore';
 import { failureParts, t } from '../i18n/t';
@@ -19,13 +19,6 @@ const kInstallCommand = {
   deno: 'install_deno',
 } as const satisfies Record<ToolId, string>;
 
-/**
- * Whether the backend can install every tool itself. The desktop build installs yt-dlp, ffmpeg and
- * deno into its own tools folder, so the interface offers all three; a host that can only fetch
- * yt-dlp would set this false, and the interface then asks for ffmpeg to be installed by hand.
- */
-export const canInstallAll = true;
-
 /** How long the outdated-yt-dlp toast stays, in milliseconds: long enough to reach its button. */
 const kOutdatedToastMs = 12_000;
 
@@ -35,7 +28,7 @@ export interface ToolFailure {
   message: string;
 }
 
-export interface ToolSlice {
+export interface ToolState {
   /** The last answer of the tool check; null until one succeeds. */
   status: ToolStatus | null;
   /** Last percent reported for each tool being installed; a tool has no entry otherwise. */
@@ -50,18 +43,16 @@ export interface ToolSlice {
   failure: ToolFailure | null;
 }
 
-export const createToolSlice: StateCreator<ToolSlice> = () => ({
+const initialState: ToolState = {
   status: null,
   progress: {},
   installing: false,
   checking: false,
   outdated: null,
   failure: null,
-});
+};
 
-export const useToolStore = create<ToolSlice>()((...a) => ({
-  ...createToolSlice(...a),
-}));
+export const useToolStore = create<ToolState>()(() => initialState);
 
 let lastCheck = 0;
 

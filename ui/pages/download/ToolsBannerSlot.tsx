@@ -7,7 +7,6 @@ import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { IconButton } from '../../kit/IconButton';
 import {
-  canInstallAll,
   dismissToolFailure,
   installTools,
   kToolNames,
@@ -89,7 +88,7 @@ export function ToolsBannerSlot() {
   const installing = useToolStore((s) => s.installing);
   const failure = useToolStore((s) => s.failure);
   const [later, setLater] = useState(denoPutOff);
-  const shown = bannerCase(status, outdated, canInstallAll, later);
+  const shown = bannerCase(status, outdated, later);
   if (failure) return <FailureBanner failure={failure} />;
   if (!shown) return null;
 
@@ -99,7 +98,7 @@ export function ToolsBannerSlot() {
         tone="warning"
         icon={<TriangleAlert size={22} />}
         title={missingTitle(shown.names)}
-        text={missingText(shown)}
+        text={missingText(shown.names)}
       >
         {shown.install.length > 0 && (
           <Button size="sm" icon={<Download size={18} />} disabled={installing} onClick={() => void installTools(shown.install)}>

@@ -16,24 +16,21 @@ const OLD = { current: '2025.01.15', latest: '2025.06.30', outdated: true };
 
 describe('banner decision', () => {
   // missing: letters of the missing tools (y = yt-dlp, f = ffmpeg, d = deno)
-  it.each<{ missing: string | null; outdated?: boolean; all?: boolean; later?: boolean; shows: BannerCase }>([
+  it.each<{ missing: string | null; outdated?: boolean; later?: boolean; shows: BannerCase }>([
     { missing: null, outdated: true, shows: null },
-    { missing: 'yfd', shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], manual: false, install: ['ytdlp', 'ffmpeg', 'deno'] } },
-    { missing: 'yf', outdated: true, shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], manual: false, install: ['ytdlp', 'ffmpeg'] } },
-    { missing: 'fd', later: true, shows: { kind: 'missing', names: ['ffmpeg'], manual: false, install: ['ffmpeg', 'deno'] } },
-    { missing: 'y', shows: { kind: 'missing', names: ['yt-dlp'], manual: false, install: ['ytdlp'] } },
-    // A host that installs only yt-dlp: ffmpeg by hand, deno not offered.
-    { missing: 'yfd', all: false, shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], manual: true, install: ['ytdlp'] } },
-    { missing: 'f', all: false, shows: { kind: 'missing', names: ['ffmpeg'], manual: true, install: [] } },
-    { missing: 'yd', all: false, shows: { kind: 'missing', names: ['yt-dlp'], manual: false, install: ['ytdlp'] } },
+    { missing: 'yfd', shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], install: ['ytdlp', 'ffmpeg', 'deno'] } },
+    { missing: 'yf', outdated: true, shows: { kind: 'missing', names: ['yt-dlp', 'ffmpeg'], install: ['ytdlp', 'ffmpeg'] } },
+    { missing: 'fd', later: true, shows: { kind: 'missing', names: ['ffmpeg'], install: ['ffmpeg', 'deno'] } },
+    { missing: 'f', shows: { kind: 'missing', names: ['ffmpeg'], install: ['ffmpeg'] } },
+    { missing: 'yd', shows: { kind: 'missing', names: ['yt-dlp'], install: ['ytdlp', 'deno'] } },
+    { missing: 'y', shows: { kind: 'missing', names: ['yt-dlp'], install: ['ytdlp'] } },
     { missing: 'd', outdated: true, shows: { kind: 'outdated', current: '2025.01.15', latest: '2025.06.30' } },
     { missing: 'd', shows: { kind: 'deno' } },
     { missing: 'd', later: true, shows: null },
-    { missing: 'd', all: false, shows: null },
     { missing: '', shows: null },
-  ])('missing $missing, outdated $outdated, all $all, later $later', ({ missing, outdated, all = true, later = false, shows }) => {
+  ])('missing $missing, outdated $outdated, later $later', ({ missing, outdated, later = false, shows }) => {
     const status = missing === null ? null : tools(missing);
-    expect(bannerCase(status, outdated ? OLD : null, all, later)).toEqual(shows);
+    expect(bannerCase(status, outdated ? OLD : null, later)).toEqual(shows);
   });
 
   it.each([

@@ -4,20 +4,19 @@ import { kToolNames, type ToolId, type ToolStatus, type UpdateInfo } from '../..
 /** What the download page's tools banner shows, if anything. */
 export type BannerCase =
   /** yt-dlp or ffmpeg is missing: `names` in the title; `install` is what the button installs (none: no button). */
-  | { kind: 'missing'; names: string[]; manual: boolean; install: ToolId[] }
+  | { kind: 'missing'; names: string[]; install: ToolId[] }
   | { kind: 'outdated'; current: string; latest: string }
   | { kind: 'deno' }
   | null;
 
 /**
  * The first case that applies: a missing required tool, then a newer yt-dlp, then the deno
- * suggestion (unless put off for this session). Nothing while the tool status is unknown.
- * `installAll`: the backend installs every tool; otherwise only yt-dlp, and ffmpeg is installed by hand.
+ * suggestion (unless put off for this session). Nothing while the tool status is unknown. The
+ * backend installs every tool itself, so the button installs all that are missing.
  */
 export function bannerCase(
   status: ToolStatus | null,
   outdated: UpdateInfo | null,
-  installAll: boolean,
   denoLater: boolean,
 ): BannerCase {
   if (!status) return null;
@@ -28,12 +27,12 @@ export function bannerCase(
     const names = [ytdlp && kToolNames.ytdlp, ffmpeg && kToolNames.ffmpeg].filter((x): x is string => !!x);
     const install: ToolId[] = [];
     if (ytdlp) install.push('ytdlp');
-    if (ffmpeg && installAll) install.push('ffmpeg');
-    if (deno && installAll) install.push('deno');
-    return { kind: 'missing', names, manual: ffmpeg && !installAll, install };
+    if (ffmpeg) install.push('ffmpeg');
+    if (deno) install.push('deno');
+    return { kind: 'missing', names, install };
   }
   if (outdated) return { kind: 'outdated', current: outdated.current, latest: outdated.latest };
-  if (deno && installAll && !denoLater) return { kind: 'deno' };
+  if (deno && !denoLater) return { kind: 'deno' };
   return null;
 }
 
@@ -44,9 +43,8 @@ export function missingTitle(names: readonly string[]): string {
 }
 
 /** The line under the title: how the missing tools get installed, "it" or "them" as their number asks. */
-export function missingText(shown: { names: readonly string[]; manual: boolean }): string {
-  if (shown.manual) return t('ban.manual');
-  return shown.names.length === 1 ? t('ban.autoOne') : t('ban.auto');
+export function missingText(names: readonly string[]): string {
+  return names.length === 1 ? t('ban.autoOne') : t('ban.auto');
 }
 
 /** The banner's bar: the highest percent of the running installations, -1 when none reports one. */

@@ -7,7 +7,6 @@ import { Button } from '../../kit/Button';
 import { Switch } from '../../kit/Switch';
 import { useSettingsStore } from '../../settings/useSettingsStore';
 import {
-  canInstallAll,
   installTools,
   kToolNames,
   kTools,
@@ -27,11 +26,10 @@ export function toolLine(
   id: ToolId,
   version: string | null | undefined,
   outdated: UpdateInfo | null,
-  installAll: boolean,
 ): [RowState, string] {
   if (version === undefined) return ['checking', t('tool.checking')];
   if (version === null) {
-    if (id === 'deno') return ['missing', installAll ? t('tool.denoHint') : t('tool.denoHintOther')];
+    if (id === 'deno') return ['missing', t('tool.denoHint')];
     return ['missing', t('tool.missing')];
   }
   let line = version === '' ? t('tool.installedNoVer') : t('tool.installed', { v: version });
@@ -56,7 +54,7 @@ function ToolRow({ id }: { id: ToolId }) {
   const installing = useToolStore((s) => s.installing);
   const percent = useToolStore((s) => s.progress[id]);
   const failure = useToolStore((s) => (s.failure?.tool === id ? s.failure.message : null));
-  const [state, line] = toolLine(id, version, outdated, canInstallAll);
+  const [state, line] = toolLine(id, version, outdated);
   const Icon = kIcons[id];
   const name = kToolNames[id];
   const button = version === null ? t('tool.install') : id === 'ytdlp' && version !== undefined ? t('tool.update') : null;

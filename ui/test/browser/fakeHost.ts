@@ -49,8 +49,6 @@ const DEFAULT_ANSWERS: Partial<Record<CallName, FakeAnswer>> = {
   close: null,
   set_close_guard: null,
   start_drag: null,
-  notification_permission: true,
-  request_notification_permission: 'granted',
   notify: null,
 };
 
