@@ -3,6 +3,7 @@ import { invoke } from '../bridge';
 import { toast } from '../feedback/useToastStore';
 import { failureParts, t } from '../i18n/t';
 import { failureText } from '../lib/failureText';
+import { latestAnswer } from '../lib/latestAnswer';
 import type { ToolId, ToolProgress, ToolStatus, UpdateInfo } from '../wire';
 
 export type { ToolId, ToolStatus, UpdateInfo };
@@ -54,17 +55,17 @@ const initialState: ToolState = {
 
 export const useToolStore = create<ToolState>()(() => initialState);
 
-let lastCheck = 0;
+const checks = latestAnswer();
 
 /**
  * Asks the backend which tools are installed. Only the latest check lands; a failure leaves the
  * status as it was and says nothing (the tool rows and the banner simply keep what they show).
  */
 export async function refreshTools(): Promise<void> {
-  const id = ++lastCheck;
+  const current = checks.begin();
   try {
     const status = await invoke('check_tools');
-    if (id === lastCheck) useToolStore.setState({ status });
+    if (current()) useToolStore.setState({ status });
   } catch {
     /* silent: see above */
   }

@@ -3,6 +3,7 @@ import { invoke } from '../../bridge';
 import { extractLinks, isPlaylistPage, linkKind } from '../../lib/links';
 import { SEVERAL_RECORDINGS, type PlaylistEntry, type TrackInfo } from '../../wire';
 import { failureText } from '../../lib/failureText';
+import { latestAnswer } from '../../lib/latestAnswer';
 
 export type View = 'idle' | 'loading' | 'multi' | 'playlist' | 'preview' | 'search' | 'error';
 
@@ -110,12 +111,12 @@ function askBackend(ask: Extract<TextKind, { kind: 'link' | 'words' }>): Promise
 /**
  * What the download input's text stands for: after each change that has rested for a moment, one
  * link is read with `fetch_info`, words are searched, several links are only counted and a playlist
- * page, or a link that `fetch_info` finds holds several recordings, is left to the picker. Only the latest lookup lands: every change, choice or reset raises
- * the token, and an answer carrying an older token is dropped.
+ * page, or a link that `fetch_info` finds holds several recordings, is left to the picker. Only the latest lookup lands: every change, choice or reset
+ * drops the lookups under way.
  */
 export function useLookup(text: string, setText: (text: string) => void) {
   const [state, setState] = useState<LookupState>(kIdle);
-  const lookupToken = useRef(0);
+  const [lookups] = useState(latestAnswer);
   // Set when a search result is chosen: the text change that puts its link in the input is not a lookup.
   const skipNextLookup = useRef(false);
 
@@ -124,7 +125,7 @@ export function useLookup(text: string, setText: (text: string) => void) {
       skipNextLookup.current = false;
       return;
     }
-    const token = ++lookupToken.current;
+    const current = lookups.begin();
     const what = textKind(text);
 
     if (what.kind === 'blank') {
@@ -145,30 +146,30 @@ export function useLookup(text: string, setText: (text: string) => void) {
         setState(kIdle);
       } else {
         void askBackend(what).then((land) => {
-          if (token === lookupToken.current) setState(land);
+          if (current()) setState(land);
         });
       }
     }, kLookupDelayMs);
     return () => clearTimeout(timer);
-  }, [text]);
+  }, [text, lookups]);
 
   /** Shows a search result as the preview and puts its link in the input, without a lookup. */
   const chooseResult = useCallback(
     (entry: PlaylistEntry) => {
       if (entry.url !== text) skipNextLookup.current = true;
-      lookupToken.current++;
+      lookups.drop();
       setText(entry.url);
       setState({ ...kIdle, view: 'preview', preview: trackFromEntry(entry) });
     },
-    [text, setText],
+    [text, setText, lookups],
   );
 
   /** Empties the input and drops any lookup under way. */
   const reset = useCallback(() => {
-    lookupToken.current++;
+    lookups.drop();
     setText('');
     setState(kIdle);
-  }, [setText]);
+  }, [setText, lookups]);
 
   /** One tag of the preview replaced; the preview counts as edited from then on. */
   const editTag = useCallback((field: TagField, value: string) => {

@@ -1,13 +1,14 @@
 import { useEffect } from 'react';
 import { invoke } from '../../bridge';
 import { failureText } from '../../lib/failureText';
+import { latestAnswer } from '../../lib/latestAnswer';
 import { useHistoryStore } from '../../stores/useHistoryStore';
 
 /** The most paths the backend checks in one call. */
 const kMaxChecked = 1000;
 
-/** Counts checks, so that only the latest one's answer is taken. */
-let latestCheck = 0;
+/** Only the latest check's answer is taken. */
+const checks = latestAnswer();
 
 /**
  * Asks the backend, in one call, which entries' files are gone, and marks exactly those. A failed
@@ -15,7 +16,7 @@ let latestCheck = 0;
  * dropped. The answer came from outside: only texts that were asked about count.
  */
 export async function checkMissingFiles(): Promise<void> {
-  const check = ++latestCheck;
+  const current = checks.begin();
   const files = [...new Set(useHistoryStore.getState().items.map((x) => x.file))].slice(0, kMaxChecked);
   if (files.length === 0) {
     useHistoryStore.getState().setMissing([]);
@@ -27,7 +28,7 @@ export async function checkMissingFiles(): Promise<void> {
   } catch {
     return;
   }
-  if (check !== latestCheck || !Array.isArray(answer)) return;
+  if (!current() || !Array.isArray(answer)) return;
   const asked = new Set(files);
   useHistoryStore.getState().setMissing(answer.filter((f): f is string => typeof f === 'string' && asked.has(f)));
 }

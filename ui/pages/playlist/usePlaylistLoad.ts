@@ -1,6 +1,7 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { invoke } from '../../bridge';
 import { failureText } from '../../lib/failureText';
+import { latestAnswer } from '../../lib/latestAnswer';
 import type { Playlist } from '../../wire';
 
 /**
@@ -11,28 +12,26 @@ export function usePlaylistLoad(open: boolean, url: string) {
   const [playlist, setPlaylist] = useState<Playlist | null>(null);
   // The backend's message as it came, rendered at each draw so it follows the language.
   const [failure, setFailure] = useState<string | null>(null);
-  // Raised by every load and by every close or new link: an answer for an older value is dropped.
-  const loadCount = useRef(0);
+  // Every close or new link drops the load under way: an answer for an older value is not shown.
+  const [loads] = useState(latestAnswer);
 
   useEffect(() => {
     if (!open) return;
-    const load = ++loadCount.current;
+    const current = loads.begin();
     setPlaylist(null);
     setFailure(null);
     invoke('fetch_playlist', { url }).then(
       (result) => {
-        if (load !== loadCount.current) return;
+        if (!current()) return;
         const entries = Array.isArray(result?.entries) ? result.entries : [];
         setPlaylist({ title: result?.title ?? '', entries });
       },
       (err: unknown) => {
-        if (load === loadCount.current) setFailure(failureText(err));
+        if (current()) setFailure(failureText(err));
       },
     );
-    return () => {
-      loadCount.current++;
-    };
-  }, [open, url]);
+    return () => loads.drop();
+  }, [open, url, loads]);
 
   return { playlist, failure };
 }
