@@ -70,6 +70,19 @@ describe('the window cards', () => {
     await act(async () => mode.resolve('remember'));
     expect(checked(card('win.maximized'))).toBe(true);
   });
+
+  it('move the choice and the focus with the arrow keys, and keep only the chosen card in the tab order', async () => {
+    const host = fakeHost({ get_window_mode: () => 'remember' });
+    render(<SettingsPage />);
+    await settle();
+    expect([card('win.remember').tabIndex, card('win.maximized').tabIndex]).toEqual([0, -1]);
+
+    fireEvent.keyDown(card('win.remember'), { key: 'ArrowRight' });
+    expect(checked(card('win.maximized'))).toBe(true);
+    expect(document.activeElement).toBe(card('win.maximized'));
+    expect([card('win.remember').tabIndex, card('win.maximized').tabIndex]).toEqual([-1, 0]);
+    expect(host.argsOf('set_window_mode')).toEqual([{ mode: 'maximized' }]);
+  });
 });
 
 describe('the theme colour', () => {
