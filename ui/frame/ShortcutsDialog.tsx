@@ -5,21 +5,22 @@ import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { Button } from '../kit/Button';
 import { setShortcutsOpen, useFrameStore } from '../stores/useFrameStore';
+import { SHORTCUT_NAMES, type ShortcutName } from './shortcutNames';
 import './ShortcutsDialog.css';
 
 /**
- * The list as the user reads it: each row one action, with every key combination that does it.
- * Enter and Escape belong to the input and the dialogs.
+ * The list as the user reads it: each shortcut one row, with every key combination that does it,
+ * in the order of `SHORTCUT_NAMES`.
  */
-const kRows: ReadonlyArray<{ key: string; combos: ReadonlyArray<readonly string[]> }> = [
-  { key: 'sc.focus', combos: [['Ctrl', 'K'], ['/']] },
-  { key: 'sc.paste', combos: [['Ctrl', 'V']] },
-  { key: 'sc.add', combos: [['Enter']] },
-  { key: 'sc.nav', combos: [['Ctrl', '1 · 2 · 3']] },
-  { key: 'sc.settings', combos: [['Ctrl', ',']] },
-  { key: 'sc.help', combos: [['?']] },
-  { key: 'sc.close', combos: [['Esc']] },
-];
+const kRows: Readonly<Record<ShortcutName, { text: string; combos: ReadonlyArray<readonly string[]> }>> = {
+  focus: { text: 'sc.focus', combos: [['Ctrl', 'K'], ['/']] },
+  paste: { text: 'sc.paste', combos: [['Ctrl', 'V']] },
+  add: { text: 'sc.add', combos: [['Enter']] },
+  nav: { text: 'sc.nav', combos: [['Ctrl', '1 · 2 · 3']] },
+  settings: { text: 'sc.settings', combos: [['Ctrl', ',']] },
+  help: { text: 'sc.help', combos: [['?']] },
+  close: { text: 'sc.close', combos: [['Esc']] },
+};
 
 const close = () => setShortcutsOpen(false);
 
@@ -39,9 +40,9 @@ export function ShortcutsDialog() {
       }
     >
       <ul className="shortcuts">
-        {kRows.map((row) => (
-          <li key={row.key} className="shortcuts__row">
-            <span>{t(row.key)}</span>
+        {SHORTCUT_NAMES.map((name) => kRows[name]).map((row) => (
+          <li key={row.text} className="shortcuts__row">
+            <span>{t(row.text)}</span>
             <span className="shortcuts__keys">
               {row.combos.map((caps, c) => (
                 <Fragment key={caps.join('+')}>

@@ -2,6 +2,7 @@ import { useEffect } from 'react';
 import { readClipboardText } from '../bridge';
 import { handOverText, requestInputFocus } from '../stores/useInputStore';
 import { setShortcutsOpen, showPage } from '../stores/useFrameStore';
+import type { ShortcutName } from './shortcutNames';
 
 /** Whether a key event comes from a place where keys type text. */
 export function isTyping(target: EventTarget | null): boolean {
@@ -21,35 +22,41 @@ function focusInput(): void {
   requestInputFocus();
 }
 
-interface Shortcut {
+interface Binding {
   /** Ctrl (or Command) held. */
   ctrl: boolean;
   /** Compared with the key in lower case. */
-  keys: readonly string[];
+  key: string;
   /** Not while keys type into a field. */
   outsideTyping: boolean;
   run: () => void;
 }
 
-/** Tried in this order; the first that matches wins. */
-const kShortcuts: readonly Shortcut[] = [
-  { ctrl: true, keys: ['1'], outsideTyping: false, run: () => showPage('download') },
-  { ctrl: true, keys: ['2'], outsideTyping: false, run: () => showPage('history') },
-  { ctrl: true, keys: ['3', ','], outsideTyping: false, run: () => showPage('settings') },
-  { ctrl: true, keys: ['k'], outsideTyping: false, run: focusInput },
-  { ctrl: false, keys: ['/'], outsideTyping: true, run: focusInput },
-  { ctrl: false, keys: ['?'], outsideTyping: true, run: () => setShortcutsOpen(true) },
-  { ctrl: true, keys: ['v'], outsideTyping: true, run: () => void pasteAnywhere() },
-];
+/** The keys of each shortcut; no two bindings share a key. Enter and Escape belong to the input and the dialogs. */
+const kBindings: Readonly<Record<ShortcutName, readonly Binding[]>> = {
+  focus: [
+    { ctrl: true, key: 'k', outsideTyping: false, run: focusInput },
+    { ctrl: false, key: '/', outsideTyping: true, run: focusInput },
+  ],
+  paste: [{ ctrl: true, key: 'v', outsideTyping: true, run: () => void pasteAnywhere() }],
+  add: [],
+  nav: [
+    { ctrl: true, key: '1', outsideTyping: false, run: () => showPage('download') },
+    { ctrl: true, key: '2', outsideTyping: false, run: () => showPage('history') },
+    { ctrl: true, key: '3', outsideTyping: false, run: () => showPage('settings') },
+  ],
+  settings: [{ ctrl: true, key: ',', outsideTyping: false, run: () => showPage('settings') }],
+  help: [{ ctrl: false, key: '?', outsideTyping: true, run: () => setShortcutsOpen(true) }],
+  close: [],
+};
+const kAllBindings = Object.values(kBindings).flat();
 
 function onKeyDown(e: KeyboardEvent): void {
   if (e.isComposing) return;
   const ctrl = e.ctrlKey || e.metaKey;
   const key = e.key.toLowerCase();
   const typing = isTyping(e.target);
-  const hit = kShortcuts.find(
-    (s) => s.ctrl === ctrl && s.keys.includes(key) && !(s.outsideTyping && typing),
-  );
+  const hit = kAllBindings.find((b) => b.ctrl === ctrl && b.key === key && !(b.outsideTyping && typing));
   if (!hit) return;
   e.preventDefault();
   hit.run();
