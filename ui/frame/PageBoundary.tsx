@@ -9,6 +9,7 @@ import type { Page } from '../stores/useFrameStore';
 import { useHistoryStore } from '../stores/useHistoryStore';
 import { setInputText } from '../stores/useInputStore';
 import { queue } from '../stores/useQueueStore';
+import '../kit/surface.css';
 import './PageBoundary.css';
 
 interface PageReset {
@@ -45,7 +46,7 @@ function PageFailure({ page, onReset }: { page: Page; onReset: () => void }) {
   const { text, label, reset } = pageReset(page);
   const titleId = `page-failure-${page}`;
   return (
-    <section className="page-failure" aria-labelledby={titleId}>
+    <section className="page-failure surface-card" aria-labelledby={titleId}>
       <TriangleAlert className="page-failure__icon" size={40} aria-hidden="true" />
       <h1 id={titleId} className="page-failure__title t-headline">
         {t('pf.title')}

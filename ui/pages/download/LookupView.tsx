@@ -7,6 +7,7 @@ import { PlaylistBanner } from './PlaylistBanner';
 import { PreviewCard } from './PreviewCard';
 import { SearchResults } from './SearchResults';
 import type { Lookup } from './useLookup';
+import '../../kit/surface.css';
 import './LookupView.css';
 
 export interface LookupViewProps {
@@ -21,7 +22,7 @@ export function LookupView({ lookup, onChooseResult, onOpenPicker }: LookupViewP
   switch (lookup.view) {
     case 'loading':
       return (
-        <div className="lookup-placeholder" aria-hidden="true">
+        <div className="lookup-placeholder surface-card" aria-hidden="true">
           <span className="lookup-placeholder__cover" />
           <span className="lookup-placeholder__lines">
             <span className="lookup-placeholder__line" />

@@ -7,6 +7,7 @@ import type { TrackInfo } from '../../wire';
 import { Cover } from '../../kit/Cover';
 import { TagEditor } from './TagEditor';
 import type { TagField } from './useLookup';
+import '../../kit/surface.css';
 import './PreviewCard.css';
 
 export interface PreviewCardProps {
@@ -33,7 +34,7 @@ export function PreviewCard({ preview, edited, editorOpen, onToggleEditor, onEdi
   useLanguage();
   const duration = durationText(preview.duration);
   return (
-    <article className="preview" aria-label={preview.title || t('pv.untitled')}>
+    <article className="preview surface-card" aria-label={preview.title || t('pv.untitled')}>
       <div className="preview__main">
         <Cover src={preview.thumbnail} size={112} />
         <div className="preview__text">

@@ -14,6 +14,7 @@ import { shortLink } from '../../lib/shortLink';
 import { isActiveStage, isFinishedStage, queue, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
 import type { ChosenRecording } from '../../wire';
 import { Cover } from '../../kit/Cover';
+import '../../kit/surface.css';
 import './QueueRow.css';
 
 /** A speed or time-left text worth showing: yt-dlp writes "Unknown" when it cannot tell. */
@@ -122,7 +123,7 @@ export const QueueRow = memo(function QueueRow({ id }: { id: string }) {
   const finished = isFinishedStage(stage);
   const saved = stage === 'done' && !item.fileDeleted;
   return (
-    <li className={cx('queue-row', stage === 'error' && 'queue-row--error')} data-stage={stage}>
+    <li className={cx('queue-row surface-card', stage === 'error' && 'queue-row--error')} data-stage={stage}>
       <Cover src={item.info?.thumbnail || item.track?.thumbnail || ''} size={56} done={saved} />
       <div className="queue-row__body">
         <p className="queue-row__title selectable">{title}</p>

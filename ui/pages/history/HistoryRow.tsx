@@ -9,6 +9,7 @@ import { useHistoryStore, type HistoryEntry } from '../../stores/useHistoryStore
 import { Cover } from '../../kit/Cover';
 import { entryDate } from './entryDate';
 import { downloadAgain, removeWithUndo, revealEntry } from './historyActions';
+import '../../kit/surface.css';
 import './HistoryRow.css';
 
 /** Rows rise one after another, 30 ms apart, up to the ninth; the rest together with it. */
@@ -41,7 +42,7 @@ export const HistoryRow = memo(function HistoryRow({ entry, position, shown, ste
     // The rows after the drawn ones come as the user scrolls: the position and count tell a
     // screen reader how long the list really is.
     <li
-      className={cx('history-row', riseStep !== null && 'history-row--rise', missing && 'history-row--missing')}
+      className={cx('history-row surface-card', riseStep !== null && 'history-row--rise', missing && 'history-row--missing')}
       style={rise}
       aria-posinset={position + 1}
       aria-setsize={shown}
