@@ -8,7 +8,7 @@ import { forgetUnfinished } from '../stores/unfinishedLinks';
 import type { Page } from '../stores/useFrameStore';
 import { useHistoryStore } from '../stores/useHistoryStore';
 import { setInputText } from '../stores/useInputStore';
-import { queue } from '../stores/useQueueStore';
+import { queue } from '../stores/queueActions';
 import '../kit/surface.css';
 import './PageBoundary.css';
 

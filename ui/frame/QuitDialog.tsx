@@ -5,7 +5,7 @@ import { ConfirmDialog } from '../feedback/ConfirmDialog';
 import { t } from '../i18n/t';
 import { useLanguage } from '../i18n/useLanguage';
 import { keepUnfinished } from '../stores/unfinishedLinks';
-import { selectActiveCount, selectSummary, useQueueStore } from '../stores/useQueueStore';
+import { selectActiveCount, useQueueStore, useQueueSummary } from '../stores/useQueueStore';
 import { restateCloseGuard, startCloseGuard } from './closeGuard';
 
 /** The question's title: running, or not finished when some of them still wait. */
@@ -30,7 +30,7 @@ export function QuitDialog() {
   useLanguage();
   const [open, setOpen] = useState(false);
   const quitting = useRef(false);
-  const summary = useQueueStore(selectSummary);
+  const summary = useQueueSummary();
   const n = summary.active + summary.queued;
   // The counts last worth asking about: the text stays while the dialog closes after the last ends.
   const shown = useRef(summary);

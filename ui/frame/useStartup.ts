@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { appVersion, invoke, isDeskHost, listen, reportInputReady } from '../bridge';
-import { queue } from '../stores/useQueueStore';
+import { queue } from '../stores/queueActions';
 import { useSettingsStore } from '../settings/useSettingsStore';
 import { onToolProgress, refreshTools, updateCheck } from '../stores/useToolStore';
 import { setVersion } from '../stores/useFrameStore';

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DownloadProgress, DownloadReq } from '../wire';
 import { rowOrder } from './queueOrder';
-import { queue, useQueueStore, type QueueItem, type Stage } from './useQueueStore';
+import { queue } from './queueActions';
+import { useQueueStore, type QueueItem, type Stage } from './useQueueStore';
 import { useSettingsStore } from '../settings/useSettingsStore';
 
 /** The desktop host as the queue sees it: every command answers at once. */

@@ -1,13 +1,15 @@
+import { act, renderHook } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { runAction, useToastStore } from '../feedback/useToastStore';
 import type { CommandName, DownloadProgress, DownloadReq, TrackInfo } from '../wire';
 import { useHistoryStore } from './useHistoryStore';
+import { queue } from './queueActions';
 import {
-  queue,
   selectActiveCount,
   selectOverallPercent,
   selectSummary,
   useQueueStore,
+  useQueueSummary,
   type QueueItem,
 } from './useQueueStore';
 import { useSettingsStore } from '../settings/useSettingsStore';
@@ -574,14 +576,26 @@ describe('derived values', () => {
     const a = queue.add('https://youtu.be/a', null, 'best');
     const b = queue.add('https://youtu.be/b', null, 'best');
     const before = useQueueStore.getState();
-    const summary = selectSummary(before);
-    event(jobOf(a), 'downloading', { percent: 12 });
+    const summary = renderHook(() => useQueueSummary());
+    const shown = summary.result.current;
+    act(() => event(jobOf(a), 'downloading', { percent: 12 }));
     const after = useQueueStore.getState();
 
     expect(after.order).toBe(before.order);
     expect(after.jobs).toBe(before.jobs);
     expect(after.byId[b]).toBe(before.byId[b]);
     expect(after.byId[a]).not.toBe(before.byId[a]);
-    expect(selectSummary(after)).toBe(summary);
+    expect(summary.result.current).toBe(shown);
+
+    act(() => event(jobOf(a), 'done', { file: '/music/a.mp3' }));
+    expect(summary.result.current).toEqual({ active: 1, queued: 0, done: 1 });
+    summary.unmount();
+  });
+
+  it('counts the order of adding anew once the store is reset', () => {
+    queue.add('https://youtu.be/a', null, 'best');
+    useQueueStore.setState(useQueueStore.getInitialState(), true);
+    const b = queue.add('https://youtu.be/b', null, 'best');
+    expect(item(b).seq).toBe(1);
   });
 });

@@ -9,7 +9,7 @@ import { ChoiceChips } from '../../kit/ChoiceChips';
 import { extractLinks } from '../../lib/links';
 import { useSettingsStore } from '../../settings/useSettingsStore';
 import { setInputText, useInputStore } from '../../stores/useInputStore';
-import { queue } from '../../stores/useQueueStore';
+import { queue } from '../../stores/queueActions';
 import { toolGate } from '../../stores/toolGate';
 import { QUALITIES, type PlaylistEntry, type Quality } from '../../wire';
 import { PlaylistPicker } from '../playlist/PlaylistPicker';

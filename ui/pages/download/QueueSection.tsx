@@ -11,11 +11,11 @@ import { ChoiceChips } from '../../kit/ChoiceChips';
 import { IconButton } from '../../kit/IconButton';
 import { rowOrder } from '../../stores/queueOrder';
 import { useSettingsStore } from '../../settings/useSettingsStore';
+import { queue } from '../../stores/queueActions';
 import {
   isActiveStage,
-  queue,
-  selectSummary,
   useQueueStore,
+  useQueueSummary,
   type QueueState,
   type Stage,
 } from '../../stores/useQueueStore';
@@ -80,7 +80,7 @@ function openSaveFolder() {
 /** The queue's heading, summary and list-wide buttons, with their confirmations. */
 function QueueHeader({ counts }: { counts: Counts }) {
   useLanguage();
-  const summary = useQueueStore(selectSummary);
+  const summary = useQueueSummary();
   const [confirm, setConfirm] = useState<'stopAll' | 'clearDone' | null>(null);
   const close = () => setConfirm(null);
   return (

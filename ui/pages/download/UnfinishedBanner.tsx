@@ -7,7 +7,7 @@ import { OfferBanner } from '../../kit/OfferBanner';
 import { shortLink } from '../../lib/shortLink';
 import { toolGate } from '../../stores/toolGate';
 import { forgetUnfinished, loadUnfinished } from '../../stores/unfinishedLinks';
-import { queue } from '../../stores/useQueueStore';
+import { queue } from '../../stores/queueActions';
 
 /**
  * The downloads that had not finished when the user last quit, offered once at the start: added

@@ -3,7 +3,7 @@ import { toast } from '../../feedback/useToastStore';
 import { t } from '../../i18n/t';
 import { toolGate } from '../../stores/toolGate';
 import { useHistoryStore, type HistoryEntry } from '../../stores/useHistoryStore';
-import { queue } from '../../stores/useQueueStore';
+import { queue } from '../../stores/queueActions';
 import { noteIfMissing } from './missingFiles';
 
 /** Shows the entry's file in the file manager; a refusal becomes an error toast, and a gone file is marked. */
