@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-type Bridge = typeof import('./bridge');
+type Bridge = typeof import('.');
 
 /** Fake host handler; `reply` decides the answer to each posted message. */
 function installHost(reply: (msg: { cmd?: string; host?: string; args: unknown }) => Promise<unknown>) {
@@ -12,7 +12,7 @@ function installHost(reply: (msg: { cmd?: string; host?: string; args: unknown }
 /** Fresh copy of the module, so "ready" bookkeeping starts over. */
 async function loadBridge(): Promise<Bridge> {
   vi.resetModules();
-  return import('./bridge');
+  return import('.');
 }
 
 const flushMicrotasks = () => new Promise<void>((r) => setTimeout(r, 0));
