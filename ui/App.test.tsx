@@ -29,6 +29,8 @@ const navItem = (page: Page | 'about') => document.getElementById(`nav-${page}`)
 const currentPage = () => document.querySelector('.nav-rail [aria-current="page"]')?.id.replace('nav-', '');
 const titleBar = () => document.querySelector<HTMLElement>('.title-bar')!;
 const input = () => screen.getByLabelText(en['dl.hint']) as HTMLInputElement;
+/** The page's level-one headings the user can see: the page shown. */
+const pageTitles = () => screen.getAllByRole('heading', { level: 1 }).map((h) => h.textContent);
 
 function queueItem(id: string, stage: Stage, percent: number): QueueItem {
   return {
@@ -360,12 +362,13 @@ describe('start-up', () => {
     await settle();
     fireEvent.click(navItem('about'));
     const dialog = screen.getByRole('dialog', { name: 'Tunelift' });
-    expect(within(dialog).getByText(shown)).toBeTruthy();
-    expect(within(dialog).getByText(en['about.licence'])).toBeTruthy();
+    expect(dialog.textContent).toContain(shown);
+    expect(dialog.textContent).toContain(en['about.licence']);
     expect(currentPage()).toBe('download');
 
     fireEvent.click(within(dialog).getByRole('button', { name: en['about.shortcuts'] }));
-    expect(screen.getByRole('dialog', { name: en['sc.title'] })).toBeTruthy();
+    // The About dialog may still be leaving: the shortcuts dialog is the one that opened.
+    expect(screen.getAllByRole('dialog').map((d) => within(d).getByRole('heading', { level: 2 }).textContent)).toContain(en['sc.title']);
     expect(useFrameStore.getState()).toMatchObject({ aboutOpen: false, shortcutsOpen: true });
   });
 });
@@ -459,13 +462,13 @@ describe('pages', () => {
 
     fireEvent.click(navItem('history'));
     expect(navItem('history').getAttribute('aria-current')).toBe('page');
-    expect(screen.getByRole('heading', { level: 1, name: en['hi.title'] })).toBeTruthy();
+    expect(pageTitles()).toEqual([en['hi.title']]);
     expect(downloadPage.hidden).toBe(true);
     expect(document.querySelector('.dl-page')!.parentElement).toBe(downloadPage);
 
     fireEvent.click(navItem('settings'));
     expect(screen.queryByRole('heading', { level: 1, name: en['hi.title'] })).toBeNull();
-    expect(screen.getByRole('heading', { level: 1, name: en['set.title'] })).toBeTruthy();
+    expect(pageTitles()).toEqual([en['set.title']]);
     expect(document.querySelector('#tool-ytdlp')!.getAttribute('data-state')).toBe('installed');
 
     fireEvent.click(navItem('download'));

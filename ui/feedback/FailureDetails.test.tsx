@@ -50,12 +50,13 @@ describe('FailureDetails', () => {
     const clipboard = fakeClipboard(() => Promise.resolve());
     render(<FailureDetails detail={RAW} />);
     fireEvent.click(screen.getByRole('button', { name: 'Details' }));
-    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Copy' })));
+    const copy = screen.getByRole('button', { name: 'Copy' });
+    await act(async () => fireEvent.click(copy));
 
     expect(clipboard.writeText.mock.calls).toEqual([[RAW]]);
-    expect(screen.getByRole('button', { name: 'Copied' })).toBeTruthy();
+    expect(copy.textContent).toBe('Copied');
     await act(() => vi.advanceTimersByTimeAsync(2000));
-    expect(screen.getByRole('button', { name: 'Copy' })).toBeTruthy();
+    expect(copy.textContent).toBe('Copy');
   });
 
   it('speaks Vietnamese, and leaves the text selected when the clipboard refuses', async () => {

@@ -36,9 +36,11 @@ describe('feedback pieces', () => {
   it.each(kPieces)('show the $name in a language chosen while it is shown', ({ element, keys }) => {
     render(<Frozen>{element}</Frozen>);
     act(() => void toast.info('Note'));
-    for (const key of keys) expect(screen.getByRole('button', { name: en[key] })).toBeTruthy();
+    const names = (dict: Record<string, string>) => keys.map((key) => screen.queryByRole('button', { name: dict[key] }) !== null);
+    expect(names(en)).toEqual(keys.map(() => true));
 
     act(() => useSettingsStore.getState().set({ lang: 'vi' }));
-    for (const key of keys) expect(screen.getByRole('button', { name: vi[key as keyof typeof vi] })).toBeTruthy();
+    expect(names(vi)).toEqual(keys.map(() => true));
+    expect(names(en)).toEqual(keys.map(() => false));
   });
 });

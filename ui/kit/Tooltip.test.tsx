@@ -64,7 +64,7 @@ describe('Tooltip', () => {
 
     fireEvent.focus(button);
     wait(350);
-    expect(screen.getByRole('tooltip')).toBeTruthy();
+    expect(screen.getByRole('tooltip').textContent).toBe('Tip');
     fireEvent.blur(button);
     expect(screen.queryByRole('tooltip')).toBeNull();
 

@@ -27,6 +27,8 @@ const items = () => {
   return order.map((id) => byId[id]!);
 };
 const toastTexts = () => useToastStore.getState().toasts.map((x) => x.text);
+/** The headings of the lookup's view: the preview's title or the results' heading. */
+const shownTitles = () => screen.queryAllByRole('heading', { level: 3 }).map((h) => h.textContent);
 
 const track = (over: Partial<TrackInfo> = {}): TrackInfo => ({
   source: 'youtube',
@@ -113,7 +115,7 @@ describe('lookup', () => {
     await act(async () => answers[1]!.resolve(track({ title: 'Fresh Song' })));
     await act(async () => settleOld(answers[0]!));
 
-    expect(screen.getByRole('heading', { name: 'Fresh Song' })).toBeTruthy();
+    expect(shownTitles()).toEqual(['Fresh Song']);
     expect(screen.queryByText('Stale Song')).toBeNull();
     expect(screen.queryByText(en['e.unknown'])).toBeNull();
   });
@@ -153,7 +155,7 @@ describe('lookup', () => {
     await wait(1000);
 
     expect(screen.getByText(en['dl.playlistFound'])).toBeTruthy();
-    expect(button(en['dl.playlist'])).toBeTruthy();
+    expect(button(en['dl.playlist']).disabled).toBe(false);
     expect(lookups()).toBe(0);
     expect(backend.fetch_playlist).not.toHaveBeenCalled();
   });
@@ -285,7 +287,7 @@ describe('adding', () => {
           backend.fetch_info.mockResolvedValueOnce(track({ url: 'https://youtu.be/b2', title: 'Second' }));
           await lookUp('https://youtu.be/b2');
           await act(async () => answer.resolve(track()));
-          expect(screen.getByRole('heading', { name: 'Second' })).toBeTruthy();
+          expect(shownTitles()).toEqual(['Second']);
         },
       ],
       [
@@ -296,7 +298,7 @@ describe('adding', () => {
           enter();
           await wait(500);
           await act(async () => answer.resolve(track()));
-          expect(screen.getByRole('heading', { name: en['dl.results'] })).toBeTruthy();
+          expect(shownTitles()).toEqual([en['dl.results']]);
         },
       ],
     ])('queues nothing when %s', async (_, then) => {
@@ -319,7 +321,7 @@ describe('adding', () => {
     backend.search_tracks.mockResolvedValue([entry(1)]);
     renderPage();
     await lookUp('some words');
-    expect(screen.getByRole('heading', { name: en['dl.results'] })).toBeTruthy();
+    expect(shownTitles()).toEqual([en['dl.results']]);
 
     fireEvent.keyDown(input(), { key: 'Enter' });
 

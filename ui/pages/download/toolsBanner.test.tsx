@@ -12,6 +12,8 @@ const tools = (missing: string): ToolStatus => ({
   ffmpeg: missing.includes('f') ? null : V,
   deno: missing.includes('d') ? null : '',
 });
+/** The titles of the banners shown. */
+const bannerTitles = () => screen.queryAllByRole('region').map((r) => r.querySelector('.tools-banner__title')!.textContent);
 const OLD = { current: '2025.01.15', latest: '2025.06.30', outdated: true };
 
 describe('banner decision', () => {
@@ -53,7 +55,7 @@ describe('tools banner', () => {
   it('names both missing tools in one sentence and disables its button while a batch runs', () => {
     useToolStore.setState({ status: tools('yf') });
     render(<ToolsBannerSlot />);
-    expect(screen.getByRole('region', { name: 'yt-dlp and ffmpeg are missing' })).toBeTruthy();
+    expect(bannerTitles()).toEqual(['yt-dlp and ffmpeg are missing']);
     const install = screen.getByRole('button', { name: 'Install automatically' }) as HTMLButtonElement;
     expect(install.disabled).toBe(false);
     expect(screen.queryByRole('progressbar')).toBeNull();
@@ -101,7 +103,7 @@ describe('tools banner', () => {
 
     fireEvent.click(within(banner).getByRole('button', { name: 'Close' }));
     expect(useToolStore.getState().failure).toBeNull();
-    expect(screen.getByRole('region', { name: 'yt-dlp and ffmpeg are missing' })).toBeTruthy();
+    expect(bannerTitles()).toEqual(['yt-dlp and ffmpeg are missing']);
   });
 
   it('puts off the deno suggestion until the app is closed', () => {

@@ -231,7 +231,7 @@ describe('history page', () => {
     expect(details).toMatch(/^File missing · Artist 2 · Song 2\.mp3 · /);
     // Nothing left to delete: only the row that still has its file offers it.
     expect(within(row('Song 2')).queryByRole('button', { name: en['hi.delFile'] })).toBeNull();
-    expect(within(row('Song 1')).getByRole('button', { name: en['hi.delFile'] })).toBeTruthy();
+    expect(within(row('Song 1')).queryByRole('button', { name: en['hi.delFile'] })).not.toBeNull();
 
     // Song 2 came back and Song 3 went while the window was elsewhere.
     backend.missing_files.mockResolvedValue(['/home/u/Music/Song 3.mp3', '/not/asked/about.mp3']);

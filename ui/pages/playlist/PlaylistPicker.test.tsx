@@ -28,6 +28,8 @@ const playlistOf = (count: number, title = 'Road Mix'): Playlist => ({
 
 const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 const sheet = () => screen.getByRole('dialog');
+/** The sheet's heading as the user reads it. */
+const heading = () => within(sheet()).getByRole('heading', { level: 2 }).textContent;
 // Plain queries where a role query would weigh every one of 40 rows.
 const boxes = () => [...sheet().querySelectorAll<HTMLInputElement>('input[type="checkbox"]')];
 const ticks = () => boxes().map((b) => b.checked);
@@ -98,9 +100,9 @@ describe('PlaylistPicker', () => {
   it.each([
     ['Mix of the Week', 'Mix of the Week'],
     ['', en['pl.title']],
-  ])('heads a playlist titled %j with %j', async (title, heading) => {
+  ])('heads a playlist titled %j with %j', async (title, shown) => {
     await openWith(playlistOf(2, title));
-    expect(screen.getByRole('dialog', { name: heading })).toBeTruthy();
+    expect(heading()).toBe(shown);
   });
 
   it('shows the loading state, then a failure that leaves only cancelling', async () => {
@@ -108,7 +110,7 @@ describe('PlaylistPicker', () => {
     backend.fetch_playlist.mockReturnValue(answer.promise);
     render(picker(true));
     await wait(100);
-    expect(screen.getByRole('dialog', { name: en['pl.title'] })).toBeTruthy();
+    expect(heading()).toBe(en['pl.title']);
     expect(within(sheet()).getByText(en['pl.loading'])).toBeTruthy();
     expect(addButton().disabled).toBe(true);
 
@@ -149,7 +151,7 @@ describe('PlaylistPicker', () => {
     expect(within(sheet()).getByText(en['pl.loading'])).toBeTruthy();
 
     await act(async () => answers[1]!.resolve(playlistOf(2, 'New')));
-    expect(screen.getByRole('dialog', { name: 'New' })).toBeTruthy();
+    expect(heading()).toBe('New');
     expect(ticks()).toEqual([true, true]);
   });
 
@@ -166,7 +168,7 @@ describe('PlaylistPicker', () => {
       'https://www.youtube.com/playlist?list=A',
       'https://www.youtube.com/playlist?list=B',
     ]);
-    expect(screen.getByRole('dialog', { name: 'Second' })).toBeTruthy();
+    expect(heading()).toBe('Second');
     expect(boxes()).toHaveLength(1);
   });
 });

@@ -76,7 +76,7 @@ describe('tool rows', () => {
     expect(fakeBridge.invoke.mock.calls.map(([n]) => n)).toEqual(['install_ffmpeg']);
     const buttons = ['Update yt-dlp', 'Install ffmpeg', 'Install Deno'].map((name) => screen.getByRole('button', { name }));
     expect(buttons.map((b) => (b as HTMLButtonElement).disabled)).toEqual([true, true, true]);
-    expect(within(document.getElementById('tool-ffmpeg')!).getByRole('progressbar')).toBeTruthy();
+    expect(screen.getAllByRole('progressbar').map((bar) => bar.closest('li')!.id)).toEqual(['tool-ffmpeg']);
 
     await act(async () => finish());
     expect(document.querySelector('#tool-ffmpeg [role=progressbar]')).toBeNull();
@@ -119,7 +119,7 @@ describe('update row', () => {
     await act(async () => answer({ current: '2025.06.30', latest: '2025.06.30', outdated: false }));
 
     expect(useToastStore.getState().toasts.map((x) => x.text)).toEqual(['yt-dlp is up to date (2025.06.30).']);
-    expect(screen.getByRole('button', { name: 'Check for updates' })).toBeTruthy();
+    expect((screen.getByRole('button', { name: 'Check for updates' }) as HTMLButtonElement).disabled).toBe(false);
   });
 
   it('turns the start-up check off and on', () => {
