@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-type Bridge = typeof import('.');
+import type * as BridgeModule from '.';
+
+type Bridge = typeof BridgeModule;
 
 /** Fake host handler; `reply` decides the answer to each posted message. */
 function installHost(reply: (msg: { cmd?: string; host?: string; args: unknown }) => Promise<unknown>) {

@@ -27,7 +27,7 @@ export function useListHighlight(listRef: RefObject<HTMLElement | null>, open: b
     } else if (item.offsetTop + item.offsetHeight + kRevealPad > list.scrollTop + list.clientHeight) {
       list.scrollTop = item.offsetTop + item.offsetHeight + kRevealPad - list.clientHeight;
     }
-  }, [open, active]);
+  }, [listRef, open, active]);
 
   return { active, move, hover: setActive };
 }

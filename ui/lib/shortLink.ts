@@ -4,6 +4,7 @@ const kMaxRest = 40;
 const kMaxOther = 60;
 
 /** Characters that would break or turn a one-line title around: controls, and bidirectional overrides. */
+// eslint-disable-next-line no-control-regex -- the control characters are what it finds
 const kUnsafe = /[\u0000-\u001f\u007f-\u009f\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
 
 /** Every run of percent-escapes that is valid UTF-8 decoded; any other run left as it is. */

@@ -1,6 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-type Module = typeof import('./useSettingsStore');
+import type * as SettingsStore from './useSettingsStore';
+
+type Module = typeof SettingsStore;
 
 /** A fresh store that reads local storage as at the interface's start. */
 async function start(stored?: string): Promise<Module> {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import { Download } from 'lucide-react';
 import { toast } from '../../feedback/useToastStore';
 import { qualityLabel } from '../../i18n/qualityLabel';
@@ -66,10 +66,13 @@ export function DownloadPage() {
   // Enter in the input: while the preview loads, it is queued once it arrives.
   const submit = () => (lookup.view === 'loading' ? lookup.addWhenArrived() : addToQueue());
 
-  useEffect(() => {
-    if (lookup.view !== 'preview' || !lookup.addOnArrival) return;
+  // An effect event: it queues with this draw's preview and quality, and is no reason to run again.
+  const addArrived = useEffectEvent(() => {
     lookup.arrivalHandled();
     addToQueue();
+  });
+  useEffect(() => {
+    if (lookup.view === 'preview' && lookup.addOnArrival) addArrived();
   }, [lookup.view, lookup.addOnArrival]);
 
   const addFromPlaylist = (entries: PlaylistEntry[]) => {

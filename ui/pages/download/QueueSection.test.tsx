@@ -7,6 +7,7 @@ import { queue } from '../../stores/queueActions';
 import { useQueueStore, type QueueItem } from '../../stores/useQueueStore';
 import { useSettingsStore } from '../../settings/useSettingsStore';
 import { Cover } from '../../kit/Cover';
+import type * as CoverModule from '../../kit/Cover';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
 import { QueueSection } from './QueueSection';
 import { queueItem as item } from '../../test/queueItem';
@@ -14,7 +15,7 @@ import { resetStores } from '../../test/resetStores';
 
 // Every row draws one cover: its calls tell which rows were drawn again.
 vi.mock('../../kit/Cover', async (importOriginal) => {
-  const real = await importOriginal<typeof import('../../kit/Cover')>();
+  const real = await importOriginal<typeof CoverModule>();
   return { Cover: vi.fn(real.Cover) };
 });
 

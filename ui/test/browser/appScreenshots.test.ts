@@ -1,7 +1,7 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { DownloadReq, Playlist, TrackInfo } from '../../wire';
-import { FakeHost } from './fakeHost';
+import type { FakeHost } from './fakeHost';
 import { openApp } from './openApp';
 import { artifactPath, launchBrowser } from './openShowcase';
 import { cover, dictionaries, readyForPicture } from './pictures';
