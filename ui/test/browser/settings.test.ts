@@ -147,7 +147,8 @@ describe('the settings page at the smallest window', () => {
     const barBottom = () => page.locator('.set-tabs').evaluate((bar) => bar.getBoundingClientRect().bottom);
     expect(await maximized.evaluate((el) => el.getBoundingClientRect().top)).toBeLessThan(await barBottom());
 
-    await page.keyboard.press('Tab');
+    // The cards are one radio group: the arrow key moves the choice and the focus to the second.
+    await page.keyboard.press('ArrowRight');
     await expect.poll(() => maximized.evaluate((el) => el === document.activeElement)).toBe(true);
     const place = await maximized.evaluate((el) => {
       const style = getComputedStyle(el);
