@@ -305,7 +305,7 @@ describe('queue controls', () => {
   it('sums the list up and offers the buttons that apply', () => {
     mixed();
     renderQueue();
-    expect(screen.getByText('1 downloading · 1 waiting · 1 done')).toBeTruthy();
+    expect(document.querySelector('.queue__summary')!.textContent).toBe('1 downloading · 1 waiting · 1 done');
     expect([en['act.retryFailed'], en['dl.stopAll'], en['dl.clearDone']].map((n) => maybeButton(n) !== null)).toEqual([
       true,
       true,

@@ -93,6 +93,9 @@ function renderPage() {
   );
 }
 
+/** The count beside the search field, as the user reads it. */
+const matchCount = () => document.querySelector('.history-search__count')!.textContent;
+
 describe('history page', () => {
   it('shows the empty state without search or clear button', () => {
     renderPage();
@@ -109,11 +112,11 @@ describe('history page', () => {
       ...Array.from({ length: 20 }, (_, i) => entry(300 + i)),
     ]);
     const search = screen.getByRole('textbox', { name: en['hi.search'] });
-    expect(screen.getByText('320 songs')).toBeTruthy();
+    expect(matchCount()).toBe('320 songs');
     expect(rows()).toHaveLength(kFirstRows);
 
     fireEvent.change(search, { target: { value: ' LOFI' } });
-    expect(screen.getByText('300 songs')).toBeTruthy();
+    expect(matchCount()).toBe('300 songs');
     expect(rows()).toHaveLength(kFirstRows);
     // Each time the end of the drawn rows nears the view, the next ones follow, until 200 are.
     while (near.end()) near.come();
@@ -131,7 +134,7 @@ describe('history page', () => {
 
     // A new search starts again from the first rows.
     fireEvent.change(search, { target: { value: 'lofi 1' } });
-    expect(screen.getByText('111 songs')).toBeTruthy();
+    expect(matchCount()).toBe('111 songs');
     expect(rows()).toHaveLength(kFirstRows);
     expect(rows()[0]!.getAttribute('aria-setsize')).toBe('111');
 
@@ -142,7 +145,7 @@ describe('history page', () => {
 
     fireEvent.click(screen.getByRole('button', { name: en['dl.clearInput'] }));
     expect(rows()).toHaveLength(kFirstRows);
-    expect(screen.getByText('320 songs')).toBeTruthy();
+    expect(matchCount()).toBe('320 songs');
     expect(document.activeElement).toBe(search);
     near.come();
     expect(rows()).toHaveLength(kFirstRows + kMoreRows);

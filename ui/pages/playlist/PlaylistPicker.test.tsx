@@ -30,6 +30,8 @@ const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 const sheet = () => screen.getByRole('dialog');
 /** The sheet's heading as the user reads it. */
 const heading = () => within(sheet()).getByRole('heading', { level: 2 }).textContent;
+/** The line under the heading: how many tracks are ticked. */
+const subtitle = () => sheet().querySelector('.sheet__subtitle')!.textContent;
 // Plain queries where a role query would weigh every one of 40 rows.
 const boxes = () => [...sheet().querySelectorAll<HTMLInputElement>('input[type="checkbox"]')];
 const ticks = () => boxes().map((b) => b.checked);
@@ -66,12 +68,12 @@ describe('PlaylistPicker', () => {
   it('starts with every track ticked and hands back the ticked ones in playlist order', async () => {
     await openWith(playlistOf(40));
     expect(backend.fetch_playlist.mock.calls).toEqual([[{ url: 'https://www.youtube.com/playlist?list=PL1' }]]);
-    expect(within(sheet()).getByText('40 of 40 selected')).toBeTruthy();
+    expect(subtitle()).toBe('40 of 40 selected');
     expect(addButton().textContent).toBe('Add 40 to queue');
     expect(boxes()[1]!.closest('label')!.textContent).toBe('Track 2Channel 23:02');
 
     pressButton(en['b.selectNone']);
-    expect(within(sheet()).getByText('0 of 40 selected')).toBeTruthy();
+    expect(subtitle()).toBe('0 of 40 selected');
     expect(addButton().disabled).toBe(true);
 
     fireEvent.click(boxes()[6]!);
