@@ -14,7 +14,7 @@
 // found it, so the corpus and artifact paths it was given keep naming the same files.
 #include "app/app.hpp"
 #include "download/job.hpp"
-#include "download/progress.hpp"
+#include "wire/download_progress.hpp"
 #include "fuzz_check.hpp"
 #include "util/text.hpp"
 

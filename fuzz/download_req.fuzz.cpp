@@ -1,5 +1,5 @@
 // The "req" argument of start_download as JSON text, decoded strictly.
-#include "download/download_req.hpp"
+#include "wire/download_req.hpp"
 #include "fuzz_check.hpp"
 
 using namespace tunelift;

@@ -1,6 +1,6 @@
 // yt-dlp's progress lines as the progress reader gets them (one decoded, trimmed line of standard
 // output), and the event text each gives.
-#include "download/progress.hpp"
+#include "download/progress_line.hpp"
 #include "fuzz_check.hpp"
 #include "util/text.hpp"
 
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto p = parse_progress_line("job-1", line);
         if (!p) continue;
         fuzz::check(p->id == "job-1", "the event carries the job id", p->id);
-        fuzz::check(p->stage == "downloading" || p->stage == "converting", "a progress line gives an active stage", p->stage);
-        if (p->stage == "converting") {
+        fuzz::check(p->stage == Stage::downloading || p->stage == Stage::converting, "a progress line gives an active stage", p->stage);
+        if (p->stage == Stage::converting) {
             fuzz::check(p->percent == 100 && p->speed.empty() && p->eta.empty() && p->message.empty(),
                         "converting is 100 with nothing else", line);
         } else {

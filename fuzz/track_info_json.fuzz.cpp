@@ -1,7 +1,7 @@
 // A TrackInfo record as the interface sends it (JSON text), decoded strictly; what decodes is
 // written and decoded again to the same record.
 #include "fuzz_check.hpp"
-#include "lookup/track_info.hpp"
+#include "wire/track_info.hpp"
 
 #include <boost/json/serialize.hpp>
 

@@ -4,6 +4,7 @@
 #include "cli/help_option.hpp"
 #include "cli/messages.hpp"
 #include "lookup/source.hpp"
+#include "wire/download_req.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -38,7 +39,10 @@ Ctrl+C cancels the running jobs. The exit status is 1 when any job failed.
 
 struct GetOptions {
     std::vector<std::string> items;
-    std::string out, quality = "best", name_tpl = "artist-title", dup = "rename";
+    std::string out;
+    Quality quality = Quality::best;
+    NameTemplate name_tpl = NameTemplate::artist_title;
+    DuplicatePolicy dup = DuplicatePolicy::rename;
     bool artist_folder = false, crop = true, verbose = false;
     int parallel = 2;
 };
@@ -68,10 +72,18 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
             out = argv[++i];
             return true;
         };
+        // A value of a closed set, decoded here by the request's own table.
+        auto choice = [&](auto& out, const auto& table) {
+            std::string text;
+            if (!value(text)) return false;
+            const auto known = from_text(table, text);
+            if (known) out = *known;
+            return known.has_value();
+        };
         if (a == "--out") { if (!value(o.out)) return std::nullopt; }
-        else if (a == "--quality") { if (!value(o.quality)) return std::nullopt; }
-        else if (a == "--template") { if (!value(o.name_tpl)) return std::nullopt; }
-        else if (a == "--dup") { if (!value(o.dup)) return std::nullopt; }
+        else if (a == "--quality") { if (!choice(o.quality, kQualityTexts)) return std::nullopt; }
+        else if (a == "--template") { if (!choice(o.name_tpl, kNameTemplateTexts)) return std::nullopt; }
+        else if (a == "--dup") { if (!choice(o.dup, kDuplicatePolicyTexts)) return std::nullopt; }
         else if (a == "--artist-folder") o.artist_folder = true;
         else if (a == "--no-crop") o.crop = false;
         else if (a == "--verbose") o.verbose = true;
@@ -92,7 +104,7 @@ struct Item {
     std::string url;      // empty until known
     std::string failure;  // set when it never became a job
     std::optional<DownloadProgress> last;
-    boost::json::value info = nullptr;  // a listed recording's TrackInfo, from its listing
+    std::optional<TrackInfo> info;      // a listed recording's, from its listing
     bool listed = false;                // one of the recordings of another item's link
     std::size_t recordings = 0;         // this link's recordings, once they were listed
 };
@@ -129,22 +141,22 @@ Description describe(const Item& item)
         p.recording ? " \xC2\xB7 " + render_text("queue.from", p.recording->title + " \xC2\xB7 " + p.recording->channel) + " <" +
                           p.recording->url + ">"
                     : "";
-    if (p.stage == "done") {
+    if (p.stage == Stage::done) {
         std::string text = "saved " + p.file.value_or("");
         if (!p.message.empty()) text += " \xC2\xB7 " + render_message(p.message);
         return {.text = text + from};
     }
-    if (p.stage == "error") return failed(p.message, from);
-    if (p.stage == "cancelled") return {.text = "cancelled"};
-    if (p.stage == "downloading" && p.message != "@m_downloading") return {.text = render_message(p.message)};
+    if (p.stage == Stage::error) return failed(p.message, from);
+    if (p.stage == Stage::cancelled) return {.text = "cancelled"};
+    if (p.stage == Stage::downloading && p.message != "@m_downloading") return {.text = render_message(p.message)};
     char pct[16];
     std::snprintf(pct, sizeof pct, "%5.1f%%", p.percent);
     std::string text = pct;
-    if (p.stage == "downloading") {
+    if (p.stage == Stage::downloading) {
         if (!p.speed.empty()) text += " " + p.speed;
         if (!p.eta.empty()) text += " ETA " + p.eta;
     } else {
-        text += p.stage == "converting" ? " converting" : " " + render_message(p.message);
+        text += p.stage == Stage::converting ? " converting" : " " + render_message(p.message);
     }
     return {.bar = bar(p.percent, 24), .text = text};
 }
@@ -193,12 +205,16 @@ private:
 
 std::string request_for(const Item& item, const GetOptions& o)
 {
-    boost::json::object req{{"id", item.id},       {"url", item.url},         {"out_dir", o.out},
-                            {"quality", o.quality}, {"crop_thumb", o.crop},    {"info", item.info},
-                            {"edited", false},      {"name_tpl", o.name_tpl},  {"artist_folder", o.artist_folder},
-                            {"dup", o.dup},         {"speed_limit", ""},       {"cookies_browser", ""},
-                            {"proxy", ""}};
-    return boost::json::serialize(boost::json::object{{"req", req}});
+    const DownloadReq req{.id = item.id,
+                          .url = item.url,
+                          .out_dir = o.out,
+                          .quality = o.quality,
+                          .crop_thumb = o.crop,
+                          .info = item.info,
+                          .name_tpl = o.name_tpl,
+                          .artist_folder = o.artist_folder,
+                          .dup = o.dup};
+    return boost::json::serialize(boost::json::object{{"req", to_json(req)}});
 }
 
 // Words become the first search result's link.
@@ -231,9 +247,12 @@ bool list_recordings(CliSession& session, Item& item, std::deque<Item>& items)
     std::vector<Item> found;
     for (const auto& e : playlist.at("entries").as_array()) {
         const std::string url(e.at("url").as_string()), title(e.at("title").as_string());
-        boost::json::object track{{"source", classify_source(url)}, {"url", url},      {"title", title},
-                                  {"artist", e.at("channel")},      {"album", ""},     {"year", ""},
-                                  {"thumbnail", e.at("thumbnail")}, {"duration", e.at("duration")}};
+        TrackInfo track{.source = std::string(classify_source(url)),
+                        .url = url,
+                        .title = title,
+                        .artist = std::string(e.at("channel").as_string()),
+                        .thumbnail = std::string(e.at("thumbnail").as_string()),
+                        .duration = e.at("duration").to_number<std::uint64_t>()};
         found.push_back(Item{.label = title.empty() ? url : title, .url = url, .info = std::move(track), .listed = true});
     }
     if (found.empty()) return false;
@@ -291,7 +310,7 @@ int run_get(int argc, char** argv)
         }
         for (const auto& id : ended) {
             --active;
-            if (latest.at(id).stage == "done") continue;
+            if (latest.at(id).stage == Stage::done) continue;
             const auto item = std::ranges::find(items, id, &Item::id);
             if (item == items.end() || !list_recordings(session, *item, items)) failed = true;
         }

@@ -7,22 +7,18 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace tunelift::cli {
 namespace {
 
+// The payload as the core wrote it: one it cannot read back is a bug, thrown as one.
 DownloadProgress progress_from(const boost::json::value& v)
 {
-    auto text = [&](std::string_view key) { return std::string(v.at(key).as_string()); };
-    DownloadProgress p{.id = text("id"), .stage = text("stage"), .speed = text("speed"), .eta = text("eta"), .message = text("message")};
-    p.percent = static_cast<float>(v.at("percent").to_number<double>());
-    if (v.at("file").is_string()) p.file = text("file");
-    if (const auto* r = v.as_object().if_contains("recording"); r != nullptr && r->is_object()) {
-        auto field = [&](std::string_view key) { return std::string(r->at(key).as_string()); };
-        p.recording = ChosenRecording{.title = field("title"), .channel = field("channel"), .url = field("url")};
-    }
-    return p;
+    auto p = download_progress_from_json(v);
+    if (!p) throw std::runtime_error("unreadable progress event: " + p.error().text);
+    return std::move(*p);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What the command-line front end sees of running jobs: every event (printed as a JSON line when
 // asked), each job's latest progress, and a wait for final events. Any thread may emit.
-#include "download/progress.hpp"
+#include "wire/download_progress.hpp"
 
 #include <condition_variable>
 #include <functional>

@@ -19,19 +19,22 @@ namespace {
 // row of its own.
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"core/util", {}},
+    // The records that cross to the window and the terminal, with their JSON: below every subsystem
+    // that makes or reads them.
+    {"core/wire", {"util"}},
     {"core/net", {"util"}},
     {"core/platform", {"util"}},
     {"core/desktop", {"platform", "util"}},
     {"core/proc", {"platform", "util"}},
-    {"core/tools", {"proc", "platform", "net", "util"}},
-    {"core/lookup", {"tools", "proc", "platform", "net", "util"}},
-    {"core/download", {"lookup", "tools", "proc", "platform", "net", "util"}},
-    {"core/app", {"download", "lookup", "tools", "proc", "desktop", "platform", "net", "util"}},
+    {"core/tools", {"proc", "platform", "net", "wire", "util"}},
+    {"core/lookup", {"tools", "proc", "platform", "net", "wire", "util"}},
+    {"core/download", {"lookup", "tools", "proc", "platform", "net", "wire", "util"}},
+    {"core/app", {"download", "lookup", "tools", "proc", "desktop", "platform", "net", "wire", "util"}},
     // The window implements the core's MainWindow and keeps window.json through WinPrefsStore.
     {"host", {"app", "desktop", "platform", "util"}},
-    // A front end like the page: commands through app/, and the wire's own values (the progress
-    // event's payload, what counts as a link).
-    {"cli", {"app", "platform", "util", "download/progress.hpp", "lookup/source.hpp"}},
+    // A front end like the page: commands through app/, the wire's own records (the request it
+    // sends, the progress event's payload) and what counts as a link.
+    {"cli", {"app", "platform", "wire", "util", "lookup/source.hpp"}},
     {"main", {"cli", "host", "platform", "util"}},
 };
 

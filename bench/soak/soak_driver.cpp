@@ -7,7 +7,7 @@
 //   soak_driver [--jobs 200] [--parallel 4] [--seed 14] [--fake backend/tests/fakes/fake_ytdlp.py]
 // Prints the figures as a Markdown section; exits with 1 when a check failed.
 #include "app/app.hpp"
-#include "download/progress.hpp"
+#include "wire/download_progress.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>

@@ -1,6 +1,6 @@
 #include "download/attempts.hpp"
 
-#include "download/progress.hpp"
+#include "download/progress_line.hpp"
 #include "proc/line_reader.hpp"
 #include "proc/run_tool.hpp"
 #include "tools/ytdlp_failure.hpp"
@@ -60,7 +60,7 @@ bool has_left_over_audio(const fs::path& dir)
 
 void notice(const JobContext& job, std::string_view code)
 {
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "downloading", .message = std::string(code)});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = std::string(code)});
 }
 
 // Standard output: every progress line becomes an event.

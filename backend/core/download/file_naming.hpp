@@ -1,8 +1,8 @@
 #pragma once
 // The finished file's name: built from the track's metadata and the naming template, and cleaned
 // so that it is safe on every desktop and inside a yt-dlp output template.
-#include "download/download_req.hpp"
-#include "lookup/track_info.hpp"
+#include "wire/download_req.hpp"
+#include "wire/track_info.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 // The ID3v1 record: the last 128 bytes of an MP3, in Latin-1, for players that read no ID3v2.
-#include "lookup/track_info.hpp"
+#include "wire/track_info.hpp"
 #include "util/result.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "download/attempts.hpp"
 #include "download/file_naming.hpp"
 #include "download/placement.hpp"
-#include "download/progress.hpp"
+#include "wire/download_progress.hpp"
 #include "download/recording_search.hpp"
 #include "download/tagging.hpp"
 #include "lookup/source.hpp"
@@ -52,13 +52,13 @@ struct Prepared {
 asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recording(const JobContext& job, const DownloadReq& req,
                                                                                   const TrackInfo& track)
 {
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "downloading", .message = "@m_searching"});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = "@m_searching"});
     auto found = co_await (find_recording(job.tools_dir, network_args(req), track) || job.cancel.wait());
     if (found.index() == 1) co_return Cancelled{};
     auto& recording = std::get<0>(found);
     if (!recording) co_return Failed{recording.error().text};
     ChosenRecording chosen{.title = recording->title, .channel = recording->channel, .url = watch_link(*recording)};
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "downloading", .message = "@m_downloading", .recording = chosen});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = "@m_downloading", .recording = chosen});
     co_return chosen;
 }
 
@@ -70,7 +70,7 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
     p.spotify = classify_source(req.url) == "spotify";
     const bool has_info = req.info && !req.info->title.empty();
     if (p.spotify) {
-        emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "downloading", .message = "@m_spotify_read"});
+        emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = "@m_spotify_read"});
         if (has_info) {
             p.metadata = req.info;
         } else {
@@ -275,16 +275,16 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
 
     DownloadProgress last{.id = req.id};
     if (auto* done = std::get_if<Done>(&outcome)) {
-        last.stage = "done";
+        last.stage = Stage::done;
         last.percent = 100;
         last.message = done->message;
         last.file = final_path ? final_path->string() : done->file.string();
         last.recording = done->recording;
         last.track = done->track;
     } else if (std::holds_alternative<Cancelled>(outcome)) {
-        last.stage = "cancelled";
+        last.stage = Stage::cancelled;
     } else {
-        last.stage = "error";
+        last.stage = Stage::error;
         last.message = std::get<Failed>(outcome).text;
     }
     emit_progress(env.events, last);

@@ -1,7 +1,7 @@
 #pragma once
 // One download job from request to final event: start_download, cancel_download, run_job and the
 // download core.
-#include "download/download_req.hpp"
+#include "wire/download_req.hpp"
 #include "download/job_outcome.hpp"
 #include "download/job_registry.hpp"
 #include "util/event_sink.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 // How the download core of one job ended.
-#include "download/progress.hpp"
+#include "wire/download_progress.hpp"
 
 #include <filesystem>
 #include <optional>

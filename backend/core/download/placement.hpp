@@ -1,6 +1,6 @@
 #pragma once
 // Moving a finished MP3 from its job folder into the output folder under the duplicate policy.
-#include "download/download_req.hpp"
+#include "wire/download_req.hpp"
 #include "util/result.hpp"
 
 #include <filesystem>

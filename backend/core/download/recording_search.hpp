@@ -4,7 +4,7 @@
 // or an honest refusal.
 #include "download/ytdlp_args.hpp"
 #include "lookup/recording.hpp"
-#include "lookup/track_info.hpp"
+#include "wire/track_info.hpp"
 
 #include <boost/asio/awaitable.hpp>
 

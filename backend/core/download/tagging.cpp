@@ -2,7 +2,7 @@
 
 #include "download/cover_picture.hpp"
 #include "download/id3v1.hpp"
-#include "download/progress.hpp"
+#include "wire/download_progress.hpp"
 #include "net/http_client.hpp"
 #include "proc/run_tool.hpp"
 #include "util/text.hpp"
@@ -91,7 +91,7 @@ HttpRequest cover_request(std::string address)
 
 void emit_tagging(const JobContext& job)
 {
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = "tagging", .percent = 100, .message = "@m_tagging"});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::tagging, .percent = 100, .message = "@m_tagging"});
 }
 
 }  // namespace

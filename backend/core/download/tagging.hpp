@@ -2,7 +2,7 @@
 // Tags and front cover written with ffmpeg after the download, for Spotify jobs, edited tracks and
 // downloads that had to run without yt-dlp's embedding; then every job's ID3v1 record.
 #include "download/cover_picture.hpp"
-#include "download/download_req.hpp"
+#include "wire/download_req.hpp"
 #include "download/job_context.hpp"
 #include "download/job_outcome.hpp"
 

@@ -1,7 +1,7 @@
 #include "download/ytdlp_args.hpp"
 
 #include "lookup/source.hpp"
-#include "lookup/track_info.hpp"
+#include "wire/track_info.hpp"
 #include "platform/executable.hpp"
 #include "util/text.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 // What yt-dlp is asked to download for one job, and with which arguments.
-#include "download/download_req.hpp"
+#include "wire/download_req.hpp"
 
 #include <filesystem>
 #include <optional>

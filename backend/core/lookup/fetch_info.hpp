@@ -1,6 +1,6 @@
 #pragma once
 // fetch_info: one link in, one TrackInfo out.
-#include "lookup/track_info.hpp"
+#include "wire/track_info.hpp"
 
 #include <boost/asio/awaitable.hpp>
 

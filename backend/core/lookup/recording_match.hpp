@@ -2,7 +2,7 @@
 // Which YouTube recording is a Spotify track's audio: each candidate scored on duration, title,
 // artist and version words; the best one taken only when it scores high enough.
 #include "lookup/recording.hpp"
-#include "lookup/track_info.hpp"
+#include "wire/track_info.hpp"
 
 #include <cstddef>
 #include <variant>

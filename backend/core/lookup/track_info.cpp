@@ -5,7 +5,6 @@
 
 #include <boost/json/object.hpp>
 
-#include <array>
 
 namespace tunelift {
 namespace {
@@ -44,37 +43,6 @@ std::uint64_t duration_seconds(const boost::json::value& v, std::string_view key
     else if (member->is_double() && member->get_double() > 0 && member->get_double() < double(kLongestDuration + 1))
         seconds = static_cast<std::uint64_t>(member->get_double());  // NaN and infinities fail the tests above
     return seconds <= kLongestDuration ? seconds : 0;
-}
-
-boost::json::value to_json(const TrackInfo& t)
-{
-    return boost::json::object{
-        {"source", t.source}, {"url", t.url},     {"title", t.title},         {"artist", t.artist},
-        {"album", t.album},   {"year", t.year},   {"thumbnail", t.thumbnail}, {"duration", t.duration},
-    };
-}
-
-Result<TrackInfo> track_info_from_json(const boost::json::value& v)
-{
-    const auto* object = v.if_object();
-    if (object == nullptr) return fail("TrackInfo: expected an object");
-    TrackInfo t;
-    const std::array<std::pair<std::string_view, std::string*>, 7> texts{{
-        {"source", &t.source}, {"url", &t.url}, {"title", &t.title}, {"artist", &t.artist},
-        {"album", &t.album}, {"year", &t.year}, {"thumbnail", &t.thumbnail},
-    }};
-    for (const auto& [key, field] : texts) {
-        const auto* member = object->if_contains(key);
-        if (member == nullptr) return fail("TrackInfo: missing key " + std::string(key));
-        if (!member->is_string()) return fail("TrackInfo: " + std::string(key) + " must be a text");
-        *field = std::string(member->get_string());
-    }
-    const auto* duration = object->if_contains("duration");
-    if (duration == nullptr) return fail("TrackInfo: missing key duration");
-    if (duration->is_uint64()) t.duration = duration->get_uint64();
-    else if (duration->is_int64() && duration->get_int64() >= 0) t.duration = static_cast<std::uint64_t>(duration->get_int64());
-    else return fail("TrackInfo: duration must be a non-negative integer");
-    return t;
 }
 
 TrackInfo track_info_from_ytdlp(std::string_view source, std::string url, const boost::json::value& answer)

@@ -4,7 +4,6 @@
 #include "util/text.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/json/object.hpp>
 
 namespace tunelift {
 namespace asio = boost::asio;
@@ -22,14 +21,6 @@ asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path 
     if (!word) co_return std::string(line);
     const auto words = split_words(line);
     co_return *word < words.size() ? std::string(words[*word]) : std::string();
-}
-
-boost::json::value to_json(const ToolStatus& status)
-{
-    auto field = [](const std::optional<std::string>& v) -> boost::json::value {
-        return v ? boost::json::value(*v) : boost::json::value(nullptr);
-    };
-    return boost::json::object{{"ytdlp", field(status.ytdlp)}, {"ffmpeg", field(status.ffmpeg)}, {"deno", field(status.deno)}};
 }
 
 asio::awaitable<ToolStatus> check_tools(std::filesystem::path tools_dir)

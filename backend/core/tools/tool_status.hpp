@@ -1,7 +1,8 @@
 #pragma once
 // Which of yt-dlp, ffmpeg and deno can be started, and in which version.
+#include "wire/tool_status.hpp"
+
 #include <boost/asio/awaitable.hpp>
-#include <boost/json/value.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -19,16 +20,6 @@ inline constexpr std::chrono::seconds kProbeLimit{10};
 boost::asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir,
                                                                  std::string name, std::string flag,
                                                                  std::optional<std::size_t> word = {});
-
-// ToolStatus: the three versions, or null for a missing tool.
-struct ToolStatus {
-    std::optional<std::string> ytdlp;
-    std::optional<std::string> ffmpeg;
-    std::optional<std::string> deno;
-};
-
-// {"ytdlp", "ffmpeg", "deno"} in this order; null for a missing tool.
-[[nodiscard]] boost::json::value to_json(const ToolStatus& status);
 
 // Probes the three tools at once; never fails.
 boost::asio::awaitable<ToolStatus> check_tools(std::filesystem::path tools_dir);

@@ -1,6 +1,6 @@
 #pragma once
 // DownloadReq: one download job's request, as the interface sends it under "req".
-#include "lookup/track_info.hpp"
+#include "wire/track_info.hpp"
 #include "util/text_table.hpp"
 
 #include <boost/json/value.hpp>
@@ -46,6 +46,8 @@ struct DownloadReq {
     std::string speed_limit;
     std::string cookies_browser;
     std::string proxy;
+
+    bool operator==(const DownloadReq&) const = default;
 };
 
 // Strict decoding: id, url, out_dir, quality and crop_thumb are required; the others default to
@@ -56,5 +58,9 @@ struct DownloadReq {
 // alone, a refused choice listing its table's texts in order ("missing key `crop_thumb`", "`dup` must
 // be "rename", "skip", "overwrite" or empty"); the caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
+
+// The thirteen keys in the order of the record's members, each choice as its table's text and
+// info as null when there is none: what download_req_from_json reads back to the same record.
+[[nodiscard]] boost::json::value to_json(const DownloadReq& req);
 
 }  // namespace tunelift

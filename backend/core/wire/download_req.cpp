@@ -1,4 +1,4 @@
-#include "download/download_req.hpp"
+#include "wire/download_req.hpp"
 
 #include "util/json_fields.hpp"
 
@@ -93,6 +93,25 @@ Result<DownloadReq> download_req_from_json(const boost::json::value& v)
         r.info = std::move(*track);
     }
     return r;
+}
+
+boost::json::value to_json(const DownloadReq& r)
+{
+    return boost::json::object{
+        {"id", r.id},
+        {"url", r.url},
+        {"out_dir", r.out_dir},
+        {"quality", to_text(kQualityTexts, r.quality)},
+        {"crop_thumb", r.crop_thumb},
+        {"info", r.info ? to_json(*r.info) : boost::json::value(nullptr)},
+        {"edited", r.edited},
+        {"name_tpl", to_text(kNameTemplateTexts, r.name_tpl)},
+        {"artist_folder", r.artist_folder},
+        {"dup", to_text(kDuplicatePolicyTexts, r.dup)},
+        {"speed_limit", r.speed_limit},
+        {"cookies_browser", r.cookies_browser},
+        {"proxy", r.proxy},
+    };
 }
 
 }  // namespace tunelift

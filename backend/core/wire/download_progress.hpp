@@ -1,6 +1,11 @@
 #pragma once
-// DownloadProgress, the payload of every "download-progress" event, and yt-dlp's progress lines.
+// DownloadProgress, the payload of every "download-progress" event: the record, its JSON text both
+// ways, and sending one.
 #include "util/event_sink.hpp"
+#include "util/result.hpp"
+#include "util/text_table.hpp"
+
+#include <boost/json/value.hpp>
 
 #include <optional>
 #include <string>
@@ -9,6 +14,13 @@
 namespace tunelift {
 
 inline constexpr std::string_view kProgressEvent = "download-progress";
+
+// Where a job is: the first three while it runs, the last three end it (see is_final_stage).
+enum class Stage { downloading, converting, tagging, done, error, cancelled };
+inline constexpr TextOf<Stage> kStageTexts[] = {
+    {"downloading", Stage::downloading}, {"converting", Stage::converting}, {"tagging", Stage::tagging},
+    {"done", Stage::done},               {"error", Stage::error},           {"cancelled", Stage::cancelled},
+};
 
 // The recording a Spotify job took from YouTube.
 struct ChosenRecording {
@@ -29,7 +41,7 @@ struct SavedTrack {
 
 struct DownloadProgress {
     std::string id;
-    std::string stage;  // "downloading", "converting", "tagging", "done", "error", "cancelled"
+    Stage stage = Stage::downloading;  // sent as a text of kStageTexts
     float percent = 0;  // 0 to 100
     std::string speed;  // as yt-dlp prints it, trimmed; or empty
     std::string eta;
@@ -43,20 +55,20 @@ struct DownloadProgress {
     bool operator==(const DownloadProgress&) const = default;
 };
 
-// True for the stages that end a job: "done", "error", "cancelled".
-[[nodiscard]] bool is_final_stage(std::string_view stage);
+// True for the stages that end a job: done, error, cancelled.
+[[nodiscard]] bool is_final_stage(Stage stage);
 
 // {"id","stage","percent","speed","eta","message","file"} in this order; percent as the shortest
 // decimal that reads back to it, file null unless set; then "recording" ({"title","channel","url"})
 // only when set; then "track" ({"title","artist","thumbnail"}) only when set.
 [[nodiscard]] std::string to_json_text(const DownloadProgress& p);
 
+// The record from an event's payload as to_json_text writes it: the seven keys required, "file"
+// a text or null, "recording" and "track" read when they are objects; a stage that is none of
+// kStageTexts, a missing key or one of the wrong kind is refused; other keys are ignored.
+[[nodiscard]] Result<DownloadProgress> download_progress_from_json(const boost::json::value& v);
+
 // Broadcasts one event; never blocks the job.
 void emit_progress(EventSink& events, const DownloadProgress& p);
-
-// One line of yt-dlp's progress template ("[PROG]<percent>|<speed>|<eta>", colour codes allowed)
-// as the event it gives for job `id`: "downloading" below 100 percent, "converting" at 100 or more.
-// nullopt for any other line.
-[[nodiscard]] std::optional<DownloadProgress> parse_progress_line(std::string_view job_id, std::string_view line);
 
 }  // namespace tunelift

@@ -1,55 +1,21 @@
-#include "download/progress.hpp"
+#include "wire/download_progress.hpp"
 
+#include "download/progress_line.hpp"
+
+#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 namespace tunelift {
 namespace {
-
-struct ProgressCase {
-    const char* line;
-    const char* stage;  // nullptr: no event
-    float percent = 0;
-    const char* speed = "";
-    const char* eta = "";
-};
-
-constexpr ProgressCase kCases[] = {
-    {.line = "[PROG]  42.3%|  1.52MiB/s|00:07", .stage = "downloading", .percent = 42.3f, .speed = "1.52MiB/s", .eta = "00:07"},
-    {.line = "[PROG]100.0%|  3.40MiB/s|00:00", .stage = "converting", .percent = 100},
-    {.line = "[PROG]N/A%|x|y", .stage = "downloading", .percent = 0, .speed = "x", .eta = "y"},
-    {.line = "[PROG]55%", .stage = "downloading", .percent = 55},
-    {.line = "[PROG] 7.5 %% |a|b|c", .stage = "downloading", .percent = 7.5f, .speed = "a", .eta = "b"},
-    {.line = "\x1b[0;94m[PROG]\x1b[0m \x1b[0;32m 12.0%\x1b[0m|\x1b[0;32m1KiB/s\x1b[0m|00:01", .stage = "downloading",
-     .percent = 12, .speed = "1KiB/s", .eta = "00:01"},
-    {.line = "[PROG]nan%|s|e", .stage = "downloading", .percent = 0, .speed = "s", .eta = "e"},
-    {.line = "[PROG]250%|s|e", .stage = "converting", .percent = 100},
-    {.line = "[download] 42.3% of 3MiB", .stage = nullptr},
-    {.line = "[prog]42%|a|b", .stage = nullptr},
-    {.line = "", .stage = nullptr},
-};
-
-TEST(ProgressLine, Cases)
-{
-    for (const auto& c : kCases) {
-        const auto p = parse_progress_line("job-1", c.line);
-        if (c.stage == nullptr) {
-            EXPECT_FALSE(p) << c.line;
-            continue;
-        }
-        ASSERT_TRUE(p) << c.line;
-        EXPECT_EQ(p->stage, c.stage) << c.line;
-        EXPECT_EQ(p->percent, c.percent) << c.line;
-        EXPECT_EQ(p->speed, c.speed) << c.line;
-        EXPECT_EQ(p->eta, c.eta) << c.line;
-        EXPECT_EQ(p->message, std::string(c.stage) == "downloading" ? "@m_downloading" : "") << c.line;
-    }
-}
 
 TEST(ProgressPayload, SevenKeysInOrderWithTheShortestPercent)
 {
     EXPECT_EQ(to_json_text(*parse_progress_line("a\"b", "[PROG]42.3%|1MiB/s|00:07")),
               R"({"id":"a\"b","stage":"downloading","percent":42.3,"speed":"1MiB/s","eta":"00:07","message":"@m_downloading","file":null})");
-    EXPECT_EQ(to_json_text(DownloadProgress{.id = "j", .stage = "done", .percent = 100, .file = "/m/A - B.mp3"}),
+    EXPECT_EQ(to_json_text(DownloadProgress{.id = "j", .stage = Stage::done, .percent = 100, .file = "/m/A - B.mp3"}),
               R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A - B.mp3"})");
 }
 
@@ -57,7 +23,7 @@ TEST(ProgressPayload, SevenKeysInOrderWithTheShortestPercent)
 // reads as before.
 TEST(ProgressPayload, RecordingAndTrackFollowOnlyWhenSet)
 {
-    const DownloadProgress done{.id = "j", .stage = "done", .percent = 100, .file = "/m/A.mp3",
+    const DownloadProgress done{.id = "j", .stage = Stage::done, .percent = 100, .file = "/m/A.mp3",
                                 .recording = ChosenRecording{.title = "V", .channel = "C", .url = "https://y/w"},
                                 .track = SavedTrack{.title = "Dawn \"live\"", .artist = "Band", .thumbnail = "https://i/x.jpg"}};
     EXPECT_EQ(to_json_text(done),
@@ -86,13 +52,40 @@ public:
 TEST(ProgressPayload, AFinalEventThatCannotBeSentGoesOnceMoreWithoutItsTexts)
 {
     PickySink sink;
-    emit_progress(sink, DownloadProgress{.id = "j", .stage = "downloading", .message = "/refused"});
-    emit_progress(sink, DownloadProgress{.id = "j", .stage = "done", .percent = 100, .file = "/refused/A.mp3"});
+    emit_progress(sink, DownloadProgress{.id = "j", .stage = Stage::downloading, .message = "/refused"});
+    emit_progress(sink, DownloadProgress{.id = "j", .stage = Stage::done, .percent = 100, .file = "/refused/A.mp3"});
     EXPECT_EQ(sink.sent, (std::vector<std::string>{
                              R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":null})"}));
     // And text that is not UTF-8 is written as valid JSON in the first place.
-    EXPECT_EQ(to_json_text(DownloadProgress{.id = "j", .stage = "done", .file = "/T\xe9l/A.mp3"}),
+    EXPECT_EQ(to_json_text(DownloadProgress{.id = "j", .stage = Stage::done, .file = "/T\xe9l/A.mp3"}),
               "{\"id\":\"j\",\"stage\":\"done\",\"percent\":0,\"speed\":\"\",\"eta\":\"\",\"message\":\"\",\"file\":\"/T\xEF\xBF\xBDl/A.mp3\"}");
+}
+
+// What the terminal reads back is what was written, for every stage and each optional member.
+TEST(ProgressPayload, ReadsBackWhatItWrote)
+{
+    const ChosenRecording chosen{.title = "V", .channel = "C", .url = "https://y/w"};
+    const SavedTrack saved{.title = "T", .artist = "A", .thumbnail = ""};
+    for (const auto& [text, stage] : kStageTexts) {
+        const DownloadProgress p{.id = "j", .stage = stage, .percent = 42.5f, .speed = "1MiB/s", .eta = "00:07",
+                                 .message = "@m_tagging", .file = "/m/A.mp3", .recording = chosen, .track = saved};
+        EXPECT_EQ(*download_progress_from_json(boost::json::parse(to_json_text(p))), p) << text;
+    }
+    const DownloadProgress bare{.id = "j", .stage = Stage::converting, .percent = 100};
+    EXPECT_EQ(*download_progress_from_json(boost::json::parse(to_json_text(bare))), bare);
+}
+
+TEST(ProgressPayload, RefusesAPayloadThatIsNotOne)
+{
+    constexpr const char* kRefused[] = {
+        R"({"id":"j","stage":"waiting","percent":0,"speed":"","eta":"","message":"","file":null})",
+        R"({"id":"j","stage":"done","percent":"0","speed":"","eta":"","message":"","file":null})",
+        R"({"id":"j","stage":"done","percent":0,"speed":"","eta":"","message":""})",
+        R"({"stage":"done","percent":0,"speed":"","eta":"","message":"","file":null})",
+        R"({"id":"j","stage":"done","percent":0,"speed":"","eta":"","message":"","file":null,"recording":{"title":"V"}})",
+        R"([])",
+    };
+    for (const auto* text : kRefused) EXPECT_FALSE(download_progress_from_json(boost::json::parse(text))) << text;
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "wire/tool_status.hpp"
+
+#include <boost/json/object.hpp>
+
+namespace tunelift {
+
+boost::json::value to_json(const ToolStatus& status)
+{
+    auto field = [](const std::optional<std::string>& v) -> boost::json::value {
+        return v ? boost::json::value(*v) : boost::json::value(nullptr);
+    };
+    return boost::json::object{{"ytdlp", field(status.ytdlp)}, {"ffmpeg", field(status.ffmpeg)}, {"deno", field(status.deno)}};
+}
+
+}  // namespace tunelift
