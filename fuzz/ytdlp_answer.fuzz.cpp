@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     answer.error().text);
         return 0;
     }
-    for (std::string_view source : {"youtube", "tiktok", "other", "spotify"}) {
+    for (const auto& [name, source] : tunelift::kSourceTexts) {
         const auto track = track_info_from_ytdlp(source, "https://example.com/v", *answer);
         const auto written = boost::json::serialize(to_json(track));
         const auto again = track_info_from_json(fuzz::must_parse(written, "a TrackInfo from yt-dlp is JSON"));

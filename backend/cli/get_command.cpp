@@ -247,7 +247,7 @@ bool list_recordings(CliSession& session, Item& item, std::deque<Item>& items)
     std::vector<Item> found;
     for (const auto& e : playlist.at("entries").as_array()) {
         const std::string url(e.at("url").as_string()), title(e.at("title").as_string());
-        TrackInfo track{.source = std::string(classify_source(url)),
+        TrackInfo track{.source = std::string(to_text(kSourceTexts, classify_source(url))),
                         .url = url,
                         .title = title,
                         .artist = std::string(e.at("channel").as_string()),

@@ -5,6 +5,7 @@
 #include "cli/messages.hpp"
 
 #include "util/text.hpp"
+#include "wire/tool_status.hpp"
 
 #include <boost/json/parse.hpp>
 
@@ -22,9 +23,11 @@ constexpr const char* kToolsUsage = R"(usage: tunelift tools                    
 
 struct ToolName {
     const char* shown;  // as typed and shown
-    const char* key;    // in ToolStatus and the install command
+    Tool tool;
+    // In ToolStatus and the install command.
+    [[nodiscard]] std::string key() const { return std::string(to_text(kToolTexts, tool)); }
 };
-constexpr ToolName kTools[] = {{"yt-dlp", "ytdlp"}, {"ffmpeg", "ffmpeg"}, {"deno", "deno"}};
+constexpr ToolName kTools[] = {{"yt-dlp", Tool::ytdlp}, {"ffmpeg", Tool::ffmpeg}, {"deno", Tool::deno}};
 
 int fail_with(const Failure& f)
 {
@@ -38,7 +41,7 @@ int status(CliSession& session)
     if (!r) return fail_with(r.error());
     const auto status = boost::json::parse(*r);
     for (const auto& t : kTools) {
-        const auto& v = status.at(t.key);
+        const auto& v = status.at(t.key());
         const std::string text = v.is_null() ? "not installed"
                                  : v.as_string().empty() ? "installed" : "installed, version " + std::string(v.as_string());
         std::printf("%-8s %s\n", t.shown, text.c_str());
@@ -57,7 +60,7 @@ int install(CliSession& session, const ToolName& tool)
                     std::string(30 - filled, '-').c_str(), percent);
         std::fflush(stdout);
     };
-    const auto r = session.call(std::string("install_") + tool.key, "{}");
+    const auto r = session.call("install_" + tool.key(), "{}");
     if (tty) std::printf("\n");
     if (!r) return fail_with(r.error());
     std::printf("%s installed\n", tool.shown);

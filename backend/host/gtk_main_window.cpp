@@ -157,7 +157,7 @@ void GtkMainWindow::read_clipboard(ClipboardDone done)
 
 void GtkMainWindow::apply_prefs(const WinPrefs& prefs)
 {
-    if (prefs.mode == "maximized") {
+    if (opens_maximized(prefs)) {
         gtk_window_maximize(window_);  // un-maximizing returns to the configured size
         return;
     }

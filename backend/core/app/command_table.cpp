@@ -101,7 +101,9 @@ Result<value> set_window_mode(CommandContext& ctx, const Args& args)
     auto mode = args.text("mode");
     if (!mode) return mode.error();
     if (ctx.window_prefs == nullptr) return needs_window(args);
-    if (!ctx.window_prefs->set_mode(*mode)) return fail("@bad_mode");
+    const auto known = from_text(kWindowModeTexts, *mode);
+    if (!known) return fail("@bad_mode");
+    ctx.window_prefs->set_mode(*known);
     return value(nullptr);
 }
 
@@ -180,16 +182,13 @@ asio::awaitable<Result<value>> cancel_download_command(CommandContext& ctx, Args
     co_return value(nullptr);
 }
 
-template <const char* Key>
+template <Tool T>
 asio::awaitable<Result<value>> install_command(CommandContext& ctx, Args)
 {
-    auto installed = co_await install_tool(ctx.folders.tools, Key, ctx.events);
+    auto installed = co_await install_tool(ctx.folders.tools, std::string(to_text(kToolTexts, T)), ctx.events);
     if (!installed) co_return installed.error();
     co_return value(nullptr);
 }
-constexpr char kYtdlp[] = "ytdlp";
-constexpr char kFfmpeg[] = "ffmpeg";
-constexpr char kDeno[] = "deno";
 
 asio::awaitable<Result<value>> check_ytdlp_update_command(CommandContext& ctx, Args)
 {
@@ -206,9 +205,9 @@ constexpr std::array kCommands{
     Command{"fetch_playlist", BackgroundCommand{fetch_playlist_command}},
     Command{"start_download", BackgroundCommand{start_download_command}},
     Command{"cancel_download", BackgroundCommand{cancel_download_command}},
-    Command{"install_ytdlp", BackgroundCommand{install_command<kYtdlp>}},
-    Command{"install_ffmpeg", BackgroundCommand{install_command<kFfmpeg>}},
-    Command{"install_deno", BackgroundCommand{install_command<kDeno>}},
+    Command{"install_ytdlp", BackgroundCommand{install_command<Tool::ytdlp>}},
+    Command{"install_ffmpeg", BackgroundCommand{install_command<Tool::ffmpeg>}},
+    Command{"install_deno", BackgroundCommand{install_command<Tool::deno>}},
     Command{"check_ytdlp_update", BackgroundCommand{check_ytdlp_update_command}},
     Command{"delete_file", UiCommand{delete_file_command}},
     Command{"reveal_file", UiCommand{reveal_file_command}},

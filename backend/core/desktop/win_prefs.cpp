@@ -27,6 +27,11 @@ std::string number_text(double v)
 
 }  // namespace
 
+bool opens_maximized(const WinPrefs& prefs)
+{
+    return from_text(kWindowModeTexts, prefs.mode) == WindowMode::maximized;
+}
+
 WinPrefs parse_win_prefs(std::string_view text)
 {
     const WinPrefs defaults;
@@ -86,13 +91,11 @@ WinPrefs WinPrefsStore::get() const
     return prefs_;
 }
 
-bool WinPrefsStore::set_mode(const std::string& mode)
+void WinPrefsStore::set_mode(WindowMode mode)
 {
-    if (mode != "remember" && mode != "maximized") return false;
     std::lock_guard lock(mutex_);
-    prefs_.mode = mode;
+    prefs_.mode = std::string(to_text(kWindowModeTexts, mode));
     write(prefs_);
-    return true;
 }
 
 void WinPrefsStore::record(bool minimized, bool maximized, bool fullscreen, double width, double height)

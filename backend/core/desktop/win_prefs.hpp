@@ -1,13 +1,23 @@
 #pragma once
 // How the main window opens, remembered in window.json in the config folder.
+#include "util/text_table.hpp"
+
 #include <filesystem>
 #include <mutex>
 #include <string>
 
 namespace tunelift {
 
+// How the window opens: at its remembered size, or maximized.
+enum class WindowMode { remember, maximized };
+inline constexpr TextOf<WindowMode> kWindowModeTexts[] = {
+    {"remember", WindowMode::remember}, {"maximized", WindowMode::maximized},
+};
+
 struct WinPrefs {
-    std::string mode = "remember";  // "remember" or "maximized" (not checked when read)
+    // A text of kWindowModeTexts, not checked when read: a mode this version does not know is kept
+    // in the file, and opens as "remember" (see opens_maximized).
+    std::string mode = "remember";
     double width = 1000.0;          // logical pixels
     double height = 720.0;
     bool maximized = false;
@@ -15,6 +25,9 @@ struct WinPrefs {
 };
 
 inline constexpr double kMinRememberedSize = 300.0;
+
+// Whether the record's mode is "maximized".
+[[nodiscard]] bool opens_maximized(const WinPrefs& prefs);
 
 // A window's inner size, or a monitor's work area, in logical pixels.
 struct WindowSize {
@@ -46,8 +59,8 @@ public:
     // Reads window.json (defaults when it is missing or unusable).
     void load();
     [[nodiscard]] WinPrefs get() const;
-    // Sets the mode and writes the file; false only for a mode other than "remember" or "maximized".
-    bool set_mode(const std::string& mode);
+    // Sets the mode and writes the file.
+    void set_mode(WindowMode mode);
     // Records what the window reports: never while minimized; the size only when not maximized
     // or full screen and at least 300 × 300.
     void record(bool minimized, bool maximized, bool fullscreen, double width, double height);

@@ -67,7 +67,7 @@ asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recordi
 asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const JobContext& job, const DownloadReq& req)
 {
     Prepared p;
-    p.spotify = classify_source(req.url) == "spotify";
+    p.spotify = classify_source(req.url) == Source::spotify;
     const bool has_info = req.info && !req.info->title.empty();
     if (p.spotify) {
         emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = "@m_spotify_read"});

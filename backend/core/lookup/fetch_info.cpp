@@ -34,7 +34,7 @@ boost::asio::awaitable<Result<TrackInfo>> fetch_info(std::filesystem::path tools
     if (!link) co_return fail("@url_invalid");
     std::string url = std::move(*link);
     const auto source = classify_source(url);
-    if (source == "spotify") co_return co_await resolve_spotify(std::move(url));
+    if (source == Source::spotify) co_return co_await resolve_spotify(std::move(url));
 
     auto answer = co_await ytdlp_json(std::move(tools_dir), single_video_args(url));
     if (!answer) co_return answer.error();

@@ -13,15 +13,15 @@ namespace tunelift {
 namespace {
 
 struct SourceDomains {
-    std::string_view source;
+    Source source;
     std::array<std::string_view, 2> domains;  // an empty text matches nothing
 };
 
 // Earlier rows win.
 constexpr SourceDomains kSources[] = {
-    {"spotify", {"spotify.com", kSpotifyShortLinkDomain}},
-    {"tiktok", {"tiktok.com", ""}},
-    {"youtube", {"youtube.com", "youtu.be"}},  // youtube.com also covers music. and m.
+    {Source::spotify, {"spotify.com", kSpotifyShortLinkDomain}},
+    {Source::tiktok, {"tiktok.com", ""}},
+    {Source::youtube, {"youtube.com", "youtu.be"}},  // youtube.com also covers music. and m.
 };
 
 bool host_on_domain(std::string_view host, std::string_view domain)
@@ -71,20 +71,20 @@ std::optional<std::string> as_link(std::string_view text)
     if (host_end == host_start) return std::nullopt;
     link = ascii_lower(link.substr(0, host_end)) + link.substr(host_end);
     if (!link_host(link)) return std::nullopt;
-    if (!scheme && classify_source(link) == "other") return std::nullopt;
+    if (!scheme && classify_source(link) == Source::other) return std::nullopt;
     return link;
 }
 
-std::string_view classify_source(std::string_view link)
+Source classify_source(std::string_view link)
 {
     const auto host = link_host(link);
-    if (!host) return "other";
+    if (!host) return Source::other;
     for (const auto& row : kSources) {
         for (auto domain : row.domains) {
             if (host_on_domain(*host, domain)) return row.source;
         }
     }
-    return "other";
+    return Source::other;
 }
 
 }  // namespace tunelift

@@ -1,15 +1,17 @@
 #pragma once
 // Sorting a link by site before anything is fetched.
+#include "wire/track_info.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tunelift {
 
-// "spotify", "tiktok", "youtube" or "other", by the site the link's host belongs to (the site's
+// Spotify, TikTok, YouTube or other, by the site the link's host belongs to (the site's
 // domain itself or a sub-domain of it), tested in that order. A domain named elsewhere in the link
 // (in its path or query) does not count. Pure; never fails.
-[[nodiscard]] std::string_view classify_source(std::string_view link);
+[[nodiscard]] Source classify_source(std::string_view link);
 
 // The host of a link, lower-cased (ASCII letters, and U+212A KELVIN SIGN as "k", the one other
 // character whose lower case is an ASCII letter), without a final dot; nullopt when the text has

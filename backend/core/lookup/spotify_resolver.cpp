@@ -164,7 +164,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
         }
     }
 
-    TrackInfo track{.source = "spotify", .url = std::move(link)};
+    TrackInfo track{.source = std::string(to_text(kSourceTexts, Source::spotify)), .url = std::move(link)};
     track.title = meta_or_empty(meta, "og:title");
     if (!has_title(meta)) co_return fail("@spotify_read|" + last_failure);
 

@@ -45,11 +45,11 @@ std::uint64_t duration_seconds(const boost::json::value& v, std::string_view key
     return seconds <= kLongestDuration ? seconds : 0;
 }
 
-TrackInfo track_info_from_ytdlp(std::string_view source, std::string url, const boost::json::value& answer)
+TrackInfo track_info_from_ytdlp(Source source, std::string url, const boost::json::value& answer)
 {
-    const bool tiktok = source == "tiktok";
+    const bool tiktok = source == Source::tiktok;
     TrackInfo t;
-    t.source = std::string(source);
+    t.source = std::string(to_text(kSourceTexts, source));
     t.url = std::move(url);
     // TikTok's "title" is the caption and its "uploader" the account; elsewhere the music fields win.
     t.title = without_controls(tiktok ? first_non_empty(answer, {"title", "track"}) : first_non_empty(answer, {"track", "title"}));

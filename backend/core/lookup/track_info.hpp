@@ -19,6 +19,6 @@ inline constexpr std::uint64_t kLongestDuration = 366ull * 24 * 60 * 60;
 
 // The TrackInfo of yt-dlp's JSON answer for one video of `source`; its texts without control
 // characters.
-[[nodiscard]] TrackInfo track_info_from_ytdlp(std::string_view source, std::string url, const boost::json::value& answer);
+[[nodiscard]] TrackInfo track_info_from_ytdlp(Source source, std::string url, const boost::json::value& answer);
 
 }  // namespace tunelift

@@ -1,11 +1,18 @@
 #pragma once
 // ToolStatus: which of the tools can be started, in which version, as check_tools answers.
+#include "util/text_table.hpp"
+
 #include <boost/json/value.hpp>
 
 #include <optional>
 #include <string>
 
 namespace tunelift {
+
+// The tools Tunelift runs, by the keys of ToolStatus, the install commands ("install_" and the key)
+// and the installer's progress events.
+enum class Tool { ytdlp, ffmpeg, deno };
+inline constexpr TextOf<Tool> kToolTexts[] = {{"ytdlp", Tool::ytdlp}, {"ffmpeg", Tool::ffmpeg}, {"deno", Tool::deno}};
 
 // ToolStatus: the three versions, or null for a missing tool.
 struct ToolStatus {

@@ -2,6 +2,7 @@
 // TrackInfo: the one record that describes a track, from lookup to the tags of the file, and its
 // JSON both ways.
 #include "util/result.hpp"
+#include "util/text_table.hpp"
 
 #include <boost/json/value.hpp>
 
@@ -10,8 +11,16 @@
 
 namespace tunelift {
 
+// The site a link belongs to (see classify_source).
+enum class Source { spotify, tiktok, youtube, other };
+inline constexpr TextOf<Source> kSourceTexts[] = {
+    {"spotify", Source::spotify}, {"tiktok", Source::tiktok}, {"youtube", Source::youtube}, {"other", Source::other},
+};
+
 struct TrackInfo {
-    std::string source;  // "spotify", "tiktok", "youtube" or "other"
+    // A text of kSourceTexts as the lookup wrote it; a received record's is kept as it came, since
+    // it only travels back to the interface.
+    std::string source;
     std::string url;     // as given
     std::string title;
     std::string artist;

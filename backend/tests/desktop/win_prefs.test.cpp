@@ -84,11 +84,13 @@ TEST_F(WinPrefsStoreTest, RecordsSizesButNotWhileMinimizedMaximizedOrTooSmall)
     store.record(false, false, false, 299.0, 800.0);  // too small to remember
     EXPECT_EQ(store.get(), (WinPrefs{.width = 1000.0, .height = 800.0, .maximized = false}));
 
-    EXPECT_FALSE(store.set_mode("Maximized"));
-    EXPECT_TRUE(store.set_mode("maximized"));  // written at once
+    EXPECT_FALSE(from_text(kWindowModeTexts, "Maximized"));  // what set_window_mode refuses
+    store.set_mode(WindowMode::maximized);                    // written at once
     WinPrefsStore again(folders.config / "window.json");
     again.load();
     EXPECT_EQ(again.get(), (WinPrefs{.mode = "maximized", .width = 1000.0, .height = 800.0}));
+    EXPECT_TRUE(opens_maximized(again.get()));
+    EXPECT_FALSE(opens_maximized(parse_win_prefs(R"({"mode":"sideways"})")));  // kept, but opens as "remember"
 }
 
 }  // namespace

@@ -11,35 +11,35 @@ namespace {
 
 struct SourceCase {
     const char* link;
-    const char* source;
+    Source source;
 };
 
 constexpr SourceCase kCases[] = {
-    {"https://open.spotify.com/intl-de/track/4uLU6hMCjMI75M1A2tKUQC?si=x", "spotify"},
-    {"https://spotify.link/AbCdEf", "spotify"},
-    {"HTTPS://OPEN.SPOTIFY.COM/TRACK/ABC", "spotify"},
-    {"https://www.tiktok.com/@user/video/123?ref=https://www.youtube.com/watch?v=x", "tiktok"},
-    {"https://music.youtube.com/watch?v=abc", "youtube"},
-    {"https://m.youtube.com/watch?v=abc", "youtube"},
-    {"https://YOUTU.BE/abc", "youtube"},
-    {"https://www.ti\xE2\x84\xAAtok.com/@u/video/1", "tiktok"},  // Kelvin sign lower-cases to k
-    {"https://soundcloud.com/a/b", "other"},
-    {"dQw4w9WgXcQ", "other"},
-    {"never gonna give you up", "other"},
+    {"https://open.spotify.com/intl-de/track/4uLU6hMCjMI75M1A2tKUQC?si=x", Source::spotify},
+    {"https://spotify.link/AbCdEf", Source::spotify},
+    {"HTTPS://OPEN.SPOTIFY.COM/TRACK/ABC", Source::spotify},
+    {"https://www.tiktok.com/@user/video/123?ref=https://www.youtube.com/watch?v=x", Source::tiktok},
+    {"https://music.youtube.com/watch?v=abc", Source::youtube},
+    {"https://m.youtube.com/watch?v=abc", Source::youtube},
+    {"https://YOUTU.BE/abc", Source::youtube},
+    {"https://www.ti\xE2\x84\xAAtok.com/@u/video/1", Source::tiktok},  // Kelvin sign lower-cases to k
+    {"https://soundcloud.com/a/b", Source::other},
+    {"dQw4w9WgXcQ", Source::other},
+    {"never gonna give you up", Source::other},
     // Only the host counts: a site named in the path or the query, or as part of another name, does not.
-    {"https://www.youtube.com/watch?v=x&ref=open.spotify.com", "youtube"},
-    {"https://example.com/spotify.link/AbC", "other"},
-    {"https://notspotify.com/track/abc", "other"},
-    {"https://open.spotify.com.example.net/track/abc", "other"},
-    {"https://open.spotify.com@example.net/track/abc", "other"},  // user name, not host
-    {"https://mytiktok.com/@u/video/1", "other"},
-    {"https://example.com/youtu.be/abc", "other"},
+    {"https://www.youtube.com/watch?v=x&ref=open.spotify.com", Source::youtube},
+    {"https://example.com/spotify.link/AbC", Source::other},
+    {"https://notspotify.com/track/abc", Source::other},
+    {"https://open.spotify.com.example.net/track/abc", Source::other},
+    {"https://open.spotify.com@example.net/track/abc", Source::other},  // user name, not host
+    {"https://mytiktok.com/@u/video/1", Source::other},
+    {"https://example.com/youtu.be/abc", Source::other},
     // Host forms: port, user name, final dot, surrounding space, no scheme.
-    {"https://user@www.youtube.com:443/watch?v=abc", "youtube"},
-    {"https://vm.tiktok.com./ZM123/", "tiktok"},
-    {"  https://youtu.be/abc \n", "youtube"},
-    {"youtube.com/watch?v=abc", "youtube"},
-    {"https://", "other"},
+    {"https://user@www.youtube.com:443/watch?v=abc", Source::youtube},
+    {"https://vm.tiktok.com./ZM123/", Source::tiktok},
+    {"  https://youtu.be/abc \n", Source::youtube},
+    {"youtube.com/watch?v=abc", Source::youtube},
+    {"https://", Source::other},
 };
 
 TEST(ClassifySource, Cases)

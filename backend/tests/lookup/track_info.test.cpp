@@ -9,63 +9,63 @@ namespace {
 
 struct YtdlpCase {
     const char* name;
-    const char* source;
+    Source source;
     const char* answer;
     TrackInfo expected;  // source and url are filled in by the test
 };
 
 const YtdlpCase kYtdlpCases[] = {
     {.name = "music fields win: track over title",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"track":"Song","title":"Artist - Song [Official Video]","artist":"Artist","album":"LP",
                    "release_year":1999,"upload_date":"20200101","thumbnail":"https://i/x.jpg","duration":215.7})",
      .expected = {.title = "Song", .artist = "Artist", .album = "LP", .year = "1999", .thumbnail = "https://i/x.jpg", .duration = 215}},
     {.name = "uploader without its Topic suffixes",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"title":"T","uploader":"Band - Topic - Topic","release_year":null,"upload_date":"20200101"})",
      .expected = {.title = "T", .artist = "Band", .year = "2020"}},
     {.name = "empty texts fall through; channel last",
-     .source = "other",
+     .source = Source::other,
      .answer = R"({"track":"","title":"T","artist":"","creator":"","uploader":"","channel":"Chan"})",
      .expected = {.title = "T", .artist = "Chan"}},
     {.name = "tiktok: caption as title, uploader as artist, no Topic removal",
-     .source = "tiktok",
+     .source = Source::tiktok,
      .answer = R"({"title":"caption #fyp","track":"Original sound","uploader":"dancer - Topic","artist":"X"})",
      .expected = {.title = "caption #fyp", .artist = "dancer - Topic"}},
     {.name = "wrong types count as absent",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"title":5,"artist":["a"],"album":null,"release_year":-3,"upload_date":"2019","duration":"9"})",
      .expected = {.year = "2019"}},
     {.name = "short upload date, by characters",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"upload_date":"\u00e9t\u00e9"})",
      .expected = {.year = "\xC3\xA9t\xC3\xA9"}},
     {.name = "durations: negative, huge, integer",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"duration":-4.5})",
      .expected = {}},
     {.name = "duration past 64 bits is unknown",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"duration":1e30})",
      .expected = {}},
     {.name = "infinite duration",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"duration":1e400})",
      .expected = {}},
     {.name = "a year and a second",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"duration":31622401})",
      .expected = {}},
     {.name = "a year",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"duration":31622400.9})",
      .expected = {.duration = 31622400}},
     {.name = "control characters in texts: removed, white-space ones become spaces",
-     .source = "youtube",
+     .source = Source::youtube,
      .answer = R"({"track":"So\u0000ng\tOne\u007f","artist":"\u0001A\nB","album":"L\u001bP"})",
      .expected = {.title = "Song One", .artist = "A B", .album = "LP"}},
     {.name = "not an object",
-     .source = "other",
+     .source = Source::other,
      .answer = R"([1,2])",
      .expected = {}},
 };
@@ -74,7 +74,7 @@ TEST(TrackInfoFromYtdlp, Cases)
 {
     for (const auto& c : kYtdlpCases) {
         auto expected = c.expected;
-        expected.source = c.source;
+        expected.source = to_text(kSourceTexts, c.source);
         expected.url = "https://x";
         EXPECT_EQ(track_info_from_ytdlp(c.source, "https://x", boost::json::parse(c.answer)), expected) << c.name;
     }
