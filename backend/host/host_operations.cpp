@@ -49,9 +49,13 @@ const HostOperations::Operation HostOperations::kOperations[] = {
 Result<std::string> HostOperations::run(std::string_view name, std::string_view args_json)
 {
     const auto* op = std::ranges::find(kOperations, name, &Operation::name);
-    if (op == std::end(kOperations)) return fail("Host operation " + std::string(name) + " not found");
+    const auto* declared = std::ranges::find(kHostOperationArgs, name, &HostOperationArgs::name);
+    if (op == std::end(kOperations) || declared == std::end(kHostOperationArgs)) {
+        return fail("Host operation " + std::string(name) + " not found");
+    }
     auto args = Args::parse(name, args_json);
     if (!args) return args.error();
+    if (auto checked = args->check(declared->args); !checked) return checked.error();
     return (this->*op->run)(*args);
 }
 
@@ -77,9 +81,7 @@ Result<std::string> HostOperations::toggle_maximize(const Args&)
 // Saves window.json on the way; unconfirmed while downloads run, it asks the page instead.
 Result<std::string> HostOperations::close(const Args& args)
 {
-    const auto confirmed = args.flag("confirmed", false);
-    if (!confirmed) return confirmed.error();
-    window_.close(*confirmed);
+    window_.close(args.flag("confirmed"));
     return std::string("null");
 }
 
@@ -101,9 +103,7 @@ Result<std::string> HostOperations::input_ready(const Args&)
 
 Result<std::string> HostOperations::set_close_guard(const Args& args)
 {
-    const auto ask = args.flag("ask");
-    if (!ask) return ask.error();
-    window_.set_close_guard(*ask);
+    window_.set_close_guard(args.flag("ask"));
     return std::string("null");
 }
 
@@ -117,12 +117,8 @@ Result<std::string> HostOperations::start_drag(const Args&)
 Result<std::string> HostOperations::pick_folder(const Args& args)
 {
     // Titled by the page, in its language: what is being chosen.
-    const auto title_given = args.text("title", "");
-    const auto start_given = args.text("start", "");
-    if (!title_given) return title_given.error();
-    if (!start_given) return start_given.error();
-    const std::string& title = *title_given;
-    const std::string& start = *start_given;
+    const std::string title = args.text("title");
+    const std::string start = args.text("start");
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), window_.window(),
                                                                 GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
     // Opens where the current save folder is, when it still exists.
@@ -143,12 +139,10 @@ Result<std::string> HostOperations::pick_folder(const Args& args)
 Result<std::string> HostOperations::notify(const Args& args)
 {
     const auto title = args.text("title");
-    const auto body = args.text("body", "");
-    if (!title) return title.error();
-    if (!body) return body.error();
+    const auto body = args.text("body");
     // Sent through the session's notification service; without one it is simply not seen.
-    GNotification* n = g_notification_new(title->c_str());
-    g_notification_set_body(n, body->c_str());
+    GNotification* n = g_notification_new(title.c_str());
+    g_notification_set_body(n, body.c_str());
     g_application_send_notification(app_, nullptr, n);
     g_object_unref(n);
     return std::string("null");
@@ -156,9 +150,7 @@ Result<std::string> HostOperations::notify(const Args& args)
 
 Result<std::string> HostOperations::open_url(const Args& args)
 {
-    const auto given = args.text("url");
-    if (!given) return given.error();
-    const std::string& url = *given;
+    const auto url = args.text("url");
     // GIO hands any scheme on to its handler: only web addresses are opened.
     if (!url.starts_with("https://") && !url.starts_with("http://")) return fail("only http and https addresses are opened");
     GError* error = nullptr;

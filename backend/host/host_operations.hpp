@@ -4,6 +4,7 @@
 // the version, a folder picker, notifications and opening web addresses. Everything else is
 // refused. One table names every operation. UI thread only.
 #include "app/args.hpp"
+#include "host/host_operation_args.hpp"
 #include "host/gtk_main_window.hpp"
 #include "util/result.hpp"
 
@@ -22,8 +23,8 @@ public:
     HostOperations(const HostOperations&) = delete;
     HostOperations& operator=(const HostOperations&) = delete;
 
-    // Runs the operation `name` with the arguments as the page wrote them (decoded like a command's,
-    // with the same failure texts): the JSON text of the answer, or the failure text; "Host
+    // Runs the operation `name` with the arguments as the page wrote them (held against its row of
+    // kHostOperationArgs like a command's, with the same failure texts): the JSON text of the answer, or the failure text; "Host
     // operation NAME not found" for anything not offered.
     [[nodiscard]] Result<std::string> run(std::string_view name, std::string_view args_json);
 

@@ -104,6 +104,7 @@ void App::call(std::string_view name, std::string_view args_json, Reply reply)
     if (command == nullptr) return reply(command_not_found(name));
     auto args = Args::parse(name, args_json);
     if (!args) return reply(args.error());
+    if (auto checked = args->check(command->args); !checked) return reply(checked.error());
 
     if (auto ui = std::get_if<UiCommand>(&command->run)) {
         try {

@@ -64,48 +64,93 @@ Result<Args> Args::parse(std::string_view command, std::string_view json_text)
     return Args{std::string(command), std::move(v.as_object())};
 }
 
-Result<std::string> Args::text(std::string_view key) const
+Result<void> Args::check(std::span<const ArgSpec> specs) const
+{
+    for (const auto& spec : specs) {
+        if (auto r = check(spec); !r) return r;
+    }
+    return {};
+}
+
+Result<void> Args::check(const ArgSpec& spec) const
+{
+    const auto key = spec.key;
+    const auto* v = object_.if_contains(key);
+    if (v == nullptr) return spec.required ? Result<void>(missing(key)) : Result<void>{};
+    const auto found = [&](std::string_view expected, const boost::json::value& of) {
+        return invalid(key, "expected " + std::string(expected) + ", found " + std::string(json_kind(of)));
+    };
+    switch (spec.kind) {
+    case ArgKind::text:
+        if (!v->is_string()) return found("a string", *v);
+        return {};
+    case ArgKind::path:
+        if (!v->is_string()) return found("a string", *v);
+        if (v->get_string().find('\0') != boost::json::string::npos) return invalid(key, "a path must not contain a NUL character");
+        return {};
+    case ArgKind::flag:
+        if (!v->is_bool()) return found("a boolean", *v);
+        return {};
+    case ArgKind::count:
+        if (!v->is_int64() && !v->is_uint64()) return found("an integer", *v);
+        if (v->is_int64() && v->get_int64() < 1) return invalid(key, "expected at least 1, found " + std::to_string(v->get_int64()));
+        return {};
+    case ArgKind::texts: {
+        if (!v->is_array()) return found("an array", *v);
+        const auto& list = v->get_array();
+        if (list.size() > spec.most) {
+            return invalid(key, "at most " + std::to_string(spec.most) + " " + std::string(key) + ", found " + std::to_string(list.size()));
+        }
+        for (const auto& item : list) {
+            if (!item.is_string()) return found("a string in the list", item);
+        }
+        return {};
+    }
+    case ArgKind::object:
+        if (!v->is_object()) return found("an object", *v);
+        return {};
+    }
+    return {};
+}
+
+std::string Args::text(std::string_view key, std::string_view absent) const
 {
     const auto* v = object_.if_contains(key);
-    if (v == nullptr) return missing(key);
-    if (!v->is_string()) return invalid(key, "expected a string, found " + std::string(json_kind(*v)));
-    return std::string(v->as_string());
+    return v != nullptr && v->is_string() ? std::string(v->get_string()) : std::string(absent);
 }
 
-Result<std::string> Args::text(std::string_view key, std::string_view absent) const
-{
-    if (!object_.contains(key)) return std::string(absent);
-    return text(key);
-}
-
-Result<bool> Args::flag(std::string_view key) const
+bool Args::flag(std::string_view key, bool absent) const
 {
     const auto* v = object_.if_contains(key);
-    if (v == nullptr) return missing(key);
-    if (!v->is_bool()) return invalid(key, "expected a boolean, found " + std::string(json_kind(*v)));
-    return v->as_bool();
+    return v != nullptr && v->is_bool() ? v->get_bool() : absent;
 }
 
-Result<bool> Args::flag(std::string_view key, bool absent) const
-{
-    if (!object_.contains(key)) return absent;
-    return flag(key);
-}
-
-Result<std::size_t> Args::count(std::string_view key, std::size_t absent) const
+std::size_t Args::count(std::string_view key, std::size_t absent) const
 {
     const auto* v = object_.if_contains(key);
     if (v == nullptr) return absent;
-    if (!v->is_int64() && !v->is_uint64()) return invalid(key, "expected an integer, found " + std::string(json_kind(*v)));
-    if (v->is_int64() && v->as_int64() < 1) return invalid(key, "expected at least 1, found " + std::to_string(v->as_int64()));
-    return v->is_uint64() ? static_cast<std::size_t>(v->as_uint64()) : static_cast<std::size_t>(v->as_int64());
+    if (v->is_uint64()) return static_cast<std::size_t>(v->get_uint64());
+    if (v->is_int64() && v->get_int64() >= 1) return static_cast<std::size_t>(v->get_int64());
+    return absent;
 }
 
-Result<std::string> Args::path(std::string_view key) const
+std::vector<std::string> Args::texts(std::string_view key) const
 {
-    auto p = text(key);
-    if (p && p->find('\0') != std::string::npos) return invalid(key, "a path must not contain a NUL character");
-    return p;
+    std::vector<std::string> out;
+    const auto* v = object_.if_contains(key);
+    if (v == nullptr || !v->is_array()) return out;
+    out.reserve(v->get_array().size());
+    for (const auto& item : v->get_array()) {
+        if (item.is_string()) out.emplace_back(item.get_string());
+    }
+    return out;
+}
+
+const boost::json::value& Args::value(std::string_view key) const
+{
+    static const boost::json::value kNull;
+    const auto* v = object_.if_contains(key);
+    return v != nullptr ? *v : kNull;
 }
 
 Failure Args::missing(std::string_view key) const

@@ -1,13 +1,40 @@
 #pragma once
-// A command's arguments: one JSON object, decoded key by key with the bridge's failure texts.
+// A command's arguments: one JSON object, held against the command's declared keys with the
+// bridge's failure texts before the command runs.
 #include "util/result.hpp"
+#include "util/text_table.hpp"
 
 #include <boost/json/object.hpp>
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tunelift {
+
+// The kind of value an argument holds, and how each is refused (see Args::check).
+enum class ArgKind {
+    text,   // a string
+    path,   // a string without a NUL character: the file system would end the path there, so
+            // "/x/a.txt\0.mp3" would act on "/x/a.txt"
+    flag,   // a boolean
+    count,  // a whole number, at least 1
+    texts,  // an array of strings, at most ArgSpec::most of them
+    object, // an object, decoded by the command itself (a record of the wire)
+};
+inline constexpr TextOf<ArgKind> kArgKindTexts[] = {
+    {"text", ArgKind::text},   {"path", ArgKind::path},   {"flag", ArgKind::flag},
+    {"count", ArgKind::count}, {"texts", ArgKind::texts}, {"object", ArgKind::object},
+};
+
+// One argument a command reads: a row of the command's table entry.
+struct ArgSpec {
+    std::string_view key;
+    ArgKind kind;
+    bool required = true;
+    std::size_t most = 0;  // texts: the longest list taken
+};
 
 class Args {
 public:
@@ -16,17 +43,17 @@ public:
     // Parses the JSON text a caller sent; anything but an object is refused for the whole "args".
     static Result<Args> parse(std::string_view command, std::string_view json_text);
 
-    [[nodiscard]] Result<std::string> text(std::string_view key) const;
-    // The text under `key`, or `absent` when the key is not there; any other kind is refused.
-    [[nodiscard]] Result<std::string> text(std::string_view key, std::string_view absent) const;
-    [[nodiscard]] Result<bool> flag(std::string_view key) const;
-    // The boolean under `key`, or `absent` when the key is not there; any other kind is refused.
-    [[nodiscard]] Result<bool> flag(std::string_view key, bool absent) const;
-    // The whole number under `key`, at least 1, or `absent` when the key is not there.
-    [[nodiscard]] Result<std::size_t> count(std::string_view key, std::size_t absent) const;
-    // A text naming a file or folder. A NUL character is refused: the file system would end the path
-    // there, so "/x/a.txt\0.mp3" would act on "/x/a.txt".
-    [[nodiscard]] Result<std::string> path(std::string_view key) const;
+    // Holds the arguments against the command's declared ones, in their order: a required key that
+    // is missing, or a declared key of another kind, is refused; keys not declared are ignored.
+    [[nodiscard]] Result<void> check(std::span<const ArgSpec> specs) const;
+
+    // The values of checked keys; `absent` when an optional key is not there.
+    [[nodiscard]] std::string text(std::string_view key, std::string_view absent = {}) const;
+    [[nodiscard]] bool flag(std::string_view key, bool absent = false) const;
+    [[nodiscard]] std::size_t count(std::string_view key, std::size_t absent) const;
+    [[nodiscard]] std::vector<std::string> texts(std::string_view key) const;
+    // The value itself; null when the key is not there.
+    [[nodiscard]] const boost::json::value& value(std::string_view key) const;
     [[nodiscard]] const boost::json::object& object() const { return object_; }
     [[nodiscard]] const std::string& command() const { return command_; }
 
@@ -36,6 +63,7 @@ public:
     [[nodiscard]] Failure invalid(std::string_view key, std::string_view reason) const;
 
 private:
+    [[nodiscard]] Result<void> check(const ArgSpec& spec) const;
     std::string command_;
     boost::json::object object_;
 };

@@ -37,21 +37,18 @@ Result<value> show_main(CommandContext& ctx, const Args& args)
 // A desktop action on the "path" argument.
 Result<value> path_action(CommandContext& ctx, const Args& args, Result<void> (MainWindow::*action)(const std::string&))
 {
-    auto path = args.path("path");
-    if (!path) return path.error();
     if (ctx.window == nullptr) return needs_window(args);
-    if (auto r = (ctx.window->*action)(*path); !r) return r.error();
+    if (auto r = (ctx.window->*action)(args.text("path")); !r) return r.error();
     return value(nullptr);
 }
 
 // A file that is gone fails with "@file_missing|<path>" rather than with the file manager's text.
 Result<value> reveal_file_command(CommandContext& ctx, const Args& args)
 {
-    auto path = args.path("path");
-    if (!path) return path.error();
+    const auto path = args.text("path");
     if (ctx.window == nullptr) return needs_window(args);
-    if (auto present = require_file(*path); !present) return present.error();
-    if (auto r = ctx.window->reveal_file(*path); !r) return r.error();
+    if (auto present = require_file(path); !present) return present.error();
+    if (auto r = ctx.window->reveal_file(path); !r) return r.error();
     return value(nullptr);
 }
 
@@ -62,9 +59,7 @@ Result<value> open_folder_command(CommandContext& ctx, const Args& args)
 
 Result<value> delete_file_command(CommandContext&, const Args& args)
 {
-    auto path = args.path("path");
-    if (!path) return path.error();
-    if (auto r = delete_file(*path); !r) return r.error();
+    if (auto r = delete_file(args.text("path")); !r) return r.error();
     return value(nullptr);
 }
 
@@ -72,10 +67,8 @@ Result<value> delete_file_command(CommandContext&, const Args& args)
 // first few kilobytes of whatever another program holds there, which may be a hundred megabytes.
 void read_clipboard_command(CommandContext& ctx, const Args& args, UiReply reply)
 {
-    const auto max_bytes = args.count("max_bytes", kClipboardPasteBytes);
-    if (!max_bytes) return reply(max_bytes.error());
     if (ctx.window == nullptr) return reply(needs_window(args));
-    ctx.window->read_clipboard([max = *max_bytes, reply = std::move(reply)](Result<std::string_view> text) {
+    ctx.window->read_clipboard([max = args.count("max_bytes", kClipboardPasteBytes), reply = std::move(reply)](Result<std::string_view> text) {
         if (!text) return reply(text.error());
         try {
             reply(value(clipboard_prefix(*text, max)));
@@ -98,10 +91,8 @@ Result<value> get_window_mode(CommandContext& ctx, const Args& args)
 
 Result<value> set_window_mode(CommandContext& ctx, const Args& args)
 {
-    auto mode = args.text("mode");
-    if (!mode) return mode.error();
     if (ctx.window_prefs == nullptr) return needs_window(args);
-    const auto known = from_text(kWindowModeTexts, *mode);
+    const auto known = from_text(kWindowModeTexts, args.text("mode"));
     if (!known) return fail("@bad_mode");
     ctx.window_prefs->set_mode(*known);
     return value(nullptr);
@@ -111,20 +102,7 @@ Result<value> set_window_mode(CommandContext& ctx, const Args& args)
 // runtime: looking at a few hundred files on a slow disk must not hold up the window.
 asio::awaitable<Result<value>> missing_files_command(CommandContext&, Args args)
 {
-    const auto* given = args.object().if_contains("paths");
-    if (given == nullptr) co_return args.missing("paths");
-    if (!given->is_array()) co_return args.invalid("paths", "expected an array, found " + std::string(json_kind(*given)));
-    const auto& list = given->as_array();
-    if (list.size() > kMaxCheckedPaths) {
-        co_return args.invalid("paths", "at most " + std::to_string(kMaxCheckedPaths) + " paths, found " + std::to_string(list.size()));
-    }
-    std::vector<std::string> paths;
-    paths.reserve(list.size());
-    for (const auto& item : list) {
-        if (!item.is_string()) co_return args.invalid("paths", "expected a string in the list, found " + std::string(json_kind(item)));
-        paths.emplace_back(item.as_string());
-    }
-    auto gone = missing_files(paths);
+    auto gone = missing_files(args.texts("paths"));
     boost::json::array missing;
     for (auto& path : gone) missing.emplace_back(std::move(path));
     co_return value(std::move(missing));
@@ -145,30 +123,22 @@ Result<value> as_json(const Result<T>& r)
 
 asio::awaitable<Result<value>> fetch_info_command(CommandContext& ctx, Args args)
 {
-    auto url = args.text("url");
-    if (!url) co_return url.error();
-    co_return as_json(co_await fetch_info(ctx.folders.tools, std::move(*url)));
+    co_return as_json(co_await fetch_info(ctx.folders.tools, args.text("url")));
 }
 
 asio::awaitable<Result<value>> fetch_playlist_command(CommandContext& ctx, Args args)
 {
-    auto url = args.text("url");
-    if (!url) co_return url.error();
-    co_return as_json(co_await fetch_playlist(ctx.folders.tools, std::move(*url)));
+    co_return as_json(co_await fetch_playlist(ctx.folders.tools, args.text("url")));
 }
 
 asio::awaitable<Result<value>> search_tracks_command(CommandContext& ctx, Args args)
 {
-    auto query = args.text("query");
-    if (!query) co_return query.error();
-    co_return as_json(co_await search_tracks(ctx.folders.tools, std::move(*query)));
+    co_return as_json(co_await search_tracks(ctx.folders.tools, args.text("query")));
 }
 
 asio::awaitable<Result<value>> start_download_command(CommandContext& ctx, Args args)
 {
-    const auto* req = args.object().if_contains("req");
-    if (req == nullptr) co_return args.missing("req");
-    auto decoded = download_req_from_json(*req);
+    auto decoded = download_req_from_json(args.value("req"));
     if (!decoded) co_return args.invalid("req", decoded.error().text);
     co_await start_download(ctx.jobs, std::move(*decoded));
     co_return value(nullptr);
@@ -176,9 +146,7 @@ asio::awaitable<Result<value>> start_download_command(CommandContext& ctx, Args 
 
 asio::awaitable<Result<value>> cancel_download_command(CommandContext& ctx, Args args)
 {
-    auto id = args.text("id");
-    if (!id) co_return id.error();
-    co_await cancel_download(ctx.jobs, std::move(*id));
+    co_await cancel_download(ctx.jobs, args.text("id"));
     co_return value(nullptr);
 }
 
@@ -197,26 +165,35 @@ asio::awaitable<Result<value>> check_ytdlp_update_command(CommandContext& ctx, A
     co_return boost::json::object{{"current", info->current}, {"latest", info->latest}, {"outdated", info->outdated}};
 }
 
+constexpr ArgSpec kUrl[] = {{"url", ArgKind::text}};
+constexpr ArgSpec kQuery[] = {{"query", ArgKind::text}};
+constexpr ArgSpec kReq[] = {{"req", ArgKind::object}};
+constexpr ArgSpec kId[] = {{"id", ArgKind::text}};
+constexpr ArgSpec kPath[] = {{"path", ArgKind::path}};
+constexpr ArgSpec kPaths[] = {{"paths", ArgKind::texts, true, kMaxCheckedPaths}};
+constexpr ArgSpec kMaxBytes[] = {{"max_bytes", ArgKind::count, false}};
+constexpr ArgSpec kMode[] = {{"mode", ArgKind::text}};
+
 constexpr std::array kCommands{
     Command{"show_main", UiCommand{show_main}},
-    Command{"fetch_info", BackgroundCommand{fetch_info_command}},
+    Command{"fetch_info", BackgroundCommand{fetch_info_command}, kUrl},
     Command{"check_tools", BackgroundCommand{check_tools_command}},
-    Command{"search_tracks", BackgroundCommand{search_tracks_command}},
-    Command{"fetch_playlist", BackgroundCommand{fetch_playlist_command}},
-    Command{"start_download", BackgroundCommand{start_download_command}},
-    Command{"cancel_download", BackgroundCommand{cancel_download_command}},
+    Command{"search_tracks", BackgroundCommand{search_tracks_command}, kQuery},
+    Command{"fetch_playlist", BackgroundCommand{fetch_playlist_command}, kUrl},
+    Command{"start_download", BackgroundCommand{start_download_command}, kReq},
+    Command{"cancel_download", BackgroundCommand{cancel_download_command}, kId},
     Command{"install_ytdlp", BackgroundCommand{install_command<Tool::ytdlp>}},
     Command{"install_ffmpeg", BackgroundCommand{install_command<Tool::ffmpeg>}},
     Command{"install_deno", BackgroundCommand{install_command<Tool::deno>}},
     Command{"check_ytdlp_update", BackgroundCommand{check_ytdlp_update_command}},
-    Command{"delete_file", UiCommand{delete_file_command}},
-    Command{"reveal_file", UiCommand{reveal_file_command}},
-    Command{"missing_files", BackgroundCommand{missing_files_command}},
-    Command{"open_folder", UiCommand{open_folder_command}},
-    Command{"read_clipboard", DeferredUiCommand{read_clipboard_command}},
+    Command{"delete_file", UiCommand{delete_file_command}, kPath},
+    Command{"reveal_file", UiCommand{reveal_file_command}, kPath},
+    Command{"missing_files", BackgroundCommand{missing_files_command}, kPaths},
+    Command{"open_folder", UiCommand{open_folder_command}, kPath},
+    Command{"read_clipboard", DeferredUiCommand{read_clipboard_command}, kMaxBytes},
     Command{"default_output_dir", UiCommand{default_output_dir_command}},
     Command{"get_window_mode", UiCommand{get_window_mode}},
-    Command{"set_window_mode", UiCommand{set_window_mode}},
+    Command{"set_window_mode", UiCommand{set_window_mode}, kMode},
 };
 
 }  // namespace

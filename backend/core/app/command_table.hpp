@@ -37,9 +37,12 @@ using UiReply = std::function<void(Result<boost::json::value>)>;
 using DeferredUiCommand = void (*)(CommandContext&, const Args&, UiReply reply);
 using BackgroundCommand = boost::asio::awaitable<Result<boost::json::value>> (*)(CommandContext&, Args);
 
+// A row of the table: the command's name, how it runs, and the arguments it reads, which
+// App::call holds the caller's against before the command runs.
 struct Command {
     std::string_view name;
     std::variant<UiCommand, DeferredUiCommand, BackgroundCommand> run;
+    std::span<const ArgSpec> args = {};
 };
 
 [[nodiscard]] std::span<const Command> command_table();

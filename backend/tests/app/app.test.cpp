@@ -79,9 +79,13 @@ TEST_F(AppTest, ArgumentDecodingTexts)
 {
     auto args = Args::parse("fetch_info", R"({"url":5,"extra":true})");
     ASSERT_TRUE(args);
-    EXPECT_EQ(args->text("url").error().text, "invalid args `url` for command `fetch_info`: expected a string, found an integer");
-    EXPECT_EQ(args->text("query").error().text, "command fetch_info missing required key query");
-    EXPECT_EQ(*Args::parse("fetch_info", R"({"url":"https://x"})")->text("url"), "https://x");
+    constexpr ArgSpec kUrl[] = {{"url", ArgKind::text}};
+    constexpr ArgSpec kQuery[] = {{"query", ArgKind::text}};
+    EXPECT_EQ(args->check(kUrl).error().text, "invalid args `url` for command `fetch_info`: expected a string, found an integer");
+    EXPECT_EQ(args->check(kQuery).error().text, "command fetch_info missing required key query");
+    const auto good = Args::parse("fetch_info", R"({"url":"https://x"})");
+    ASSERT_TRUE(good->check(kUrl));
+    EXPECT_EQ(good->text("url"), "https://x");
     EXPECT_TRUE(Args::parse("check_tools", "")->object().empty());
 }
 
@@ -89,14 +93,26 @@ TEST_F(AppTest, OptionalKeysTakeTheirDefaultOnlyWhenAbsent)
 {
     const auto args = Args::parse("close", R"({"confirmed":true,"ask":"yes","title":7})");
     ASSERT_TRUE(args);
-    EXPECT_TRUE(*args->flag("confirmed"));
-    EXPECT_TRUE(*args->flag("confirmed", false));
-    EXPECT_FALSE(*args->flag("absent", false));
-    EXPECT_EQ(args->flag("absent").error().text, "command close missing required key absent");
+    constexpr ArgSpec kConfirmed[] = {{"confirmed", ArgKind::flag, false}};
+    constexpr ArgSpec kAbsent[] = {{"absent", ArgKind::flag, false}};
+    constexpr ArgSpec kAbsentRequired[] = {{"absent", ArgKind::flag}};
+    EXPECT_TRUE(args->check(kConfirmed));
+    EXPECT_TRUE(args->flag("confirmed"));
+    EXPECT_TRUE(args->check(kAbsent));
+    EXPECT_FALSE(args->flag("absent", false));
+    EXPECT_EQ(args->check(kAbsentRequired).error().text, "command close missing required key absent");
     // Present but of another kind: refused, never read as the default.
-    EXPECT_EQ(args->flag("ask", false).error().text, "invalid args `ask` for command `close`: expected a boolean, found a string");
-    EXPECT_EQ(*args->text("start", "/home"), "/home");
-    EXPECT_EQ(args->text("title", "").error().text,
+    constexpr ArgSpec kAsk[] = {{"ask", ArgKind::flag, false}};
+    EXPECT_EQ(args->check(kAsk).error().text, "invalid args `ask` for command `close`: expected a boolean, found a string");
+    constexpr ArgSpec kStart[] = {{"start", ArgKind::text, false}};
+    EXPECT_TRUE(args->check(kStart));
+    EXPECT_EQ(args->text("start", "/home"), "/home");
+    constexpr ArgSpec kTitle[] = {{"title", ArgKind::text, false}};
+    EXPECT_EQ(args->check(kTitle).error().text,
+              "invalid args `title` for command `close`: expected a string, found an integer");
+    // The declared keys are held in their order: the first refusal is the answer.
+    constexpr ArgSpec kBoth[] = {{"title", ArgKind::text, false}, {"ask", ArgKind::flag}};
+    EXPECT_EQ(args->check(kBoth).error().text,
               "invalid args `title` for command `close`: expected a string, found an integer");
 }
 
