@@ -1,7 +1,8 @@
 /**
  * The wire between the page and the backend: every command with its argument and result types, and
  * the payloads of the two events. Records keep the backend's snake_case keys; `invoke` in bridge.ts
- * takes its types from here, so a misspelt command or key does not compile.
+ * takes its types from here, so a misspelt command or key does not compile. The names, keys and
+ * closed sets are also listed as values (tests/shared/wire.json holds both sides to them).
  */
 
 /** The closed sets a download request takes; each type is derived from its list. */
@@ -47,8 +48,13 @@ export interface DownloadReq {
   proxy: string;
 }
 
-export type ActiveStage = 'downloading' | 'converting' | 'tagging';
-export type FinishedStage = 'done' | 'error' | 'cancelled';
+/** A job's stages: the first three while it runs, the last three end it. */
+export const ACTIVE_STAGES = ['downloading', 'converting', 'tagging'] as const;
+export type ActiveStage = (typeof ACTIVE_STAGES)[number];
+export const FINISHED_STAGES = ['done', 'error', 'cancelled'] as const;
+export type FinishedStage = (typeof FINISHED_STAGES)[number];
+export const STAGES = [...ACTIVE_STAGES, ...FINISHED_STAGES] as const;
+export type Stage = (typeof STAGES)[number];
 
 /** The YouTube recording a Spotify job took: its video's title and channel, and its watch link. */
 export interface ChosenRecording {
@@ -67,7 +73,7 @@ export interface SavedTrack {
 /** Payload of "download-progress": every change of a job, and one final event. */
 export interface DownloadProgress {
   id: string;
-  stage: ActiveStage | FinishedStage;
+  stage: Stage;
   percent: number;
   speed: string;
   eta: string;
@@ -80,7 +86,16 @@ export interface DownloadProgress {
   track?: SavedTrack;
 }
 
-export type ToolId = 'ytdlp' | 'ffmpeg' | 'deno';
+/** The tools, in the order they are shown and installed; each has its command `install_<id>`. */
+export const TOOL_IDS = ['ytdlp', 'ffmpeg', 'deno'] as const;
+export type ToolId = (typeof TOOL_IDS)[number];
+/** The tools no download works without. */
+export const REQUIRED_TOOLS = ['ytdlp', 'ffmpeg'] as const satisfies readonly ToolId[];
+export type RequiredTool = (typeof REQUIRED_TOOLS)[number];
+
+/** How the window opens: at its remembered size, or maximized. */
+export const WINDOW_MODES = ['remember', 'maximized'] as const;
+export type WindowMode = (typeof WINDOW_MODES)[number];
 
 /** Payload of "tool-progress": a tool's download, one event per whole percent. */
 export interface ToolProgress {
@@ -147,7 +162,7 @@ export interface Commands {
   read_clipboard: { args: { max_bytes?: number }; result: string };
   cancel_download: { args: { id: string }; result: null };
   get_window_mode: { args: NoArgs; result: string };
-  set_window_mode: { args: { mode: string }; result: null };
+  set_window_mode: { args: { mode: WindowMode }; result: null };
   check_ytdlp_update: { args: NoArgs; result: UpdateInfo };
   default_output_dir: { args: NoArgs; result: string };
 }
@@ -186,3 +201,59 @@ export interface Events {
 }
 
 export type EventName = keyof Events;
+
+/** Every event name, as a value. */
+export const EVENT_NAMES = ['download-progress', 'tool-progress'] as const satisfies readonly EventName[];
+
+/**
+ * How the backend checks an argument before the command runs: a text, a path (a text without NUL),
+ * a flag, a count (a whole number of at least 1), a list of texts or a record; "?" marks a key that
+ * may be absent.
+ */
+type ArgKind = 'text' | 'path' | 'flag' | 'count' | 'texts' | 'object';
+type ArgKinds<T> = { [K in keyof Required<T>]: undefined extends T[K] ? `${ArgKind}?` : ArgKind };
+
+/** Each command's argument keys with their kinds: the same keys as `Commands`, none more, none fewer. */
+export const COMMAND_ARGS = {
+  show_main: {},
+  fetch_info: { url: 'text' },
+  check_tools: {},
+  delete_file: { path: 'path' },
+  reveal_file: { path: 'path' },
+  missing_files: { paths: 'texts' },
+  open_folder: { path: 'path' },
+  install_deno: {},
+  install_ytdlp: {},
+  install_ffmpeg: {},
+  search_tracks: { query: 'text' },
+  fetch_playlist: { url: 'text' },
+  start_download: { req: 'object' },
+  read_clipboard: { max_bytes: 'count?' },
+  cancel_download: { id: 'text' },
+  get_window_mode: {},
+  set_window_mode: { mode: 'text' },
+  check_ytdlp_update: {},
+  default_output_dir: {},
+} as const satisfies { [K in CommandName]: ArgKinds<CommandArgs<K>> };
+
+/** Each host operation's argument keys with their kinds, as `COMMAND_ARGS` for the commands. */
+export const HOST_OP_ARGS = {
+  ready: {},
+  minimize: {},
+  toggle_maximize: {},
+  close: { confirmed: 'flag?' },
+  set_close_guard: { ask: 'flag' },
+  start_drag: {},
+  is_maximized: {},
+  app_version: {},
+  pick_folder: { start: 'text?', title: 'text?' },
+  notify: { title: 'text', body: 'text?' },
+  open_url: { url: 'text' },
+  input_ready: {},
+} as const satisfies { [K in HostOpName]: ArgKinds<HostOpArgs<K>> };
+
+/** The install command of each tool (a tool without one does not compile). */
+export function installCommand(tool: ToolId): Extract<CommandName, `install_${ToolId}`> {
+  const name: `install_${ToolId}` = `install_${tool}`;
+  return name;
+}

@@ -29,8 +29,6 @@ inline constexpr HostOperationArgs kHostOperationArgs[] = {
     {"start_drag"},
     {"app_version"},
     {"pick_folder", kPickFolderArgs},
-    {"notification_permission"},
-    {"request_notification_permission"},
     {"notify", kNotifyArgs},
     {"open_url", kOpenUrlArgs},
     {"input_ready"},

@@ -1,6 +1,8 @@
 import { toast } from '../feedback/useToastStore';
 import { t } from '../i18n/t';
-import { useToolStore } from './useToolStore';
+import { missingRequired, useToolStore } from './useToolStore';
+
+const kNeedToast = { ytdlp: 'toast.needYtdlp', ffmpeg: 'toast.needFfmpeg' } as const;
 
 /**
  * Whether a download may be queued: not while the last tool check found yt-dlp or ffmpeg missing
@@ -8,13 +10,8 @@ import { useToolStore } from './useToolStore';
  */
 export function toolGate(): boolean {
   const status = useToolStore.getState().status;
-  if (status && status.ytdlp === null) {
-    toast.warning(t('toast.needYtdlp'));
-    return false;
-  }
-  if (status && status.ffmpeg === null) {
-    toast.warning(t('toast.needFfmpeg'));
-    return false;
-  }
-  return true;
+  const [first] = status ? missingRequired(status) : [];
+  if (first === undefined) return true;
+  toast.warning(t(kNeedToast[first]));
+  return false;
 }

@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { useShallow } from 'zustand/react/shallow';
-import type { ActiveStage, ChosenRecording, FinishedStage, Quality, SavedTrack, TrackInfo } from '../wire';
+import { ACTIVE_STAGES, FINISHED_STAGES, type ActiveStage, type ChosenRecording, type FinishedStage, type Quality, type SavedTrack, type TrackInfo } from '../wire';
 
 export type Stage = 'queued' | ActiveStage | FinishedStage;
 
@@ -65,8 +65,8 @@ const initialState: QueueStoreState = { order: [], byId: {}, jobs: {}, lastSeq: 
  */
 export const useQueueStore = create<QueueStoreState>()(() => initialState);
 
-const kActive: readonly string[] = ['downloading', 'converting', 'tagging'] satisfies ActiveStage[];
-const kFinished: readonly string[] = ['done', 'error', 'cancelled'] satisfies FinishedStage[];
+const kActive: readonly string[] = ACTIVE_STAGES;
+const kFinished: readonly string[] = FINISHED_STAGES;
 
 /** Stages that hold one of the `parallel` slots. */
 export const isActiveStage = (stage: string): stage is ActiveStage => kActive.includes(stage);

@@ -4,21 +4,20 @@ import { toast } from '../feedback/useToastStore';
 import { failureParts, t } from '../i18n/t';
 import { failureText } from '../lib/failureText';
 import { latestAnswer } from '../lib/latestAnswer';
-import type { ToolId, ToolProgress, ToolStatus, UpdateInfo } from '../wire';
+import { installCommand, REQUIRED_TOOLS, TOOL_IDS, type RequiredTool, type ToolId, type ToolProgress, type ToolStatus, type UpdateInfo } from '../wire';
 
 export type { ToolId, ToolStatus, UpdateInfo };
 
 /** The tools in the order they are shown and installed. */
-export const kTools: readonly ToolId[] = ['ytdlp', 'ffmpeg', 'deno'];
+export const kTools: readonly ToolId[] = TOOL_IDS;
 
 /** Names shown to the user; they are the tools' own names, the same in every language. */
 export const kToolNames: Readonly<Record<ToolId, string>> = { ytdlp: 'yt-dlp', ffmpeg: 'ffmpeg', deno: 'Deno' };
 
-const kInstallCommand = {
-  ytdlp: 'install_ytdlp',
-  ffmpeg: 'install_ffmpeg',
-  deno: 'install_deno',
-} as const satisfies Record<ToolId, string>;
+/** The tools no download works without that the last check found missing, in their order. */
+export function missingRequired(status: ToolStatus): RequiredTool[] {
+  return REQUIRED_TOOLS.filter((id) => status[id] === null);
+}
 
 /** How long the outdated-yt-dlp toast stays, in milliseconds: long enough to reach its button. */
 const kOutdatedToastMs = 12_000;
@@ -109,7 +108,7 @@ export async function installTools(list: readonly ToolId[]): Promise<void> {
     for (const id of list) {
       setProgress(id, 0);
       try {
-        await invoke(kInstallCommand[id]);
+        await invoke(installCommand(id));
         toast.success(t('toast.installed', { tool: kToolNames[id] }));
         if (id === 'ytdlp') useToolStore.setState({ outdated: null });
       } catch (err) {

@@ -10,11 +10,13 @@ import { IconButton } from '../../kit/IconButton';
 import { TextField } from '../../kit/TextField';
 import { asInputText, extractLinks, linkKind } from '../../lib/links';
 import { useInputStore } from '../../stores/useInputStore';
+import { SOURCES, type Source } from '../../wire';
 import { LinkList, LinkSummaryButton } from './LinkSummary';
 import { linkList, pastedInto, withoutLink } from './linkList';
 import './InputArea.css';
 
-const kSourceChips = ['youtube', 'tiktok', 'spotify'] as const;
+/** The sites the link's kind lights up: every source but "other". */
+const kSourceChips = SOURCES.filter((s): s is Exclude<Source, 'other'> => s !== 'other');
 
 export interface InputAreaProps {
   text: string;

@@ -1,5 +1,5 @@
 import { t } from '../../i18n/t';
-import { kToolNames, type ToolId, type ToolStatus, type UpdateInfo } from '../../stores/useToolStore';
+import { kToolNames, missingRequired, type ToolId, type ToolStatus, type UpdateInfo } from '../../stores/useToolStore';
 
 /** What the download page's tools banner shows, if anything. */
 export type BannerCase =
@@ -20,11 +20,12 @@ export function bannerCase(
   denoLater: boolean,
 ): BannerCase {
   if (!status) return null;
-  const ytdlp = status.ytdlp === null;
-  const ffmpeg = status.ffmpeg === null;
+  const missing = missingRequired(status);
+  const ytdlp = missing.includes('ytdlp');
+  const ffmpeg = missing.includes('ffmpeg');
   const deno = status.deno === null;
-  if (ytdlp || ffmpeg) {
-    const names = [ytdlp && kToolNames.ytdlp, ffmpeg && kToolNames.ffmpeg].filter((x): x is string => !!x);
+  if (missing.length > 0) {
+    const names = missing.map((id) => kToolNames[id]);
     const install: ToolId[] = [];
     if (ytdlp) install.push('ytdlp');
     if (ffmpeg) install.push('ffmpeg');

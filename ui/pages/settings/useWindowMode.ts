@@ -1,10 +1,11 @@
 import { useEffect, useRef, useState } from 'react';
 import { invoke } from '../../bridge';
 import { toast } from '../../feedback/useToastStore';
+import { WINDOW_MODES, type WindowMode } from '../../wire';
 
-export type WindowMode = 'remember' | 'maximized';
+export type { WindowMode };
 
-const isWindowMode = (v: unknown): v is WindowMode => v === 'remember' || v === 'maximized';
+const isWindowMode = (v: unknown): v is WindowMode => (WINDOW_MODES as readonly unknown[]).includes(v);
 
 /**
  * How the window opens, as the backend keeps it. Shows "remember" until the backend answers; a
