@@ -4,7 +4,7 @@
 #include "download/file_naming.hpp"
 #include "download/placement.hpp"
 #include "wire/download_progress.hpp"
-#include "download/recording_search.hpp"
+#include "lookup/recording_search.hpp"
 #include "download/tagging.hpp"
 #include "lookup/source.hpp"
 #include "lookup/spotify_resolver.hpp"

@@ -107,24 +107,6 @@ ArgList info_json_args(const std::filesystem::path& job_dir)
             "infojson:" + template_folder(job_dir) + "/" + std::string(name)};
 }
 
-std::string percent_encode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
-}
-
 ArgList base_args(const DownloadReq& req, const std::string& output_template)
 {
     ArgList args{"-f", "bestaudio/best", "-x", "--audio-format", "mp3", "--audio-quality", audio_quality_value(req.quality),

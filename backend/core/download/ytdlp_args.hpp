@@ -1,5 +1,6 @@
 #pragma once
 // What yt-dlp is asked to download for one job, and with which arguments.
+#include "proc/tool_command.hpp"
 #include "wire/download_req.hpp"
 
 #include <filesystem>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace tunelift {
-
-using ArgList = std::vector<std::string>;
 
 // One download target: a link (for a Spotify track, the watch link of the recording chosen for it).
 struct Candidate {
@@ -32,9 +31,6 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 // --write-info-json, with the file in the job folder named kInfoJsonName (an "infojson:" output
 // template, the folder's "%" doubled); a playlist's own metadata file is not written.
 [[nodiscard]] ArgList info_json_args(const std::filesystem::path& job_dir);
-
-// Byte-wise percent-encoding: unreserved ASCII kept, every other byte as %XX (upper case).
-[[nodiscard]] std::string percent_encode(std::string_view text);
 
 // The fixed options, then --limit-rate, --cookies-from-browser and --proxy when given (trimmed),
 // then the conversion's ffmpeg arguments: the MP3 takes no tags from the source container and no

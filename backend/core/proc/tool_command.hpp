@@ -10,6 +10,9 @@
 
 namespace tunelift {
 
+// A command's arguments, each passed as one argument.
+using ArgList = std::vector<std::string>;
+
 struct ToolCommand {
     std::string name;               // "yt-dlp", "ffmpeg", "deno"
     std::filesystem::path program;  // the file that is started; empty when none was found

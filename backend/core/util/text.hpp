@@ -12,6 +12,9 @@ namespace tunelift {
 // Removes ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
 [[nodiscard]] std::string_view trim(std::string_view text);
 
+// Byte-wise percent-encoding: unreserved ASCII kept, every other byte as %XX (upper case).
+[[nodiscard]] std::string percent_encode(std::string_view text);
+
 // The text up to the first line feed (all of it when there is none).
 [[nodiscard]] std::string_view first_line(std::string_view text);
 

@@ -70,12 +70,6 @@ TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
     EXPECT_EQ(embedding_args(req, false).size(), 16u);
 }
 
-TEST(YtdlpArgs, PercentEncodingIsByteWise)
-{
-    EXPECT_EQ(percent_encode("Rock & Roll ~_.-"), "Rock%20%26%20Roll%20~_.-");
-    EXPECT_EQ(percent_encode("\xC3\xA9"), "%C3%A9");
-}
-
 TEST(YtdlpArgs, ClientVariantsByTarget)
 {
     EXPECT_EQ(client_variants("https://www.youtube.com/watch?v=x").size(), 5u);

@@ -51,5 +51,11 @@ TEST(TextHelpers, WithoutControls)
     EXPECT_EQ(without_controls("caf\xC3\xA9 \xEF\xBF\xBD \xC2\x85"), "caf\xC3\xA9 \xEF\xBF\xBD \xC2\x85");  // only C0 and DEL
 }
 
+TEST(PercentEncode, IsByteWise)
+{
+    EXPECT_EQ(percent_encode("Rock & Roll ~_.-"), "Rock%20%26%20Roll%20~_.-");
+    EXPECT_EQ(percent_encode("\xC3\xA9"), "%C3%A9");
+}
+
 }  // namespace
 }  // namespace tunelift

@@ -1,8 +1,9 @@
-#include "download/recording_search.hpp"
+#include "lookup/recording_search.hpp"
 
 #include "lookup/playlist.hpp"
 #include "lookup/recording_match.hpp"
 #include "tools/ytdlp_json.hpp"
+#include "util/text.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 

@@ -2,8 +2,8 @@
 // Finding the YouTube recording of a Spotify track: the YouTube Music song search and a YouTube
 // search listed at once, the candidates judged, the few that decide it looked up, and one chosen
 // or an honest refusal.
-#include "download/ytdlp_args.hpp"
 #include "lookup/recording.hpp"
+#include "proc/tool_command.hpp"
 #include "wire/track_info.hpp"
 
 #include <boost/asio/awaitable.hpp>

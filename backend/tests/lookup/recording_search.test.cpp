@@ -1,6 +1,6 @@
 // Finding a Spotify track's recording: the listings' arguments, and the search against a scripted
 // fake yt-dlp that answers as YouTube does.
-#include "download/recording_search.hpp"
+#include "lookup/recording_search.hpp"
 
 #include <gtest/gtest.h>
 
