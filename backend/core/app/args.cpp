@@ -6,7 +6,9 @@
 #include <boost/json/parser.hpp>
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <optional>
 
 namespace tunelift {
@@ -66,6 +68,7 @@ Result<Args> Args::parse(std::string_view command, std::string_view json_text)
 
 Result<void> Args::check(std::span<const ArgSpec> specs) const
 {
+    declared_ = specs;
     for (const auto& spec : specs) {
         if (auto r = check(spec); !r) return r;
     }
@@ -113,21 +116,29 @@ Result<void> Args::check(const ArgSpec& spec) const
     return {};
 }
 
+const boost::json::value* Args::declared(std::string_view key) const
+{
+    if (std::ranges::find(declared_, key, &ArgSpec::key) == declared_.end()) {
+        throw std::logic_error("command " + command_ + " reads the undeclared key " + std::string(key));
+    }
+    return object_.if_contains(key);
+}
+
 std::string Args::text(std::string_view key, std::string_view absent) const
 {
-    const auto* v = object_.if_contains(key);
+    const auto* v = declared(key);
     return v != nullptr && v->is_string() ? std::string(v->get_string()) : std::string(absent);
 }
 
 bool Args::flag(std::string_view key, bool absent) const
 {
-    const auto* v = object_.if_contains(key);
+    const auto* v = declared(key);
     return v != nullptr && v->is_bool() ? v->get_bool() : absent;
 }
 
 std::size_t Args::count(std::string_view key, std::size_t absent) const
 {
-    const auto* v = object_.if_contains(key);
+    const auto* v = declared(key);
     if (v == nullptr) return absent;
     if (v->is_uint64()) return static_cast<std::size_t>(v->get_uint64());
     if (v->is_int64() && v->get_int64() >= 1) return static_cast<std::size_t>(v->get_int64());
@@ -137,7 +148,7 @@ std::size_t Args::count(std::string_view key, std::size_t absent) const
 std::vector<std::string> Args::texts(std::string_view key) const
 {
     std::vector<std::string> out;
-    const auto* v = object_.if_contains(key);
+    const auto* v = declared(key);
     if (v == nullptr || !v->is_array()) return out;
     out.reserve(v->get_array().size());
     for (const auto& item : v->get_array()) {
@@ -149,7 +160,7 @@ std::vector<std::string> Args::texts(std::string_view key) const
 const boost::json::value& Args::value(std::string_view key) const
 {
     static const boost::json::value kNull;
-    const auto* v = object_.if_contains(key);
+    const auto* v = declared(key);
     return v != nullptr ? *v : kNull;
 }
 

@@ -47,7 +47,9 @@ public:
     // is missing, or a declared key of another kind, is refused; keys not declared are ignored.
     [[nodiscard]] Result<void> check(std::span<const ArgSpec> specs) const;
 
-    // The values of checked keys; `absent` when an optional key is not there.
+    // The values of checked keys; `absent` when an optional key is not there. Reading a key that the
+    // last check did not declare is a bug in the command (its row and its body disagree), thrown as
+    // std::logic_error.
     [[nodiscard]] std::string text(std::string_view key, std::string_view absent = {}) const;
     [[nodiscard]] bool flag(std::string_view key, bool absent = false) const;
     [[nodiscard]] std::size_t count(std::string_view key, std::size_t absent) const;
@@ -64,8 +66,10 @@ public:
 
 private:
     [[nodiscard]] Result<void> check(const ArgSpec& spec) const;
+    const boost::json::value* declared(std::string_view key) const;
     std::string command_;
     boost::json::object object_;
+    mutable std::span<const ArgSpec> declared_;
 };
 
 // "Command {name} not found". Names and keys that came from the caller are quoted shortened to 64

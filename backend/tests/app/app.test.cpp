@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <stdexcept>
 #include <utility>
 
 namespace tunelift {
@@ -86,6 +87,8 @@ TEST_F(AppTest, ArgumentDecodingTexts)
     const auto good = Args::parse("fetch_info", R"({"url":"https://x"})");
     ASSERT_TRUE(good->check(kUrl));
     EXPECT_EQ(good->text("url"), "https://x");
+    // A command whose body reads a key its row does not declare is a bug, never a silent default.
+    EXPECT_THROW((void)good->text("query"), std::logic_error);
     EXPECT_TRUE(Args::parse("check_tools", "")->object().empty());
 }
 
