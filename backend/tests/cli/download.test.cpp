@@ -127,6 +127,28 @@ TEST_F(CliDownloadTest, GetTakesTheSaveFolderFromTheWorkingFolder)
     EXPECT_TRUE(runs().empty());
 }
 
+// The options become the request's choices, decoded by the request's own tables: a quality reaches
+// yt-dlp as asked, and a choice none of the table's texts is a bad option, before any job starts.
+TEST_F(CliDownloadTest, GetSendsTheChosenQualityAndRefusesAnUnknownChoice)
+{
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    const auto out = run({"get", "https://www.youtube.com/watch?v=a", "--out", out_dir.string(), "--quality", "192",
+                          "--dup", "skip", "--template", "title"});
+    EXPECT_EQ(out.status.code, 0) << out.out;
+    const auto ran = runs();
+    ASSERT_EQ(ran.size(), 1u);
+    const auto& args = ran[0];
+    const auto quality = std::ranges::find(args, "--audio-quality");
+    ASSERT_NE(quality, args.end());
+    EXPECT_EQ(*std::next(quality), "192K");
+    EXPECT_TRUE(fs::is_regular_file(out_dir / "Fake title.mp3"));
+
+    for (const auto* bad : {"--quality", "--dup", "--template"}) {
+        EXPECT_EQ(run({"get", "https://www.youtube.com/watch?v=b", bad, "Best"}).status.code, 2) << bad;
+    }
+    EXPECT_EQ(runs().size(), 1u);
+}
+
 // --verbose: under a failed job's sentence, yt-dlp's own line.
 TEST_F(CliDownloadTest, GetVerboseAddsTheToolsOwnWordsUnderAFailure)
 {
