@@ -41,7 +41,9 @@ public:
         const auto v = fuzz::must_parse(payload_json, "an event payload is JSON");
         if (event != kProgressEvent) return;
         const auto& o = v.as_object();
-        if (!is_final_stage(o.at("stage").as_string())) return;
+        const auto stage = from_text(kStageTexts, o.at("stage").as_string());
+        fuzz::check(stage.has_value(), "an event's stage is one of the stages", payload_json);
+        if (!stage || !is_final_stage(*stage)) return;
         std::lock_guard lock(mutex_);
         ended_.insert(std::string(o.at("id").as_string()));
         changed_.notify_all();
@@ -111,6 +113,9 @@ Result<std::string> call(std::string_view name, std::string_view args)
     return future.get();
 }
 
+// delete_file's argument, as its row in the command table declares it.
+constexpr ArgSpec kPathArg[] = {{"path", ArgKind::path}};
+
 // True when the command's work would reach past the private folder.
 bool leaves_sandbox(std::string_view name, std::string_view text)
 {
@@ -118,9 +123,8 @@ bool leaves_sandbox(std::string_view name, std::string_view text)
     if (!args) return false;  // refused before any work
     if (name.starts_with("install_") || name == "check_ytdlp_update") return true;
     if (name == "delete_file") {
-        auto path = args->path("path");
-        if (!path) return false;
-        const fs::path p(*path);
+        if (!args->check(kPathArg)) return false;
+        const fs::path p(args->text("path"));
         if (p.is_absolute()) return true;
         for (const auto& part : p) {
             if (part == "..") return true;
@@ -142,10 +146,9 @@ std::string in_sandbox(std::string_view name, std::string_view text)
     if (name != "delete_file") return std::string(text);
     auto args = Args::parse(name, text);
     if (!args) return std::string(text);
-    auto path = args->path("path");
-    if (!path || fs::path(*path).is_absolute()) return std::string(text);
+    if (!args->check(kPathArg) || fs::path(args->text("path")).is_absolute()) return std::string(text);
     auto object = args->object();
-    object["path"] = (sandbox().root / "home" / *path).string();
+    object["path"] = (sandbox().root / "home" / args->text("path")).string();
     return boost::json::serialize(object);
 }
 
