@@ -8,7 +8,6 @@
 #include "tools/installer.hpp"
 #include "tools/tool_status.hpp"
 #include "tools/update_check.hpp"
-#include "util/json_fields.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -67,8 +66,9 @@ Result<value> delete_file_command(CommandContext&, const Args& args)
 // first few kilobytes of whatever another program holds there, which may be a hundred megabytes.
 void read_clipboard_command(CommandContext& ctx, const Args& args, UiReply reply)
 {
+    const auto max_bytes = args.count("max_bytes", kClipboardPasteBytes);
     if (ctx.window == nullptr) return reply(needs_window(args));
-    ctx.window->read_clipboard([max = args.count("max_bytes", kClipboardPasteBytes), reply = std::move(reply)](Result<std::string_view> text) {
+    ctx.window->read_clipboard([max = max_bytes, reply = std::move(reply)](Result<std::string_view> text) {
         if (!text) return reply(text.error());
         try {
             reply(value(clipboard_prefix(*text, max)));
