@@ -53,7 +53,7 @@ int install(CliSession& session, const ToolName& tool)
 {
     const bool tty = ::isatty(STDOUT_FILENO) == 1;
     session.watch().on_other_event = [tty, &tool](std::string_view event, const std::string& payload) {
-        if (event != "tool-progress" || !tty) return;
+        if (event != kToolProgressEvent || !tty) return;
         const auto percent = boost::json::parse(payload).at("percent").to_number<int>();
         const int filled = percent * 30 / 100;
         std::printf("\r\x1b[2K%s [%s%s] %3d%%", tool.shown, std::string(filled, '#').c_str(),

@@ -5,6 +5,7 @@
 // all-or-nothing swap of the executables. The downloaded file never outlives its installation.
 #include "util/event_sink.hpp"
 #include "util/result.hpp"
+#include "wire/tool_status.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -17,7 +18,6 @@
 
 namespace tunelift {
 
-inline constexpr std::string_view kToolProgressEvent = "tool-progress";
 // The largest program taken from an archive; a bigger member fails the installation.
 inline constexpr std::uint64_t kMaxProgramBytes = 512ull * 1024 * 1024;
 // The most a release download may write to disk (an archive holding two programs at most).

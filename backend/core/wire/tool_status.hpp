@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tunelift {
 
@@ -13,6 +14,9 @@ namespace tunelift {
 // and the installer's progress events.
 enum class Tool { ytdlp, ffmpeg, deno };
 inline constexpr TextOf<Tool> kToolTexts[] = {{"ytdlp", Tool::ytdlp}, {"ffmpeg", Tool::ffmpeg}, {"deno", Tool::deno}};
+
+// The event of an installation's progress: {"tool", "percent"}, one per whole percent.
+inline constexpr std::string_view kToolProgressEvent = "tool-progress";
 
 // ToolStatus: the three versions, or null for a missing tool.
 struct ToolStatus {

@@ -4,7 +4,6 @@
 #include "app/command_table.hpp"
 #include "desktop/win_prefs.hpp"
 #include "host/host_operation_args.hpp"
-#include "tools/installer.hpp"
 #include "wire/download_progress.hpp"
 #include "wire/download_req.hpp"
 #include "wire/tool_status.hpp"
