@@ -1,6 +1,8 @@
 #pragma once
-// One alias everywhere: a value, or the one text the caller shows (often a message code such as
-// "@ytdlp_run|No such file or directory").
+// One alias everywhere: a value, or the one text the caller shows (often a message code with its
+// detail: fail(Code::ytdlp_run, "No such file or directory")).
+#include "util/message_codes.hpp"
+
 #include <boost/assert/source_location.hpp>
 #include <boost/system/result.hpp>
 
@@ -24,6 +26,18 @@ private:
 [[nodiscard]] inline Failure fail(std::string text)
 {
     return Failure(std::move(text));
+}
+
+// The failure "@code".
+[[nodiscard]] inline Failure fail(Code code)
+{
+    return fail(code_text(code));
+}
+
+// The failure "@code|detail".
+[[nodiscard]] inline Failure fail(Code code, std::string_view detail)
+{
+    return fail(code_text(code, detail));
 }
 
 template <class T>
