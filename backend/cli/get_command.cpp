@@ -148,7 +148,7 @@ Description describe(const Item& item)
     }
     if (p.stage == Stage::error) return failed(p.message, from);
     if (p.stage == Stage::cancelled) return {.text = "cancelled"};
-    if (p.stage == Stage::downloading && p.message != "@m_downloading") return {.text = render_message(p.message)};
+    if (p.stage == Stage::downloading && p.message != code_text(Code::m_downloading)) return {.text = render_message(p.message)};
     char pct[16];
     std::snprintf(pct, sizeof pct, "%5.1f%%", p.percent);
     std::string text = pct;
@@ -240,7 +240,7 @@ void find_link(CliSession& session, Item& item)
 // does. A recording listed from a link is not listed further. False when nothing was listed.
 bool list_recordings(CliSession& session, Item& item, std::deque<Item>& items)
 {
-    if (item.listed || !item.last || item.last->message != "@several_recordings") return false;
+    if (item.listed || !item.last || item.last->message != code_text(Code::several_recordings)) return false;
     const auto listed = session.call("fetch_playlist", boost::json::serialize(boost::json::object{{"url", item.url}}));
     if (!listed) return false;
     const auto playlist = boost::json::parse(*listed);

@@ -93,7 +93,7 @@ Result<value> set_window_mode(CommandContext& ctx, const Args& args)
 {
     if (ctx.window_prefs == nullptr) return needs_window(args);
     const auto known = from_text(kWindowModeTexts, args.text("mode"));
-    if (!known) return fail("@bad_mode");
+    if (!known) return fail(Code::bad_mode);
     ctx.window_prefs->set_mode(*known);
     return value(nullptr);
 }

@@ -16,8 +16,8 @@ Result<void> delete_file(const std::string& path)
     const std::string name = fs::path(path).filename().string();
     const auto dot = name.rfind('.');
     const bool mp3 = dot != std::string::npos && dot > 0 && ascii_lower(name.substr(dot + 1)) == "mp3";
-    if (!mp3) return fail("@delete_failed|not an mp3");
-    if (::unlink(path.c_str()) != 0) return fail("@delete_failed|" + std::string(std::strerror(errno)));
+    if (!mp3) return fail(Code::delete_failed, "not an mp3");
+    if (::unlink(path.c_str()) != 0) return fail(Code::delete_failed, std::strerror(errno));
     return {};
 }
 

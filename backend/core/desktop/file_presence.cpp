@@ -51,7 +51,7 @@ std::vector<std::string> missing_files(const std::vector<std::string>& paths)
 
 Result<void> require_file(const std::string& path)
 {
-    if (file_is_missing(path)) return fail("@file_missing|" + shown_path(path));
+    if (file_is_missing(path)) return fail(Code::file_missing, shown_path(path));
     return {};
 }
 

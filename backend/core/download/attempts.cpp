@@ -58,9 +58,9 @@ bool has_left_over_audio(const fs::path& dir)
     return false;
 }
 
-void notice(const JobContext& job, std::string_view code)
+void notice(const JobContext& job, Code code)
 {
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = std::string(code)});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(code)});
 }
 
 // Standard output: every progress line becomes an event.
@@ -108,7 +108,7 @@ asio::awaitable<RunEnd> run_once(const JobContext& job, const ArgList& args)
     auto started = spawn_tool(co_await asio::this_coro::executor, cmd);
     if (!started) {
         const auto& why = started.error().text;
-        co_return RunEnd{RunEnd::failed, {}, why.starts_with('@') ? why : "@ytdlp_run|" + why};
+        co_return RunEnd{RunEnd::failed, {}, is_code_text(why) ? why : code_text(Code::ytdlp_run, why)};
     }
     ChildProcess child = std::move(*started);
     child.set_kill_on_drop(true);
@@ -207,7 +207,7 @@ asio::awaitable<void> pause(std::chrono::milliseconds d)
 bool started(const Result<ToolOutput>& ran, const ToolCommand& cmd)
 {
     return ran || ran.error().text == timed_out_text(cmd.name, kProbeLimit) ||
-           ran.error().text.starts_with("@tool_output_too_large|");
+           has_code(ran.error().text, Code::tool_output_too_large);
 }
 
 // Whether the file is an MP3 that has a duration. yt-dlp leaves a half-written file under the final
@@ -225,7 +225,7 @@ asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
         co_await pause(kProbeRetryPause);
         ran = co_await run_tool(cmd, kProbeLimit, OnTimeOut::kill);
     }
-    if (!started(ran, cmd)) co_return Mp3Check{Mp3Check::unchecked, "@w_unchecked|" + ran.error().text};
+    if (!started(ran, cmd)) co_return Mp3Check{Mp3Check::unchecked, code_text(Code::w_unchecked, ran.error().text)};
     if (!ran) co_return Mp3Check{Mp3Check::damaged};
     const bool good = ffprobe ? ran->status.success() && ffprobe_says_mp3(ran->out) : ffmpeg_says_mp3(ran->err);
     co_return Mp3Check{good ? Mp3Check::good : Mp3Check::damaged};
@@ -277,7 +277,7 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
         std::size_t variant = 0;
         bool embed = !plan.embedding.empty();  // without embedding arguments there is nothing to retry without
         for (;;) {
-            if (variant > 0) notice(job, "@m_retry");
+            if (variant > 0) notice(job, Code::m_retry);
 
             const auto end = co_await run_once(job, attempt_args(plan.base, plan.embedding, embed, variants[variant], candidate));
             if (end.how == RunEnd::cancelled) co_return Cancelled{};
@@ -293,7 +293,7 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             if (auto mp3 = newest_mp3(job.job_dir)) {
                 // A job is one recording: a run that made several took the link for a list of them,
                 // and keeping one of them would drop the others unsaid.
-                if (run_succeeded(end.status) && mp3s_in(job.job_dir).size() > 1) co_return Failed{"@several_recordings"};
+                if (run_succeeded(end.status) && mp3s_in(job.job_dir).size() > 1) co_return Failed{code_text(Code::several_recordings)};
                 if (run_succeeded(end.status) && !out_of_room) {
                     auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
                     if (checked.index() == 1) co_return Cancelled{};
@@ -305,15 +305,15 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             } else if (end.status.code == kStoppedOnPurpose) {
                 // Stopped before anything was downloaded: the link holds several recordings, and no
                 // client variant changes that.
-                co_return Failed{"@several_recordings"};
+                co_return Failed{code_text(Code::several_recordings)};
             }
 
             // A full disk is no fault of the link, and no other attempt can help: the work folder
             // (where the job's folder is) is named.
-            if (out_of_room) co_return Failed{"@disk_full|" + job.job_dir.parent_path().string()};
+            if (out_of_room) co_return Failed{code_text(Code::disk_full, job.job_dir.parent_path().string())};
 
             // A crash is what the user is told of, whatever yt-dlp said before it.
-            if (end.status.signal) last_error = "@ytdlp_crashed|" + signal_name(*end.status.signal);
+            if (end.status.signal) last_error = code_text(Code::ytdlp_crashed, signal_name(*end.status.signal));
             else if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
             const auto lower = error_words(end.errors);
             const bool blocked = contains_any(lower, {"403", "forbidden", "unable to download video data"});
@@ -328,8 +328,8 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
         }
     }
     if (!last_error.empty()) co_return Failed{last_error};
-    if (damaged || has_left_over_audio(job.job_dir)) co_return Failed{"@mp3_failed"};
-    co_return Failed{"@ytdlp_no_output"};
+    if (damaged || has_left_over_audio(job.job_dir)) co_return Failed{code_text(Code::mp3_failed)};
+    co_return Failed{code_text(Code::ytdlp_no_output)};
 }
 
 }  // namespace tunelift

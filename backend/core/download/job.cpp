@@ -52,13 +52,13 @@ struct Prepared {
 asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recording(const JobContext& job, const DownloadReq& req,
                                                                                   const TrackInfo& track)
 {
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = "@m_searching"});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_searching)});
     auto found = co_await (find_recording(job.tools_dir, network_args(req), track) || job.cancel.wait());
     if (found.index() == 1) co_return Cancelled{};
     auto& recording = std::get<0>(found);
     if (!recording) co_return Failed{recording.error().text};
     ChosenRecording chosen{.title = recording->title, .channel = recording->channel, .url = watch_link(*recording)};
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = "@m_downloading", .recording = chosen});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_downloading), .recording = chosen});
     co_return chosen;
 }
 
@@ -70,7 +70,7 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
     p.spotify = classify_source(req.url) == Source::spotify;
     const bool has_info = req.info && !req.info->title.empty();
     if (p.spotify) {
-        emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = "@m_spotify_read"});
+        emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_spotify_read)});
         if (has_info) {
             p.metadata = req.info;
         } else {
@@ -198,11 +198,11 @@ Result<fs::path> output_folder(const DownloadReq& req)
 {
     if (trim(req.out_dir).empty()) {
         fs::path folder = default_output_folder();
-        if (folder.empty()) return fail("@mkdir_out|no home folder");
+        if (folder.empty()) return fail(Code::mkdir_out, "no home folder");
         return folder;
     }
     fs::path folder(req.out_dir);
-    if (!folder.is_absolute()) return fail("@out_dir_relative|" + req.out_dir);
+    if (!folder.is_absolute()) return fail(Code::out_dir_relative, req.out_dir);
     return folder;
 }
 
@@ -210,7 +210,7 @@ Result<fs::path> output_folder(const DownloadReq& req)
 Result<void> check_writable(const fs::path& folder)
 {
     if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
-    return fail("@out_dir_unwritable|" + std::error_code(errno, std::generic_category()).message());
+    return fail(Code::out_dir_unwritable, std::error_code(errno, std::generic_category()).message());
 }
 
 // A finished MP3 that cannot be placed where it was asked to must not stay in the job folder, which
@@ -239,11 +239,11 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
         if (!chosen) {
             outcome = Failed{chosen.error().text};
         } else if (fs::create_directories(out_dir, ec); ec) {
-            outcome = Failed{"@mkdir_out|" + ec.message()};
+            outcome = Failed{code_text(Code::mkdir_out, ec.message())};
         } else if (auto writable = check_writable(out_dir); !writable) {
             outcome = Failed{writable.error().text};
         } else if (auto made = make_job_folder(env.work_dir, req.id); !made) {
-            outcome = Failed{"@mkdir_tmp|" + made.error().text};
+            outcome = Failed{code_text(Code::mkdir_tmp, made.error().text)};
         } else {
             const fs::path job_dir = *made;
             JobContext job{.id = req.id, .tools_dir = env.tools_dir, .job_dir = job_dir, .events = env.events, .cancel = cancel};
@@ -253,14 +253,14 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
                                           .artist = done->artist, .dup = req.dup});
                 if (!placed) {
                     if (auto kept = keep_elsewhere(done->file, env.rescue_dir)) {
-                        outcome = Failed{"@saved_elsewhere|" + kept->string()};
+                        outcome = Failed{code_text(Code::saved_elsewhere, kept->string())};
                     } else {
                         outcome = Failed{placed.error().text};
                         keep_folder = true;  // the last place the MP3 can be found
                     }
                 } else {
                     final_path = placed->file;
-                    if (placed->skipped) done->message = "@w_skipped";
+                    if (placed->skipped) done->message = code_text(Code::w_skipped);
                 }
             }
             if (!keep_folder) co_await remove_job_folder(job_dir);

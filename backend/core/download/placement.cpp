@@ -110,7 +110,7 @@ std::string random_chars(int n)
 // A copy that failed: a full disk names the folder, the rest is the system's own words.
 Failure copy_failure(std::error_code ec, const fs::path& folder)
 {
-    if (ec == std::errc::no_space_on_device) return fail("@disk_full|" + folder.string());
+    if (ec == std::errc::no_space_on_device) return fail(Code::disk_full, folder.string());
     return fail(ec.message());
 }
 
@@ -230,13 +230,13 @@ Result<Placed> place_file(const PlacementRequest& request)
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return fail("@mkdir_out|" + ec.message());
+    if (ec) return fail(Code::mkdir_out, ec.message());
     sweep_stale_copies(folder);
 
     std::optional<CopyBeside> copy;  // across file systems: the complete copy, on the target's
     auto give_up = [&](const std::string& error) -> Result<Placed> {
         if (copy) copy->discard();
-        return fail("@save_file|" + error);
+        return fail(Code::save_file, error);
     };
     auto copy_here = [&]() -> Result<void> {
         auto made = CopyBeside::make(request.produced, folder, name);

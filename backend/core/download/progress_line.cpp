@@ -1,5 +1,6 @@
 #include "download/progress_line.hpp"
 
+#include "util/message_codes.hpp"
 #include "util/text.hpp"
 
 #include <re2/re2.h>
@@ -54,7 +55,7 @@ std::optional<DownloadProgress> parse_progress_line(std::string_view job_id, std
                             .percent = percent,
                             .speed = std::string(trim(pieces[1])),
                             .eta = std::string(trim(pieces[2])),
-                            .message = "@m_downloading"};
+                            .message = code_text(Code::m_downloading)};
 }
 
 }  // namespace tunelift

@@ -91,7 +91,7 @@ HttpRequest cover_request(std::string address)
 
 void emit_tagging(const JobContext& job)
 {
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::tagging, .percent = 100, .message = "@m_tagging"});
+    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::tagging, .percent = 100, .message = code_text(Code::m_tagging)});
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, T
         auto fetched = co_await (download_cover(tags.thumbnail, job.job_dir) || job.cancel.wait());
         if (fetched.index() == 1) co_return Cancelled{};
         cover = std::get<0>(fetched);
-        if (!cover) warning = "@w_cover_download";
+        if (!cover) warning = code_text(Code::w_cover_download);
     }
     // A Spotify cover goes in as it came, unless it is a WebP, which an MP3 cannot hold.
     if (cover && (!spotify || cover->format == PictureFormat::webp)) {
@@ -158,10 +158,10 @@ asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, T
     auto tagged = co_await (tag_file(job.tools_dir, mp3, tags, cover, others) || job.cancel.wait());
     if (tagged.index() == 1) co_return Cancelled{};
     if (!std::get<0>(tagged)) {
-        if (!cover) co_return std::string("@w_tags");
+        if (!cover) co_return code_text(Code::w_tags);
         auto again = co_await (tag_file(job.tools_dir, mp3, tags, std::nullopt, others) || job.cancel.wait());
         if (again.index() == 1) co_return Cancelled{};
-        warning = std::get<0>(again) ? "@w_cover_embed" : "@w_tags";
+        warning = std::get<0>(again) ? code_text(Code::w_cover_embed) : code_text(Code::w_tags);
     }
     co_return warning;
 }
@@ -183,7 +183,7 @@ asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3,
         source = req.info;
         with_cover = !embedded;
     } else if (!embedded) {
-        if (!metadata) co_return std::string("@w_tags");  // nothing is known to write
+        if (!metadata) co_return code_text(Code::w_tags);  // nothing is known to write
         source = metadata;
         with_cover = true;
     }
@@ -197,7 +197,7 @@ asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3,
     // The ID3v1 record, which no ffmpeg run writes: from the tags just written or, after yt-dlp's
     // embedding, from the job's metadata. A file operation, over in moments.
     if (const auto& v1 = source ? source : metadata) {
-        if (!write_id3v1(mp3, *v1) && warning.empty()) warning = "@w_tags";
+        if (!write_id3v1(mp3, *v1) && warning.empty()) warning = code_text(Code::w_tags);
     }
     co_return warning;
 }

@@ -31,14 +31,14 @@ bool lists_entries(const boost::json::value& answer)
 boost::asio::awaitable<Result<TrackInfo>> fetch_info(std::filesystem::path tools_dir, std::string text)
 {
     auto link = as_link(text);
-    if (!link) co_return fail("@url_invalid");
+    if (!link) co_return fail(Code::url_invalid);
     std::string url = std::move(*link);
     const auto source = classify_source(url);
     if (source == Source::spotify) co_return co_await resolve_spotify(std::move(url));
 
     auto answer = co_await ytdlp_json(std::move(tools_dir), single_video_args(url));
     if (!answer) co_return answer.error();
-    if (lists_entries(*answer)) co_return fail("@several_recordings");
+    if (lists_entries(*answer)) co_return fail(Code::several_recordings);
     co_return track_info_from_ytdlp(source, std::move(url), *answer);
 }
 

@@ -103,7 +103,7 @@ std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v)
 boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path tools_dir, std::string url)
 {
     const auto link = as_link(url);
-    if (!link) co_return fail("@url_invalid");
+    if (!link) co_return fail(Code::url_invalid);
     auto answer = co_await ytdlp_json(std::move(tools_dir), playlist_args(*link));
     if (!answer) co_return answer.error();
     co_return Playlist{.title = text_or_empty(*answer, "title"), .entries = entries_of(*answer, kPlaylistCap)};

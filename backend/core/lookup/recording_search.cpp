@@ -112,7 +112,7 @@ ArgList search_listing_args(const TrackInfo& track, const ArgList& network)
 
 std::string no_match_message(const TrackInfo& track)
 {
-    return "@spotify_no_match|" + (track.artist.empty() ? track.title : track.artist + " – " + track.title);
+    return code_text(Code::spotify_no_match, track.artist.empty() ? track.title : track.artist + " – " + track.title);
 }
 
 asio::awaitable<Result<Recording>> find_recording(fs::path tools_dir, ArgList network, TrackInfo track)

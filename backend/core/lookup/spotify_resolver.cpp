@@ -131,8 +131,8 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
 
     // Only track links.
     std::string kind, id;
-    if (!re2::RE2::PartialMatch(expanded, link_pattern(), &kind, &id)) co_return fail("@spotify_bad_link");
-    if (kind != "track") co_return fail("@spotify_only_track");
+    if (!re2::RE2::PartialMatch(expanded, link_pattern(), &kind, &id)) co_return fail(Code::spotify_bad_link);
+    if (kind != "track") co_return fail(Code::spotify_only_track);
     const std::string page = origin + "/track/" + id;
 
     // The page, as the link-preview crawler and then as a desktop browser.
@@ -166,7 +166,7 @@ boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link)
 
     TrackInfo track{.source = std::string(to_text(kSourceTexts, Source::spotify)), .url = std::move(link)};
     track.title = meta_or_empty(meta, "og:title");
-    if (!has_title(meta)) co_return fail("@spotify_read|" + last_failure);
+    if (!has_title(meta)) co_return fail(Code::spotify_read, last_failure);
 
     // "Artist · Album · Song · 2019" after "… on Spotify. ".
     const auto parts = description_parts(meta_or_empty(meta, "og:description"));

@@ -45,9 +45,9 @@ std::string transfer_failure(CURLcode rc, std::string text)
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
-        return "@net_offline|" + text;
+        return code_text(Code::net_offline, text);
     case CURLE_OPERATION_TIMEDOUT:  // also the low-speed limit
-        return "@net_timeout|" + text;
+        return code_text(Code::net_timeout, text);
     default:
         return text;
     }
@@ -243,8 +243,8 @@ std::string body_too_large_text(std::uint64_t max_body)
 
 std::string http_status_failure(long status)
 {
-    if (status == 404 || status == 410) return "@page_not_found|" + http_status_text(status);
-    if (status >= 500 && status <= 599) return "@server_error|" + http_status_text(status);
+    if (status == 404 || status == 410) return code_text(Code::page_not_found, http_status_text(status));
+    if (status >= 500 && status <= 599) return code_text(Code::server_error, http_status_text(status));
     return http_status_text(status);
 }
 

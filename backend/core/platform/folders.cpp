@@ -69,7 +69,7 @@ Result<void> prepare_folders(const Folders& folders)
     if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
-        return fail("@unsafe_fallback_folder|" + path);
+        return fail(Code::unsafe_fallback_folder, path);
     return {};
 }
 

@@ -78,7 +78,7 @@ asio::awaitable<Result<ToolOutput>> collect(ChildProcess& child, const std::stri
         co_await wait_with_readers(child, read_all(child.stdout_pipe(), out) && read_all(child.stderr_pipe(), err));
     child.stdout_pipe().close();
     child.stderr_pipe().close();
-    if (out.over()) co_return fail("@tool_output_too_large|" + name);
+    if (out.over()) co_return fail(Code::tool_output_too_large, name);
     co_return ToolOutput{status, decode_utf8_lossy(out.text()), decode_utf8_lossy(std::move(err).take())};
 }
 
@@ -151,8 +151,8 @@ Result<ChildProcess> spawn_tool(const asio::any_io_executor& ex, const ToolComma
     auto spec = cmd.spawn_spec();
     if (!spec) return fail(cmd.name + ": " + spec.error().text);
     auto child = ChildProcess::start(ex, *spec);
-    if (!child && child.error().text == std::strerror(E2BIG)) return fail("@args_too_long|" + cmd.name);
-    if (!child && for_want_of_resources(child.error().text)) return fail("@tool_start|" + cmd.name + ": " + child.error().text);
+    if (!child && child.error().text == std::strerror(E2BIG)) return fail(Code::args_too_long, cmd.name);
+    if (!child && for_want_of_resources(child.error().text)) return fail(Code::tool_start, cmd.name + ": " + child.error().text);
     if (!child) return fail(cmd.name + ": " + child.error().text);
     return child;
 }

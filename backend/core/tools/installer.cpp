@@ -198,7 +198,7 @@ Result<void> copy_member(archive* a, archive_entry* entry, const fs::path& targe
     if (fd < 0) return fail(std::string(std::strerror(errno)));
     auto copied = read_member(a, stop, [&](la_int64_t offset, const char* data, size_t size) -> Result<void> {
         if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes)
-            return fail("@archive_too_large|" + std::string(name));
+            return fail(Code::archive_too_large, name);
         // A sparse member leaves holes between its blocks: each block goes to its own offset.
         for (size_t done = 0; done < size;) {
             const auto n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
@@ -294,10 +294,10 @@ Result<void> stage_members(const fs::path& archive_path, const fs::path& staging
 
         const std::string program(*match);
         auto& seen = taken[static_cast<std::size_t>(match - wanted.begin())];
-        if (seen) return fail("@archive_unusable|" + program);  // two of one name: neither is trusted
+        if (seen) return fail(Code::archive_unusable, program);  // two of one name: neither is trusted
         seen = 1;
         if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxProgramBytes)
-            return fail("@archive_too_large|" + program);
+            return fail(Code::archive_too_large, program);
         if (auto copied = copy_member(a.get(), entry, staging / program, program, stop); !copied) return copied;
     }
     if (rc != ARCHIVE_EOF) return fail(error_text());
@@ -306,7 +306,7 @@ Result<void> stage_members(const fs::path& archive_path, const fs::path& staging
     // Every wanted program must be there, and not empty, before any old one is touched.
     for (auto w : wanted) {
         const fs::path staged = staging / std::string(w);
-        if (fs::file_size(staged, ec) == 0 || ec) return fail("@archive_unusable|" + std::string(w));
+        if (fs::file_size(staged, ec) == 0 || ec) return fail(Code::archive_unusable, w);
         fs::permissions(staged, kExecutable, ec);
         if (ec) return fail(ec.message());
     }
@@ -359,7 +359,7 @@ asio::awaitable<Result<void>> check_runs(fs::path tools_dir, fs::path program, s
     cmd.arg(std::move(flag));
     const auto ran = co_await run_tool(cmd, kProbeLimit);
     if (ran && ran->status.success()) co_return Result<void>{};
-    co_return fail("@tool_unrunnable|" + name);
+    co_return fail(Code::tool_unrunnable, name);
 }
 
 // Checks the download against the release's published sum; an unverifiable or wrong file is deleted.
@@ -371,13 +371,13 @@ asio::awaitable<Result<void>> verify_sha256(fs::path file, std::string sums_url,
     std::error_code ec;
     if (!expected) {
         fs::remove(file, ec);
-        co_return fail("@sha_unavailable");
+        co_return fail(Code::sha_unavailable);
     }
     auto digest = co_await hash_on_worker(file);
     if (!digest) co_return digest.error();
     if (*digest != *expected) {
         fs::remove(file, ec);
-        co_return fail("@sha_mismatch");
+        co_return fail(Code::sha_mismatch);
     }
     co_return Result<void>{};
 }
@@ -385,8 +385,7 @@ asio::awaitable<Result<void>> verify_sha256(fs::path file, std::string sums_url,
 asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& recipe, EventSink& events)
 {
     const auto file = private_download_file(tools_dir, recipe.download_file);
-    if (!file) co_return fail(recipe.failure_code.empty() ? file.error().text
-                                                          : std::string(recipe.failure_code) + "|" + file.error().text);
+    if (!file) co_return recipe.failure_code ? fail(*recipe.failure_code, file.error().text) : file.error();
     const fs::path download = *file;
     // The download, partial or whole, never outlives the installation: it is renamed into place
     // or removed, whichever way the installation ends.
@@ -402,8 +401,7 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
         if (fetched) break;
     }
     if (!fetched) {
-        co_return fail(recipe.failure_code.empty() ? fetched.error().text
-                                                   : std::string(recipe.failure_code) + "|" + fetched.error().text);
+        co_return recipe.failure_code ? fail(*recipe.failure_code, fetched.error().text) : fetched.error();
     }
 
     const std::string sums = recipe.sums_path.empty() ? used + ".sha256sum" : origin + std::string(recipe.sums_path);
@@ -509,11 +507,11 @@ asio::awaitable<Result<void>> install_tool(fs::path tools_dir, std::string key, 
 {
     const ToolRecipe* recipe = tool_recipe(key);
     if (recipe == nullptr) co_return fail("unknown tool " + key);
-    if (!installing().claim(key)) co_return fail("@install_busy|" + std::string(recipe->name));
+    if (!installing().claim(key)) co_return fail(Code::install_busy, recipe->name);
     const ReleaseOnExit claimed(key);
     bool busy = false;
     const auto held = InstallLock::take(tools_dir, key, busy);
-    if (busy) co_return fail("@install_busy|" + std::string(recipe->name));
+    if (busy) co_return fail(Code::install_busy, recipe->name);
     co_return co_await install(std::move(tools_dir), *recipe, events);
 }
 

@@ -14,7 +14,7 @@ const ToolRecipe kLinuxRecipes[] = {
      .sums_entry = "yt-dlp_linux",
      .archive = false,
      .executables = {"yt-dlp"},
-     .failure_code = "",
+     .failure_code = std::nullopt,
      .version_flag = "--version"},
     {.key = "ffmpeg",
      .name = "ffmpeg",
@@ -25,7 +25,7 @@ const ToolRecipe kLinuxRecipes[] = {
      .sums_entry = "ffmpeg-master-latest-linux64-gpl.tar.xz",
      .archive = true,
      .executables = {"ffmpeg", "ffprobe"},
-     .failure_code = "@ffmpeg_download",
+     .failure_code = Code::ffmpeg_download,
      .version_flag = "-version"},
     {.key = "deno",
      .name = "Deno",
@@ -35,7 +35,7 @@ const ToolRecipe kLinuxRecipes[] = {
      .sums_entry = "deno-x86_64-unknown-linux-gnu.zip",
      .archive = true,
      .executables = {"deno"},
-     .failure_code = "@deno_download",
+     .failure_code = Code::deno_download,
      .version_flag = "--version"},
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 // Where each tool's release files are and what is taken from them, one table per platform.
+#include "util/message_codes.hpp"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +18,7 @@ struct ToolRecipe {
     std::string_view sums_entry;             // the name looked up in it
     bool archive;                            // false: the download itself is the executable
     std::vector<std::string_view> executables;  // put into the tools folder under these names
-    std::string_view failure_code;           // "@ffmpeg_download" etc.; empty: the error text alone
+    std::optional<Code> failure_code;        // Code::ffmpeg_download etc.; none: the error text alone
     std::string_view version_flag;           // what each executable answers with exit code 0 when it runs
 };
 

@@ -28,14 +28,14 @@ bool is_outdated(std::string_view current, std::string_view latest)
 boost::asio::awaitable<Result<UpdateInfo>> check_ytdlp_update(std::filesystem::path tools_dir)
 {
     auto current = co_await probe_version(std::move(tools_dir), "yt-dlp", "--version");
-    if (!current) co_return fail("@ytdlp_run|yt-dlp");
+    if (!current) co_return fail(Code::ytdlp_run, "yt-dlp");
 
     auto response = co_await http_get(latest_release_request());
-    if (!response) co_return fail("@update_check|" + response.error().text);
-    if (response->status >= 400 && response->status <= 599) co_return fail("@update_check|" + http_status_failure(response->status));
+    if (!response) co_return fail(Code::update_check, response.error().text);
+    if (response->status >= 400 && response->status <= 599) co_return fail(Code::update_check, http_status_failure(response->status));
     boost::system::error_code ec;
     const auto answer = boost::json::parse(response->body, ec);
-    if (ec) co_return fail("@update_check|" + ec.message());
+    if (ec) co_return fail(Code::update_check, ec.message());
 
     UpdateInfo info{.current = *current, .latest = std::string(trim(text_or_empty(answer, "tag_name")))};
     info.outdated = is_outdated(info.current, info.latest);

@@ -1,9 +1,11 @@
 #include "tools/ytdlp_failure.hpp"
 
+#include "util/message_codes.hpp"
 #include "util/text.hpp"
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace tunelift {
@@ -80,43 +82,51 @@ int http_error_status(std::string_view words)
     return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
 }
 
+// The words of a refusal: HTTP 403, "Forbidden".
+constexpr std::string_view kForbiddenWords[] = {"403", "forbidden"};
+
+bool contains_any(std::string_view words, std::span<const std::string_view> needles)
+{
+    return std::ranges::any_of(needles, [&](std::string_view n) { return words.find(n) != std::string_view::npos; });
+}
+
 // The code of what the words of yt-dlp's error line say. The order matters where a line says two
 // things: "Private video. Sign in if you've been granted access" is about the video, not a
 // sign-in demand, and "The uploader has not made this video available in your country" is about
 // the country, not the video.
-std::string_view failure_code(std::string_view words)
+Code failure_code(std::string_view words)
 {
     const auto has = [&](std::initializer_list<std::string_view> needles) {
         return std::ranges::any_of(needles, [&](std::string_view n) { return words.find(n) != std::string_view::npos; });
     };
-    if (has({"ffmpeg", "ffprobe"})) return "@ffmpeg_missing";
+    if (has({"ffmpeg", "ffprobe"})) return Code::ffmpeg_missing;
     if (has({"your country", "your location", "your territory", "your region", "geo restrict", "geo-restrict"}))
-        return "@geo_blocked";
+        return Code::geo_blocked;
     if (has({"private video", "is private", "video unavailable", "video is unavailable", "video is not available",
              "no longer available", "been removed", "was removed", "been deleted", "was deleted", "been terminated",
              "copyright", "members-only", "live event has ended"}))
-        return "@video_unavailable";
+        return Code::video_unavailable;
     if (has({"live event will begin", "will begin in", "premieres in", "premiere will begin", "not started yet",
              "has not started", "not currently live"}))
-        return "@live_not_started";
+        return Code::live_not_started;
     if (has({"sign in", "confirm you", "age-restricted", "age restricted", "registered users",
              "cookies for the authentication", "provide account credentials"}))
-        return "@yt_signin";
+        return Code::yt_signin;
     const int status = http_error_status(words);
-    if (status == 404 || status == 410) return "@page_not_found";
-    if (status >= 500 && status <= 599) return "@server_error";
-    if (status == 403) return "@http_403";
+    if (status == 404 || status == 410) return Code::page_not_found;
+    if (status >= 500 && status <= 599) return Code::server_error;
+    if (status == 403) return Code::http_403;
     if (has({"name or service not known", "temporary failure in name resolution", "no address associated with hostname",
              "failed to resolve", "getaddrinfo failed", "could not resolve host", "connection refused",
              "network is unreachable", "no route to host"}))
-        return "@net_offline";
-    if (has({"timed out"})) return "@net_timeout";
-    if (has({"403", "forbidden"})) return "@http_403";
-    if (has({"requested format is not available"})) return "@no_format";
+        return Code::net_offline;
+    if (has({"timed out"})) return Code::net_timeout;
+    if (contains_any(words, kForbiddenWords)) return Code::http_403;
+    if (has({"requested format is not available"})) return Code::no_format;
     if (has({"unsupported url", "no video formats found", "no video could be found", "no video found",
              "no video/audio found", "no media found", "is not a valid url"}))
-        return "@unsupported_link";
-    return "@ytdlp_failed";
+        return Code::unsupported_link;
+    return Code::ytdlp_failed;
 }
 
 }  // namespace
@@ -125,6 +135,18 @@ bool says_disk_full(std::string_view error_output)
 {
     const auto words = ascii_lower(error_output);
     return words.find("no space left on device") != std::string::npos || words.find("[errno 28]") != std::string::npos;
+}
+
+bool says_blocked(std::string_view error_output)
+{
+    const auto words = error_words(error_output);
+    return contains_any(words, kForbiddenWords) || words.find("unable to download video data") != std::string::npos;
+}
+
+bool says_embedding_failed(std::string_view error_output)
+{
+    constexpr std::string_view kEmbeddingWords[] = {"thumbnail", "metadata", "postprocess", "embed"};
+    return contains_any(error_words(error_output), kEmbeddingWords);
 }
 
 std::string error_words(std::string_view error_output)
@@ -176,7 +198,7 @@ std::string readable_message(std::string_view text)
 std::string summarize_ytdlp_error(std::string_view error_output)
 {
     const auto lines = split_trimmed(error_output, "\n");
-    if (lines.empty()) return "@unknown";
+    if (lines.empty()) return code_text(Code::unknown);
 
     // The last line that starts with "ERROR", else the last line. yt-dlp sometimes ends "ERROR: "
     // with a line feed and says what happened on the next line.
@@ -194,7 +216,7 @@ std::string summarize_ytdlp_error(std::string_view error_output)
         message = readable_message(line);
     }
     // A line of nothing but control characters or colour codes says nothing readable.
-    if (trim(message).empty()) return "@unknown";
+    if (trim(message).empty()) return code_text(Code::unknown);
 
     // The words of the message, without the links and the video id that may hold any of them.
     // yt-dlp ends its unexpected errors with "… Confirm you are on the latest version using yt-dlp -U":
@@ -202,7 +224,7 @@ std::string summarize_ytdlp_error(std::string_view error_output)
     auto words = error_words(line);
     constexpr std::string_view kUpdateAdvice = "confirm you are on the latest version";
     for (std::size_t at; (at = words.find(kUpdateAdvice)) != std::string::npos;) words.erase(at, kUpdateAdvice.size());
-    return std::string(failure_code(words)) + "|" + message;
+    return code_text(failure_code(words), message);
 }
 
 }  // namespace tunelift

@@ -116,10 +116,10 @@ boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::p
     auto cmd = tool_command(tools_dir, "yt-dlp");
     cmd.args = std::move(args);
     auto ran = co_await run_tool(cmd, limit);
-    if (!ran && ran.error().text == timed_out_text(cmd.name, limit)) co_return fail("@ytdlp_timeout");
-    if (!ran && ran.error().text.starts_with('@')) co_return ran.error();
-    if (!ran) co_return fail("@ytdlp_run|" + ran.error().text);
-    if (ran->status.signal) co_return fail("@ytdlp_crashed|" + signal_name(*ran->status.signal));
+    if (!ran && ran.error().text == timed_out_text(cmd.name, limit)) co_return fail(Code::ytdlp_timeout);
+    if (!ran && is_code_text(ran.error().text)) co_return ran.error();
+    if (!ran) co_return fail(Code::ytdlp_run, ran.error().text);
+    if (ran->status.signal) co_return fail(Code::ytdlp_crashed, signal_name(*ran->status.signal));
     if (!ran->status.success()) co_return fail(summarize_ytdlp_error(ran->err));
     co_return parse_json_answer(ran->out);
 }
