@@ -41,7 +41,7 @@ Result<value> path_action(CommandContext& ctx, const Args& args, Result<void> (M
     return value(nullptr);
 }
 
-// A file that is gone fails with "@file_missing|<path>" rather than with the file manager's text.
+// A file that is gone fails with Code::file_missing (<path>) rather than with the file manager's text.
 Result<value> reveal_file_command(CommandContext& ctx, const Args& args)
 {
     const auto path = args.text("path");

@@ -7,7 +7,7 @@
 namespace tunelift {
 
 // Deletes a file whose extension is "mp3" in any case, permanently. Fails with
-// "@delete_failed|not an mp3" without touching anything otherwise, and with "@delete_failed|"
+// Code::delete_failed (not an mp3) without touching anything otherwise, and with Code::delete_failed
 // and the system's text when the system refuses (a folder is never deleted).
 [[nodiscard]] Result<void> delete_file(const std::string& path);
 

@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxCheckedPaths = 1000;
 // The paths of `paths` that are missing, in their order.
 [[nodiscard]] std::vector<std::string> missing_files(const std::vector<std::string>& paths);
 
-// Fails with "@file_missing|<path>" when the file is missing; the path as one readable line (invalid
+// Fails with Code::file_missing (<path>) when the file is missing; the path as one readable line (invalid
 // UTF-8 and control characters as U+FFFD, one over 200 characters cut in the middle with "…").
 [[nodiscard]] Result<void> require_file(const std::string& path);
 

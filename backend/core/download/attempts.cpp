@@ -194,7 +194,7 @@ ToolCommand probe_command(const fs::path& tools_dir, const fs::path& mp3)
 
 struct Mp3Check {
     enum Verdict { good, damaged, unchecked } verdict;
-    std::string warning;  // for an unchecked file whose checker could not start: "@w_unchecked|{why}"
+    std::string warning;  // for an unchecked file whose checker could not start: Code::w_unchecked ({why})
 };
 
 asio::awaitable<void> pause(std::chrono::milliseconds d)

@@ -18,7 +18,7 @@ struct AttemptPlan {
 };
 
 // The MP3 an attempt left, whether that run had the embedding arguments (its tags and cover), and
-// "@w_unchecked|{why}" when no checker could start to read it.
+// Code::w_unchecked ({why}) when no checker could start to read it.
 struct Found {
     std::filesystem::path mp3;
     bool embedded = true;
@@ -31,7 +31,7 @@ using AttemptsResult = std::variant<Found, Cancelled, Failed>;
 // A run succeeds when yt-dlp exited normally and left an MP3 that ffprobe (or ffmpeg) reads as an
 // MP3 with a duration, or that no checker could be started for (tried twice): that one is kept,
 // never taken for damaged. An MP3 left by any other run is removed before the next one. A run that
-// ran out of disk space ends the attempts with "@disk_full|{work folder}".
+// ran out of disk space ends the attempts with Code::disk_full ({work folder}).
 boost::asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan plan);
 
 // The newest entry with an ".mp3" extension (any case) in `dir`; of equal times the one listed later.

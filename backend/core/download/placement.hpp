@@ -29,8 +29,8 @@ struct Placed {
 // systems the file is first copied beside the target under no name (an unnamed file, where the
 // file system has them) or a hidden ".NAME.XXXXXX.part", so the target name never holds half a file
 // and a placement killed mid-copy leaves nothing, or a partial copy that the next placement into
-// that folder removes once its writer has ended (unlocked, untouched for 10 minutes). Fails with "@mkdir_out|{error}" when the folder cannot be made, or
-// "@save_file|{error}" when the file cannot be moved or copied into place; the produced file then stays.
+// that folder removes once its writer has ended (unlocked, untouched for 10 minutes). Fails with Code::mkdir_out ({error}) when the folder cannot be made, or
+// Code::save_file ({error}) when the file cannot be moved or copied into place; the produced file then stays.
 [[nodiscard]] Result<Placed> place_file(const PlacementRequest& request);
 
 }  // namespace tunelift

@@ -36,7 +36,7 @@ boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, s
                                               TrackInfo tags, std::optional<CoverPicture> cover,
                                               OtherTags others);
 
-// A warning code ("@w_cover_download", "@w_cover_embed", "@w_tags") or empty; or Cancelled.
+// A warning code (Code::w_cover_download, Code::w_cover_embed, Code::w_tags) or empty; or Cancelled.
 using PostProcessed = std::variant<std::string, Cancelled>;
 
 // What runs after a successful download: for a Spotify job, its tags and cover (a WebP one as a
@@ -45,7 +45,7 @@ using PostProcessed = std::variant<std::string, Cancelled>;
 // the request asks), which yt-dlp did not write. Then, for every job whose tags are known (those written, else the job's
 // metadata), the Latin-1 ID3v1 record (id3v1.hpp); without known tags none. The cover download and
 // every ffmpeg run race the job's cancel signal. Never fails the job: a record that cannot be
-// written is "@w_tags" when nothing else was to be said.
+// written is Code::w_tags when nothing else was to be said.
 boost::asio::awaitable<PostProcessed> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify,
                                                    bool embedded, std::optional<TrackInfo> metadata,
                                                    const DownloadReq& req);

@@ -21,7 +21,7 @@ inline constexpr int kListedRecordings = 10;
 [[nodiscard]] ArgList music_listing_args(const TrackInfo& track, const ArgList& network);
 [[nodiscard]] ArgList search_listing_args(const TrackInfo& track, const ArgList& network);
 
-// "@spotify_no_match|<artist> – <title>" (the title alone without an artist).
+// Code::spotify_no_match (<artist> – <title>) (the title alone without an artist).
 [[nodiscard]] std::string no_match_message(const TrackInfo& track);
 
 // Runs both listings at once (each within kLookupLimit), judges the candidates, looks up at

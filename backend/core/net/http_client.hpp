@@ -58,16 +58,16 @@ boost::asio::awaitable<Result<void>> http_download(HttpRequest request, std::fil
 // Any status is a response; only transport failures (no connection, time-out, too slow, a redirect
 // to a scheme other than http or https) fail, with libcurl's own error text, and a body longer than
 // request.max_body fails with body_too_large_text(request.max_body).
-// Both calls put the code of a network failure before libcurl's text: "@net_offline|{text}" when
-// the name does not resolve or no connection can be made, "@net_timeout|{text}" when the time or
+// Both calls put the code of a network failure before libcurl's text: Code::net_offline ({text}) when
+// the name does not resolve or no connection can be made, Code::net_timeout ({text}) when the time or
 // the low-speed limit passes.
 boost::asio::awaitable<Result<HttpResponse>> http_get(HttpRequest request);
 
 // "Response body larger than 1048576 bytes".
 [[nodiscard]] std::string body_too_large_text(std::uint64_t max_body);
 
-// A status that failed a request, as its failure text: "@page_not_found|HTTP 404 Not Found" for
-// 404 and 410, "@server_error|HTTP 503 Service Unavailable" for 500 to 599, else http_status_text.
+// A status that failed a request, as its failure text: Code::page_not_found (HTTP 404 Not Found) for
+// 404 and 410, Code::server_error (HTTP 503 Service Unavailable) for 500 to 599, else http_status_text.
 [[nodiscard]] std::string http_status_failure(long status);
 
 // "HTTP 404 Not Found"; "HTTP 599 <unknown status code>" for a status without a standard phrase.

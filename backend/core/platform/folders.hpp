@@ -27,7 +27,7 @@ struct Folders {
 // Makes a fallback folder safe to use before anything runs from it. The temporary folder is shared
 // with every local user, who could make "tunelift-<uid>" first and plant a yt-dlp in its "bin";
 // so the folder is created with mode 0700 when missing, and refused with
-// "@unsafe_fallback_folder|<path>" when it is not a folder (a link is not) owned by this user with
+// Code::unsafe_fallback_folder (<path>) when it is not a folder (a link is not) owned by this user with
 // mode 0700. Succeeds at once when `folders` has no fallback.
 [[nodiscard]] Result<void> prepare_folders(const Folders& folders);
 

@@ -31,7 +31,7 @@ enum class OnTimeOut { kill };
 // Coroutine parameters are taken by value: a caller's temporaries end before the coroutine does.
 // Runs the tool to its end, collecting both streams concurrently while waiting for the exit.
 // Fails like spawn_tool when it cannot start, with a time-out text when `limit` passes first, or
-// with "@tool_output_too_large|{name}" when its standard output passes `max_output` (the tool is
+// with Code::tool_output_too_large ({name}) when its standard output passes `max_output` (the tool is
 // stopped then). A time-out, or cancelling the awaiting coroutine, kills the tool's process group.
 // A grandchild that keeps the pipes open after the tool exits is given a short grace, then the
 // pipes are closed and what was read is returned.
@@ -45,9 +45,9 @@ boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd,
 
 // Starts the tool with both outputs piped, for callers that read them as lines (LineReader) and
 // may stop the whole process group. Fails with "{name}: {system error}" when it cannot start, with
-// "@tool_start|{name}: {system error}" when the system has no descriptors, processes or memory to
+// Code::tool_start ({name}: {system error}) when the system has no descriptors, processes or memory to
 // spare for it (EMFILE, ENFILE, EAGAIN, ENOMEM: the tool is there, and nothing needs installing),
-// or with "@args_too_long|{name}" when its arguments pass what the system takes (E2BIG).
+// or with Code::args_too_long ({name}) when its arguments pass what the system takes (E2BIG).
 Result<ChildProcess> spawn_tool(const boost::asio::any_io_executor& ex, const ToolCommand& cmd);
 
 // How long the readers may go on after the tool itself has exited.

@@ -25,11 +25,11 @@ inline constexpr std::uint64_t kMaxDownloadBytes = 1024ull * 1024 * 1024;
 
 // Installs the tool of `key` ("ytdlp", "ffmpeg", "deno"). A second installation of the same tool
 // while one runs, in this process or another one on the same tools folder, is refused with
-// "@install_busy|{name}". A cancelled installation installs nothing once its sum was being checked,
+// Code::install_busy ({name}). A cancelled installation installs nothing once its sum was being checked,
 // and ends with the failure "cancelled". Each new executable must answer its version question
 // (exit code 0) where it lies before it replaces anything; one that cannot be run there (a tools
 // folder on a file system mounted noexec) or fails fails the installation with
-// "@tool_unrunnable|{executable}", and the old programs stay as they were.
+// Code::tool_unrunnable ({executable}), and the old programs stay as they were.
 boost::asio::awaitable<Result<void>> install_tool(std::filesystem::path tools_dir, std::string key, EventSink& events);
 
 // The expected digest of `name` in a checksum file's text: the first line "HASH  [*][./]NAME" whose
@@ -45,7 +45,7 @@ boost::asio::awaitable<Result<void>> install_tool(std::filesystem::path tools_di
 // from a ZIP or tar.xz archive into `dest`, each under its wanted name and executable (blocking).
 // Only plain files count: a link or folder of a wanted name is skipped. All or nothing: every
 // wanted program must occur exactly once, not empty and at most kMaxProgramBytes, or the
-// installation fails with "@archive_unusable|{name}" or "@archive_too_large|{name}"; the old
+// installation fails with Code::archive_unusable ({name}) or Code::archive_too_large ({name}); the old
 // programs are replaced only when all new ones are in, and stay as they were after any failure.
 // A raised `stop` ends the extraction with the failure "cancelled", also while members that are not
 // wanted are read past. A member that ends in a hole (sparse) is given its whole size.

@@ -18,8 +18,8 @@ struct UpdateInfo {
 // Byte-wise: true when `current` sorts before a non-empty `latest` (a nightly's extra part sorts after).
 [[nodiscard]] bool is_outdated(std::string_view current, std::string_view latest);
 
-// Fails with "@ytdlp_run|yt-dlp" when the installed yt-dlp gives no version, and with
-// "@update_check|{error}" when the release query fails (15 s limit).
+// Fails with Code::ytdlp_run (yt-dlp) when the installed yt-dlp gives no version, and with
+// Code::update_check ({error}) when the release query fails (15 s limit).
 boost::asio::awaitable<Result<UpdateInfo>> check_ytdlp_update(std::filesystem::path tools_dir);
 
 }  // namespace tunelift

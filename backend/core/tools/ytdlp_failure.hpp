@@ -6,29 +6,29 @@
 
 namespace tunelift {
 
-// "@code|{line}": the code of what yt-dlp's error line says, and the line itself, without its
-// "ERROR: " prefixes and made readable (readable_message), as the detail. The line is the last
+// A message code's text: the code of what yt-dlp's error line says, with the line itself, without
+// its "ERROR: " prefixes and made readable (readable_message), as the detail. The line is the last
 // one that starts with "ERROR" (when that line says nothing, the line after it), else the last
 // line. The codes, tried in this order on error_words of the line:
-//   "@ffmpeg_missing"    ffmpeg or ffprobe is named
-//   "@geo_blocked"       not available in the user's country or location
-//   "@video_unavailable" private, removed, deleted, terminated, taken down or otherwise unavailable
-//   "@live_not_started"  a live event or premiere that has not begun
-//   "@yt_signin"         sign-in, a bot check or an age check
-//   "@page_not_found"    HTTP 404 or 410
-//   "@server_error"      HTTP 5xx
-//   "@net_offline"       the name does not resolve, the connection is refused, no route
-//   "@net_timeout"       the server did not answer in time
-//   "@http_403"          HTTP 403, forbidden
-//   "@no_format"         the requested format is not available
-//   "@unsupported_link"  yt-dlp knows no extractor for the link, or the page holds no media
-//   "@ytdlp_failed"      anything else
-// "@unknown" (no detail) when the output holds no readable line at all. Never fails.
+//   Code::ffmpeg_missing    ffmpeg or ffprobe is named
+//   Code::geo_blocked       not available in the user's country or location
+//   Code::video_unavailable private, removed, deleted, terminated, taken down or otherwise unavailable
+//   Code::live_not_started  a live event or premiere that has not begun
+//   Code::yt_signin         sign-in, a bot check or an age check
+//   Code::page_not_found    HTTP 404 or 410
+//   Code::server_error      HTTP 5xx
+//   Code::net_offline       the name does not resolve, the connection is refused, no route
+//   Code::net_timeout       the server did not answer in time
+//   Code::http_403          HTTP 403, forbidden
+//   Code::no_format         the requested format is not available
+//   Code::unsupported_link  yt-dlp knows no extractor for the link, or the page holds no media
+//   Code::ytdlp_failed      anything else
+// Code::unknown (no detail) when the output holds no readable line at all. Never fails.
 [[nodiscard]] std::string summarize_ytdlp_error(std::string_view error_output);
 
 // Whether a tool's error output says that the disk it wrote to is full (ENOSPC: "[Errno 28] No
 // space left on device", as yt-dlp and ffmpeg print it). The output does not say which folder that
-// was: the caller, who knows where the tool wrote, names it ("@disk_full|{folder}").
+// was: the caller, who knows where the tool wrote, names it (Code::disk_full with the folder).
 [[nodiscard]] bool says_disk_full(std::string_view error_output);
 
 // Whether yt-dlp's error output says the site refused the download (HTTP 403, "Forbidden", or

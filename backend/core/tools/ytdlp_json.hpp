@@ -17,11 +17,11 @@ namespace tunelift {
 inline constexpr std::chrono::seconds kLookupLimit{120};
 
 // Runs yt-dlp with `args` for at most `limit` and parses its standard output as one JSON document.
-// Fails with "@ytdlp_run|{system error}" when it cannot start, with "@ytdlp_timeout" when the limit
-// passes (the tool is stopped), with "@ytdlp_crashed|{signal name}" when a signal ends it, with
+// Fails with Code::ytdlp_run ({system error}) when it cannot start, with Code::ytdlp_timeout when the limit
+// passes (the tool is stopped), with Code::ytdlp_crashed ({signal name}) when a signal ends it, with
 // summarize_ytdlp_error (tools/ytdlp_failure.hpp) of its standard error when it exits non-zero, with the code run_tool gives
 // for an answer too large, arguments too long or a start the system refused for want of resources
-// ("@tool_start|…"), and with the JSON reader's message when the answer
+// (Code::tool_start (…)), and with the JSON reader's message when the answer
 // is not JSON. Cancelling the awaiting coroutine stops the tool too.
 boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir,
                                                               std::vector<std::string> args,
