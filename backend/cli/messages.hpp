@@ -1,6 +1,8 @@
 #pragma once
 // Message codes rendered in English, from the interface's own dictionary (ui/i18n/en.json, built
 // into the program), the same way the interface renders them.
+#include <boost/json/object.hpp>
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,9 @@ struct MessageParts {
 // detail (an inner code's detail, else its sentence). An unknown code gives its rest, or the code;
 // a text without "@" is returned as it is, without detail.
 [[nodiscard]] MessageParts render_parts(std::string_view message);
+
+// render_parts with another dictionary of "e.code" sentences.
+[[nodiscard]] MessageParts render_parts(std::string_view message, const boost::json::object& sentences);
 
 // The sentence of render_parts.
 [[nodiscard]] std::string render_message(std::string_view message);
