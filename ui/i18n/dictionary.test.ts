@@ -5,10 +5,10 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import en from './en.json';
 import vi from './vi.json';
+import messages from '../../tests/shared/messages.json';
 import { DUP_POLICIES, NAME_TEMPLATES } from '../wire';
 
 const uiDir = fileURLToPath(new URL('..', import.meta.url));
-const backendDir = join(uiDir, '..', 'backend');
 
 function sourceFiles(dir: string, pattern: RegExp): string[] {
   return readdirSync(dir).flatMap((name) => {
@@ -20,36 +20,16 @@ function sourceFiles(dir: string, pattern: RegExp): string[] {
 }
 
 /** Every match of `re`'s first group in the files, with the file it came from. */
-function collect(files: string[], re: RegExp, strip = (s: string) => s): Array<[string, string]> {
+function collect(files: string[], re: RegExp): Array<[string, string]> {
   return files.flatMap((file) =>
-    [...strip(readFileSync(file, 'utf8')).matchAll(re)].map((m) => [m[1]!, relative(uiDir, file)] as [string, string]),
+    [...readFileSync(file, 'utf8').matchAll(re)].map((m) => [m[1]!, relative(uiDir, file)] as [string, string]),
   );
 }
 
-const withoutLineComments = (s: string) => s.replace(/^\s*\/\/.*$/gm, '');
-
-// The message codes that the backend sends and the interface must render, with their details.
-const MESSAGE_CODES = [
-  'ytdlp_run', 'ytdlp_io', 'sha_mismatch', 'ffmpeg_download', 'deno_download', 'update_check', 'url_invalid',
-  'spotify_bad_link', 'spotify_only_track', 'spotify_read', 'spotify_no_match', 'ffmpeg_missing', 'yt_signin',
-  'http_403', 'no_format', 'unknown', 'mkdir_out', 'mkdir_tmp', 'save_file', 'mp3_failed', 'ytdlp_no_output',
-  'several_recordings',
-  'ytdlp_crashed', 'delete_failed', 'bad_mode', 'no_deskhost', 'out_dir_relative', 'unsafe_fallback_folder',
-  'out_dir_unwritable', 'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_timeout',
-  'tool_output_too_large', 'args_too_long', 'file_missing', 'disk_full', 'tool_unrunnable', 'tool_start',
-  // Classified tool failures: a sentence, with the tool's own words as the detail behind it.
-  'net_offline', 'net_timeout', 'page_not_found', 'server_error', 'unsupported_link', 'video_unavailable',
-  'geo_blocked', 'live_not_started', 'ytdlp_failed',
-  'm_spotify_read', 'm_searching', 'm_retry', 'm_downloading', 'm_tagging',
-  'w_cover_download', 'w_cover_embed', 'w_tags', 'w_skipped',
-  'w_unchecked',
-];
-const WITH_DETAIL = new Set([
-  'ytdlp_run', 'ffmpeg_download', 'deno_download', 'update_check', 'spotify_read', 'spotify_no_match', 'mkdir_out',
-  'mkdir_tmp', 'save_file', 'delete_failed', 'out_dir_relative', 'unsafe_fallback_folder', 'out_dir_unwritable',
-  'saved_elsewhere', 'archive_unusable', 'archive_too_large', 'ytdlp_crashed', 'tool_output_too_large', 'args_too_long',
-  'disk_full', 'tool_unrunnable',
-]);
+// The message codes the backend sends, from the list its table is checked against, and the one
+// the interface makes itself (bridge.ts's NO_DESKHOST, a call made outside the desktop host).
+const MESSAGE_CODES = messages.codes;
+const INTERFACE_CODES = ['no_deskhost'];
 
 describe('the dictionary', () => {
   const dicts: Array<[string, Record<string, string>]> = [['en', en], ['vi', vi]];
@@ -67,19 +47,20 @@ describe('the dictionary', () => {
     for (const [key, text] of Object.entries(en)) expect(holes(viDict[key]!), key).toEqual(holes(text));
   });
 
-  it.each(MESSAGE_CODES)('renders the message code %s, with its detail where it has one', (code) => {
+  it.each(MESSAGE_CODES)('renders the message code $code, with its detail in the sentence where it has one', (row) => {
     for (const [lang, dict] of dicts) {
-      const text = dict[`e.${code}`];
-      expect(text, `${lang} e.${code}`).toBeDefined();
-      expect(text!.includes('{d}'), `${lang} e.${code}`).toBe(WITH_DETAIL.has(code));
+      const text = dict[`e.${row.code}`];
+      expect(text, `${lang} e.${row.code}`).toBeDefined();
+      expect(text!.includes('{d}'), `${lang} e.${row.code}`).toBe(row.sentence_holds_detail);
     }
   });
 
-  it('has a text for every message code the backend can send', () => {
-    const files = sourceFiles(backendDir, /\.(cpp|hpp)$/).filter((f) => !f.includes(`${join('backend', 'tests')}`));
-    const codes = collect(files, /"@([a-z0-9_]+)/g, withoutLineComments);
-    expect(codes.length).toBeGreaterThan(20);
-    for (const [code, file] of codes) expect(en, `@${code} from ${file}`).toHaveProperty([`e.${code}`]);
+  it('has a sentence for a message code only where a code uses it', () => {
+    const codes = new Set([...MESSAGE_CODES.map((row) => row.code), ...INTERFACE_CODES]);
+    expect(codes.size).toBeGreaterThan(40);
+    const unused = Object.keys(en).filter((key) => key.startsWith('e.') && !codes.has(key.slice(2)));
+    expect(unused).toEqual([]);
+    for (const code of INTERFACE_CODES) expect(en, `e.${code}`).toHaveProperty([`e.${code}`]);
   });
 
   it('has every key that the interface looks up', () => {

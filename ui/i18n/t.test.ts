@@ -1,5 +1,6 @@
 import { describe, expect, it, vi as vitest } from 'vitest';
 import en from './en.json';
+import messages from '../../tests/shared/messages.json';
 import { failureParts, t, tr } from './t';
 
 describe('t', () => {
@@ -64,42 +65,28 @@ describe('tr with a detail', () => {
 });
 
 describe('failureParts', () => {
-  // A dictionary of its own, so every kind of sentence is there whatever the real one holds.
-  const fixture = {
-    'e.with_d': 'Couldn’t download ffmpeg: {d}',
-    'e.no_d': 'The site blocked the download. Update yt-dlp, then try again.',
-    'e.offline': 'No internet connection.',
-  };
+  // The cases the CLI's render_parts runs too, with a dictionary of their own, so every kind of
+  // sentence is there whatever the real one holds.
+  const shared = messages.render;
 
-  it.each<[string, unknown, string, string]>([
-    ['plain text', 'disk full', 'disk full', ''],
-    ['an Error', new Error('@offline'), 'No internet connection.', ''],
-    ['nothing', undefined, '', ''],
-    ['a code without detail', '@offline', 'No internet connection.', ''],
-    ['a code without detail whose sentence has {d}', '@with_d', 'Couldn’t download ffmpeg: ', ''],
-    ['a code with {d}', '@with_d|disk full', 'Couldn’t download ffmpeg: disk full', ''],
-    ['a code with {d} and a bar in its detail', '@with_d|a|b', 'Couldn’t download ffmpeg: a|b', ''],
-    ['a code without {d}: the raw text is the detail', '@no_d|HTTP Error 403: Forbidden', fixture['e.no_d'], 'HTTP Error 403: Forbidden'],
-    ['a detail full of pattern signs', '@no_d|$& {d} $1', fixture['e.no_d'], '$& {d} $1'],
-    [
-      'a nested code: the inner sentence in {d}, the innermost raw text as detail',
-      '@with_d|@offline|Could not resolve host: github.com',
-      'Couldn’t download ffmpeg: No internet connection.',
-      'Could not resolve host: github.com',
-    ],
-    ['a nested code without raw text', '@with_d|@offline', 'Couldn’t download ffmpeg: No internet connection.', ''],
-    ['a nested code under a sentence without {d}', '@no_d|@offline|refused', fixture['e.no_d'], 'refused'],
-    ['a nested code without raw text under a sentence without {d}', '@no_d|@offline', fixture['e.no_d'], 'No internet connection.'],
-    ['three levels', '@with_d|@with_d|@no_d|raw', 'Couldn’t download ffmpeg: Couldn’t download ffmpeg: ' + fixture['e.no_d'], 'raw'],
-    ['a nested unknown code', '@with_d|@nope|raw', 'Couldn’t download ffmpeg: raw', ''],
-    ['an unknown code with detail', '@nope|raw text', 'raw text', ''],
-    ['an unknown code alone', '@nope', 'nope', ''],
-  ])('%s', async (_, message, text, detail) => {
+  it.each(shared.cases)('$case', async ({ message, text, detail }) => {
     vitest.resetModules();
-    vitest.doMock('./en.json', () => ({ default: fixture }));
+    vitest.doMock('./en.json', () => ({ default: shared.dictionary }));
     const fresh = await import('./t');
     expect(fresh.failureParts(message)).toEqual({ text, detail });
     expect(fresh.tr(message)).toBe(text);
+    vitest.doUnmock('./en.json');
+  });
+
+  // What only the interface is handed: rejection values that are not texts.
+  it.each<[string, unknown, string, string]>([
+    ['an Error', new Error('@offline'), 'No internet connection.', ''],
+    ['nothing', undefined, '', ''],
+  ])('%s', async (_, message, text, detail) => {
+    vitest.resetModules();
+    vitest.doMock('./en.json', () => ({ default: shared.dictionary }));
+    const fresh = await import('./t');
+    expect(fresh.failureParts(message)).toEqual({ text, detail });
     vitest.doUnmock('./en.json');
   });
 
