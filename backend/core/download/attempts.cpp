@@ -34,14 +34,6 @@ constexpr std::uintmax_t kFullDiskRoom = 1024 * 1024;
 // give back the descriptors or processes this one lacked.
 constexpr std::chrono::seconds kProbeRetryPause{1};
 
-bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts)
-{
-    for (auto p : parts) {
-        if (text.find(p) != std::string_view::npos) return true;
-    }
-    return false;
-}
-
 std::string extension_lower(const fs::path& p)
 {
     auto ext = p.extension().string();
@@ -315,9 +307,8 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             // A crash is what the user is told of, whatever yt-dlp said before it.
             if (end.status.signal) last_error = code_text(Code::ytdlp_crashed, signal_name(*end.status.signal));
             else if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
-            const auto lower = error_words(end.errors);
-            const bool blocked = contains_any(lower, {"403", "forbidden", "unable to download video data"});
-            const bool embedding = contains_any(lower, {"thumbnail", "metadata", "postprocess", "embed"});
+            const bool blocked = says_blocked(end.errors);
+            const bool embedding = says_embedding_failed(end.errors);
             if (embedding && embed && !blocked) {
                 embed = false;  // the same variant once more, without embedding
             } else if (blocked && variant + 1 < variants.size()) {
