@@ -18,10 +18,11 @@ TEST(RenderParts, TheCasesBothSidesShare)
     const auto& render = shared.at("render");
     const auto& cases = render.at("cases").as_array();
     ASSERT_GT(cases.size(), 10u);
+    const auto text = [](const boost::json::value& v) { return std::string(v.as_string()); };
     for (const auto& c : cases) {
-        const auto parts = cli::render_parts(c.at("message").as_string(), render.at("dictionary").as_object());
-        EXPECT_EQ(parts.text, c.at("text").as_string()) << c.at("case").as_string();
-        EXPECT_EQ(parts.detail, c.at("detail").as_string()) << c.at("case").as_string();
+        const auto parts = cli::render_parts(text(c.at("message")), render.at("dictionary").as_object());
+        EXPECT_EQ(parts.text, text(c.at("text"))) << text(c.at("case"));
+        EXPECT_EQ(parts.detail, text(c.at("detail"))) << text(c.at("case"));
     }
 }
 
