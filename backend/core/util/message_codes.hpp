@@ -5,6 +5,7 @@
 // its sentence. Failures, progress messages ("m_…") and warnings ("w_…") all use them.
 #include "util/text_table.hpp"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -140,6 +141,17 @@ inline constexpr TextOf<Code> kCodeTexts[] = {
     {"w_skipped", Code::w_skipped},
     {"w_unchecked", Code::w_unchecked},
 };
+
+// The rows are in the enum's order: a code left without its row moves the rows after it, which
+// fails here (a new code goes last in the enum and in the table both).
+constexpr bool rows_in_enum_order()
+{
+    for (std::size_t i = 0; i < std::size(kCodeTexts); ++i) {
+        if (kCodeTexts[i].value != static_cast<Code>(i)) return false;
+    }
+    return true;
+}
+static_assert(rows_in_enum_order());
 
 // "@code".
 [[nodiscard]] inline std::string code_text(Code code)
