@@ -143,7 +143,7 @@ inline constexpr TextOf<Code> kCodeTexts[] = {
 };
 
 // The rows are in the enum's order: a code left without its row moves the rows after it, which
-// fails here (a new code goes last in the enum and in the table both).
+// fails here (a new code takes the same place in both).
 constexpr bool rows_in_enum_order()
 {
     for (std::size_t i = 0; i < std::size(kCodeTexts); ++i) {
