@@ -383,7 +383,7 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(1s);
     const long rss_end = rss_kib();
     const auto registered =
-        boost::asio::co_spawn(app->executor(), app->state().jobs.size(), boost::asio::use_future).get();
+        boost::asio::co_spawn(app->executor(), app->jobs().size(), boost::asio::use_future).get();
     std::vector<std::string> work_left;
     for (const auto& e : fs::directory_iterator(folders.work)) work_left.push_back(e.path().filename().string());
     std::set<int> hang_pids;

@@ -55,14 +55,14 @@ std::string describe(std::exception_ptr e)
 App::App(AppConfig config)
     : pool_(std::max(2u, config.threads)),
       folders_(std::move(config.folders)),
-      state_(pool_.get_executor()),
+      registry_(pool_.get_executor()),
       jobs_{.tools_dir = folders_.tools,
             .work_dir = config.jobs_dir.empty() ? folders_.work : config.jobs_dir,
             .rescue_dir = folders_.rescued,
             .events = config.events,
-            .registry = state_.jobs,
+            .registry = registry_,
             .executor = pool_.get_executor()},
-      context_{state_, folders_, config.events, config.window, jobs_, config.window_prefs}
+      context_{folders_, config.events, config.window, jobs_, config.window_prefs}
 {
 }
 
@@ -94,7 +94,7 @@ void App::cancel_all()
         asio::post(command->strand, [command] { command->signal.emit(asio::cancellation_type::terminal); });
     }
     asio::co_spawn(pool_, [this]() -> asio::awaitable<void> {
-        for (auto& sender : co_await state_.jobs.take_all()) sender.fire();
+        for (auto& sender : co_await registry_.take_all()) sender.fire();
     }, asio::detached);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The composition root: shared state, the runtime and command dispatch. The desktop host and the
+// The composition root: the job registry, the runtime and command dispatch. The desktop host and the
 // command-line front end each own one App.
-#include "app/app_state.hpp"
 #include "app/command_table.hpp"
 
 #include <boost/asio/thread_pool.hpp>
@@ -51,8 +50,8 @@ public:
     // commands from now on with "cancelled". For a front end that is ending (Ctrl+C). Any thread.
     void cancel_all();
 
-    [[nodiscard]] const Folders& folders() const { return folders_; }
-    [[nodiscard]] AppState& state() { return state_; }
+    // The running download jobs; starts empty at every launch.
+    [[nodiscard]] JobRegistry& jobs() { return registry_; }
     [[nodiscard]] boost::asio::any_io_executor executor() { return pool_.get_executor(); }
 
 private:
@@ -60,7 +59,7 @@ private:
 
     boost::asio::thread_pool pool_;
     Folders folders_;
-    AppState state_;
+    JobRegistry registry_;
     JobEnv jobs_;
     CommandContext context_;
     std::mutex running_mutex_;

@@ -3,7 +3,6 @@
 // out. UI-thread commands are short and run on the caller's (the window's) thread; deferred ones
 // start there and answer there later, for what the window's thread must not wait for (the
 // clipboard's transfer from another program); background commands run as coroutines on the runtime.
-#include "app/app_state.hpp"
 #include "app/args.hpp"
 #include "desktop/main_window.hpp"
 #include "desktop/win_prefs.hpp"
@@ -23,7 +22,6 @@ namespace tunelift {
 
 // What a command may reach. Lives as long as the App.
 struct CommandContext {
-    AppState& state;
     const Folders& folders;
     EventSink& events;
     MainWindow* window;  // null without a window

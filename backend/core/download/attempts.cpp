@@ -264,58 +264,56 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
 {
     std::string last_error;
     bool damaged = false;  // a run left an MP3 that no tool could read
-    for (const auto& candidate : plan.candidates) {
-        const auto variants = client_variants(candidate.target);
-        std::size_t variant = 0;
-        bool embed = !plan.embedding.empty();  // without embedding arguments there is nothing to retry without
-        for (;;) {
-            if (variant > 0) notice(job, Code::m_retry);
+    const auto variants = client_variants(plan.target);
+    std::size_t variant = 0;
+    bool embed = !plan.embedding.empty();  // without embedding arguments there is nothing to retry without
+    for (;;) {
+        if (variant > 0) notice(job, Code::m_retry);
 
-            const auto end = co_await run_once(job, attempt_args(plan.base, plan.embedding, embed, variants[variant], candidate));
-            if (end.how == RunEnd::cancelled) co_return Cancelled{};
-            if (end.how == RunEnd::failed) co_return Failed{end.failure};
-            // Looked at before the run's files are removed: a conversion cut short leaves its part.
-            // ffmpeg ends a conversion that ran out of room with exit code 0, and yt-dlp then tells
-            // of success over an MP3 cut short: a run that left the disk full is not trusted.
-            const bool out_of_room = ran_out_of_room(end, job.job_dir);
+        const auto end = co_await run_once(job, attempt_args(plan.base, plan.embedding, embed, variants[variant], plan.target));
+        if (end.how == RunEnd::cancelled) co_return Cancelled{};
+        if (end.how == RunEnd::failed) co_return Failed{end.failure};
+        // Looked at before the run's files are removed: a conversion cut short leaves its part.
+        // ffmpeg ends a conversion that ran out of room with exit code 0, and yt-dlp then tells
+        // of success over an MP3 cut short: a run that left the disk full is not trusted.
+        const bool out_of_room = ran_out_of_room(end, job.job_dir);
 
-            // Success is a run that succeeded and left a readable MP3. A failed run's MP3 may be cut
-            // short by a failed conversion, and an unreadable one is no audio: both are removed, for
-            // yt-dlp would take a file under its final name as done in a later run.
-            if (auto mp3 = newest_mp3(job.job_dir)) {
-                // A job is one recording: a run that made several took the link for a list of them,
-                // and keeping one of them would drop the others unsaid.
-                if (run_succeeded(end.status) && mp3s_in(job.job_dir).size() > 1) co_return Failed{code_text(Code::several_recordings)};
-                if (run_succeeded(end.status) && !out_of_room) {
-                    auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
-                    if (checked.index() == 1) co_return Cancelled{};
-                    auto& check = std::get<0>(checked);
-                    if (check.verdict != Mp3Check::damaged) co_return Found{*mp3, embed, std::move(check.warning)};
-                    damaged = true;
-                }
-                remove_mp3s(job.job_dir);
-            } else if (end.status.code == kStoppedOnPurpose) {
-                // Stopped before anything was downloaded: the link holds several recordings, and no
-                // client variant changes that.
-                co_return Failed{code_text(Code::several_recordings)};
+        // Success is a run that succeeded and left a readable MP3. A failed run's MP3 may be cut
+        // short by a failed conversion, and an unreadable one is no audio: both are removed, for
+        // yt-dlp would take a file under its final name as done in a later run.
+        if (auto mp3 = newest_mp3(job.job_dir)) {
+            // A job is one recording: a run that made several took the link for a list of them,
+            // and keeping one of them would drop the others unsaid.
+            if (run_succeeded(end.status) && mp3s_in(job.job_dir).size() > 1) co_return Failed{code_text(Code::several_recordings)};
+            if (run_succeeded(end.status) && !out_of_room) {
+                auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
+                if (checked.index() == 1) co_return Cancelled{};
+                auto& check = std::get<0>(checked);
+                if (check.verdict != Mp3Check::damaged) co_return Found{*mp3, embed, std::move(check.warning)};
+                damaged = true;
             }
+            remove_mp3s(job.job_dir);
+        } else if (end.status.code == kStoppedOnPurpose) {
+            // Stopped before anything was downloaded: the link holds several recordings, and no
+            // client variant changes that.
+            co_return Failed{code_text(Code::several_recordings)};
+        }
 
-            // A full disk is no fault of the link, and no other attempt can help: the work folder
-            // (where the job's folder is) is named.
-            if (out_of_room) co_return Failed{code_text(Code::disk_full, job.job_dir.parent_path().string())};
+        // A full disk is no fault of the link, and no other attempt can help: the work folder
+        // (where the job's folder is) is named.
+        if (out_of_room) co_return Failed{code_text(Code::disk_full, job.job_dir.parent_path().string())};
 
-            // A crash is what the user is told of, whatever yt-dlp said before it.
-            if (end.status.signal) last_error = code_text(Code::ytdlp_crashed, signal_name(*end.status.signal));
-            else if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
-            const bool blocked = says_blocked(end.errors);
-            const bool embedding = says_embedding_failed(end.errors);
-            if (embedding && embed && !blocked) {
-                embed = false;  // the same variant once more, without embedding
-            } else if (blocked && variant + 1 < variants.size()) {
-                ++variant;
-            } else {
-                break;  // the next candidate
-            }
+        // A crash is what the user is told of, whatever yt-dlp said before it.
+        if (end.status.signal) last_error = code_text(Code::ytdlp_crashed, signal_name(*end.status.signal));
+        else if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
+        const bool blocked = says_blocked(end.errors);
+        const bool embedding = says_embedding_failed(end.errors);
+        if (embedding && embed && !blocked) {
+            embed = false;  // the same variant once more, without embedding
+        } else if (blocked && variant + 1 < variants.size()) {
+            ++variant;
+        } else {
+            break;
         }
     }
     if (!last_error.empty()) co_return Failed{last_error};

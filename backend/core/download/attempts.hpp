@@ -1,5 +1,5 @@
 #pragma once
-// The attempt loop: yt-dlp, candidate by candidate and client variant by variant, until one run
+// The attempt loop: yt-dlp on the job's target, client variant by client variant, until one run
 // leaves an MP3 in the job folder; failures are classified, retried or turned into one message.
 #include "download/job_context.hpp"
 #include "download/job_outcome.hpp"
@@ -12,7 +12,7 @@
 namespace tunelift {
 
 struct AttemptPlan {
-    std::vector<Candidate> candidates;
+    std::string target;  // the link (for a Spotify track, the watch link of the recording chosen for it)
     ArgList base;
     ArgList embedding;
 };

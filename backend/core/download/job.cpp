@@ -63,7 +63,7 @@ asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recordi
 }
 
 // Source preparation: metadata from the request, from the Spotify resolver (raced against the cancel
-// signal) or, for other links, from the download itself, the output template and the candidates.
+// signal) or, for other links, from the download itself, the output template and the target.
 asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const JobContext& job, const DownloadReq& req)
 {
     Prepared p;
@@ -85,7 +85,7 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
         if (auto* c = std::get_if<Cancelled>(&chosen)) co_return *c;
         if (auto* f = std::get_if<Failed>(&chosen)) co_return *f;
         p.recording = std::get<ChosenRecording>(chosen);
-        p.plan.candidates = {Candidate{p.recording->url}};
+        p.plan.target = p.recording->url;
         const auto stem = build_file_name(*p.metadata, true, req.name_tpl);
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
     } else {
@@ -98,7 +98,7 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
             stem = build_file_name(*p.metadata, false, req.name_tpl);
         }
         p.from_run = !has_info;
-        p.plan.candidates = {Candidate{req.url}};
+        p.plan.target = req.url;
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
         if (p.from_run) {
             const auto info_json = info_json_args(job.job_dir);

@@ -161,13 +161,13 @@ std::vector<ArgList> client_variants(std::string_view target)
 }
 
 ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant,
-                     const Candidate& candidate)
+                     std::string_view target)
 {
     ArgList args = base;
     if (embed) args.insert(args.end(), embedding.begin(), embedding.end());
     args.insert(args.end(), variant.begin(), variant.end());
     args.emplace_back("--");
-    args.push_back(candidate.target);
+    args.emplace_back(target);
     return args;
 }
 

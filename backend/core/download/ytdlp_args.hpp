@@ -11,12 +11,6 @@
 
 namespace tunelift {
 
-// One download target: a link (for a Spotify track, the watch link of the recording chosen for it).
-struct Candidate {
-    std::string target;
-    bool operator==(const Candidate&) const = default;
-};
-
 // yt-dlp's --audio-quality: "320K" for kbps320 (likewise 256, 192, 128), "0" (its best) for best.
 [[nodiscard]] std::string audio_quality_value(Quality quality);
 
@@ -60,6 +54,6 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 
 // One run's arguments. The target always follows "--", so that it is never read as an option.
 [[nodiscard]] ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant,
-                                   const Candidate& candidate);
+                                   std::string_view target);
 
 }  // namespace tunelift

@@ -5,8 +5,6 @@
 #include <set>
 #include <vector>
 
-#include <limits>
-
 namespace tunelift {
 
 std::string_view json_kind(const boost::json::value& v)
@@ -100,25 +98,6 @@ std::string first_non_empty(const boost::json::value& v, std::initializer_list<s
         if (auto text = text_field(v, key); text && !text->empty()) return std::string(*text);
     }
     return {};
-}
-
-std::uint64_t whole_seconds(const boost::json::value& v, std::string_view key)
-{
-    const auto* object = v.if_object();
-    const auto* member = object ? object->if_contains(key) : nullptr;
-    if (member == nullptr) return 0;
-    switch (member->kind()) {
-    case boost::json::kind::uint64: return member->get_uint64();
-    case boost::json::kind::int64: return member->get_int64() < 0 ? 0 : static_cast<std::uint64_t>(member->get_int64());
-    case boost::json::kind::double_: {
-        const double d = member->get_double();
-        constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
-        if (!(d > 0)) return 0;
-        if (d >= 18446744073709551616.0) return kMax;  // 2^64
-        return static_cast<std::uint64_t>(d);
-    }
-    default: return 0;
-    }
 }
 
 }  // namespace tunelift

@@ -21,10 +21,6 @@ namespace tunelift {
 // The first non-empty text among `keys`, or the empty text.
 [[nodiscard]] std::string first_non_empty(const boost::json::value& v, std::initializer_list<std::string_view> keys);
 
-// A JSON number as whole seconds: fractions cut toward zero, negatives 0, values past the largest
-// 64-bit unsigned number that number; 0 when absent or not a number.
-[[nodiscard]] std::uint64_t whole_seconds(const boost::json::value& v, std::string_view key);
-
 // The JSON kind of a value as failure texts name it ("a string", "an integer", "null", ...).
 [[nodiscard]] std::string_view json_kind(const boost::json::value& v);
 

@@ -57,7 +57,7 @@ TEST_F(ConcurrentJobsTest, EveryJobEndsOnceAndNothingIsLeftBehind)
         const auto& last = mine.back().at("stage").as_string();
         EXPECT_TRUE(last == "done" || last == "cancelled") << id << " ended " << last;
     }
-    const auto registered = boost::asio::co_spawn(app->executor(), app->state().jobs.size(), boost::asio::use_future).get();
+    const auto registered = boost::asio::co_spawn(app->executor(), app->jobs().size(), boost::asio::use_future).get();
     EXPECT_EQ(registered, 0u);
     EXPECT_TRUE(fs::is_empty(folders.work));
     EXPECT_EQ(processes_of((root / "plan.json").string()), 0);
