@@ -24,8 +24,9 @@ constexpr std::string_view kLeftOverAudio[] = {"m4a", "opus", "webm", "ogg", "wa
 // or at the first entry of a playlist, which the one-recording filter (base_args) refuses before
 // anything is downloaded.
 constexpr int kStoppedOnPurpose = 101;
-// Reading an MP3's header takes moments; a probe still running after this is not trusted.
-constexpr std::chrono::seconds kProbeLimit{30};
+// Reading an MP3's header takes moments; an MP3 check (ffprobe or ffmpeg reading the downloaded
+// file, not the version question of the tool status) still running after this is not trusted.
+constexpr std::chrono::seconds kMp3CheckLimit{30};
 // A run that failed with less room than this left on the job folder's disk failed for a full disk:
 // yt-dlp tells of a conversion that ran out of room only by ffmpeg's last words ("Conversion
 // failed!"), not why.
@@ -198,7 +199,7 @@ asio::awaitable<void> pause(std::chrono::milliseconds d)
 // Whether the probe ran at all: run_tool's other failures are a time-out and an answer too large.
 bool started(const Result<ToolOutput>& ran, const ToolCommand& cmd)
 {
-    return ran || ran.error().text == timed_out_text(cmd.name, kProbeLimit) ||
+    return ran || ran.error().text == timed_out_text(cmd.name, kMp3CheckLimit) ||
            has_code(ran.error().text, Code::tool_output_too_large);
 }
 
@@ -212,10 +213,10 @@ asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
     const auto cmd = probe_command(tools_dir, mp3);
     if (cmd.program.empty()) co_return Mp3Check{Mp3Check::unchecked};
     const bool ffprobe = cmd.name == "ffprobe";
-    auto ran = co_await run_tool(cmd, kProbeLimit, OnTimeOut::kill);
+    auto ran = co_await run_tool(cmd, kMp3CheckLimit, OnTimeOut::kill);
     if (!started(ran, cmd)) {
         co_await pause(kProbeRetryPause);
-        ran = co_await run_tool(cmd, kProbeLimit, OnTimeOut::kill);
+        ran = co_await run_tool(cmd, kMp3CheckLimit, OnTimeOut::kill);
     }
     if (!started(ran, cmd)) co_return Mp3Check{Mp3Check::unchecked, code_text(Code::w_unchecked, ran.error().text)};
     if (!ran) co_return Mp3Check{Mp3Check::damaged};

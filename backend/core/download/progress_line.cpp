@@ -3,20 +3,11 @@
 #include "util/message_codes.hpp"
 #include "util/text.hpp"
 
-#include <re2/re2.h>
-
 #include <charconv>
 #include <cmath>
 
 namespace tunelift {
 namespace {
-
-// Terminal colour codes; compiled once and shared, read-only, by every reader.
-const re2::RE2& ansi_pattern()
-{
-    static const re2::RE2 re(R"re(\x1b\[[0-9;]*m)re");
-    return re;
-}
 
 // "42.3%", " 100.0 % ", "N/A%": the number, or 0 when there is none.
 float read_percent(std::string_view text)
@@ -36,8 +27,7 @@ float read_percent(std::string_view text)
 
 std::optional<DownloadProgress> parse_progress_line(std::string_view job_id, std::string_view line)
 {
-    std::string plain(line);
-    re2::RE2::GlobalReplace(&plain, ansi_pattern(), "");
+    const std::string plain = without_terminal_codes(line);
     std::string_view rest = trim(plain);
     if (!rest.starts_with("[PROG]")) return std::nullopt;
     rest.remove_prefix(6);

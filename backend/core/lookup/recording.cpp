@@ -83,6 +83,12 @@ std::optional<std::string> entry_video_id(const boost::json::value& entry)
 
 }  // namespace
 
+std::string without_topic_suffix(std::string name)
+{
+    while (name.ends_with(kTopicSuffix)) name.resize(name.size() - kTopicSuffix.size());
+    return name;
+}
+
 std::string watch_link(const Recording& r)
 {
     return "https://www.youtube.com/watch?v=" + r.id;

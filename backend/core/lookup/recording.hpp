@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tunelift {
@@ -21,6 +22,12 @@ struct Recording {
 
     bool operator==(const Recording&) const = default;
 };
+
+// YouTube names an artist's generated channel "<artist> - Topic".
+inline constexpr std::string_view kTopicSuffix = " - Topic";
+
+// The name without its " - Topic" endings: the artist's, for the name of a generated channel.
+[[nodiscard]] std::string without_topic_suffix(std::string name);
 
 // "https://www.youtube.com/watch?v=" + id.
 [[nodiscard]] std::string watch_link(const Recording& r);

@@ -11,8 +11,6 @@
 namespace tunelift {
 namespace {
 
-constexpr std::string_view kTopicSuffix = " - Topic";
-
 // Words around an artist's name in the names of its own channels ("AdeleVEVO", "TWICE JAPAN
 // OFFICIAL YouTube Channel", "Official Adele").
 constexpr std::array<std::string_view, 16> kChannelAffixes = {
@@ -94,9 +92,8 @@ std::vector<std::string> names_of(std::string_view text)
 std::vector<std::string> candidate_names(const Recording& r)
 {
     auto out = names_of(r.artist);
-    for (auto channel : {r.channel, r.uploader}) {
-        while (channel.ends_with(kTopicSuffix)) channel.resize(channel.size() - kTopicSuffix.size());
-        for (auto& name : names_of(channel))
+    for (const auto& channel : {r.channel, r.uploader}) {
+        for (auto& name : names_of(without_topic_suffix(channel)))
             if (std::ranges::find(out, name) == out.end()) out.push_back(std::move(name));
     }
     return out;

@@ -1,5 +1,6 @@
 #include "lookup/track_info.hpp"
 
+#include "lookup/recording.hpp"
 #include "util/json_fields.hpp"
 #include "util/text.hpp"
 
@@ -8,14 +9,6 @@
 
 namespace tunelift {
 namespace {
-
-constexpr std::string_view kTopicSuffix = " - Topic";
-
-std::string without_topic_suffix(std::string name)
-{
-    while (name.ends_with(kTopicSuffix)) name.resize(name.size() - kTopicSuffix.size());
-    return name;
-}
 
 // "release_year" when it is a non-negative whole number; else the first four characters of
 // "upload_date"; else empty.

@@ -357,7 +357,7 @@ asio::awaitable<Result<void>> check_runs(fs::path tools_dir, fs::path program, s
     auto cmd = tool_command(tools_dir, name);
     cmd.program = std::move(program);
     cmd.arg(std::move(flag));
-    const auto ran = co_await run_tool(cmd, kProbeLimit);
+    const auto ran = co_await run_tool(cmd, kVersionProbeLimit);
     if (ran && ran->status.success()) co_return Result<void>{};
     co_return fail(Code::tool_unrunnable, name);
 }

@@ -14,7 +14,7 @@ asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path 
 {
     auto cmd = tool_command(tools_dir, name);
     cmd.arg(std::move(flag));
-    auto ran = co_await run_tool(cmd, kProbeLimit);
+    auto ran = co_await run_tool(cmd, kVersionProbeLimit);
     if (!ran || !ran->status.success()) co_return std::nullopt;
 
     const auto line = trim(first_line(ran->out));

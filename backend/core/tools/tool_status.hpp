@@ -11,10 +11,12 @@
 
 namespace tunelift {
 
-inline constexpr std::chrono::seconds kProbeLimit{10};
+// How long a tool may take to answer its version question (`yt-dlp --version`): a starting
+// interpreter, not work on a file.
+inline constexpr std::chrono::seconds kVersionProbeLimit{10};
 
-// Runs `name flag` (limit 10 s) and returns the trimmed first line of its output, or with a word
-// index the word at that position (the empty text when the line is shorter). Nothing when the
+// Runs `name flag` (limit kVersionProbeLimit) and returns the trimmed first line of its output, or
+// with a word index the word at that position (the empty text when the line is shorter). Nothing when the
 // tool cannot start, exits non-zero, or does not answer in time; a tool that does not answer is
 // killed with its process group, so that it outlives neither the probe nor the application.
 boost::asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir,

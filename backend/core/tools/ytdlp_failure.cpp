@@ -172,17 +172,11 @@ std::string error_words(std::string_view error_output)
 
 std::string readable_message(std::string_view text)
 {
+    const std::string plain = without_terminal_codes(text);
     std::string out;
     std::size_t chars = 0, cut_at = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = next_code_point(text, i);
-        if (c == 0x1B && i < text.size() && text[i] == '[') {
-            // A terminal's colour sequence: ESC [ parameters, then one final character.
-            ++i;
-            while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7E)) ++i;
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < plain.size();) {
+        const auto c = next_code_point(plain, i);
         if ((c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c <= 0x9F)) continue;
         if (chars == kMessageChars - 1) cut_at = out.size();
         if (++chars > kMessageChars) {

@@ -1,5 +1,7 @@
 #include "util/text.hpp"
 
+#include <re2/re2.h>
+
 namespace tunelift {
 namespace {
 
@@ -152,6 +154,15 @@ std::string without_controls(std::string_view text)
         if (b >= 0x20 && b != 0x7F) out += c;  // UTF-8 sequences never hold bytes below 0x80 inside
         else if (is_space(c)) out += ' ';
     }
+    return out;
+}
+
+std::string without_terminal_codes(std::string_view text)
+{
+    // Byte by byte (Latin-1), so that a sequence's parameters may be any bytes, as a terminal reads them.
+    static const re2::RE2 kControlSequence("\x1b\\[[^@-~]*[@-~]?", re2::RE2::Latin1);
+    std::string out(text);
+    re2::RE2::GlobalReplace(&out, kControlSequence, "");
     return out;
 }
 

@@ -30,6 +30,11 @@ namespace tunelift {
 // that end up in tags, file names and the interface.
 [[nodiscard]] std::string without_controls(std::string_view text);
 
+// The text without a terminal's control sequences (colour codes and the like): ESC "[", its
+// parameters, then one final character ("@" to "~"); an unfinished one to the end. Tools print
+// them around their words when they think they write to a terminal.
+[[nodiscard]] std::string without_terminal_codes(std::string_view text);
+
 // ASCII letters lower-cased; every other byte kept.
 [[nodiscard]] std::string ascii_lower(std::string_view text);
 

@@ -23,6 +23,9 @@ const ProgressCase kCases[] = {
     {.line = "[PROG] 7.5 %% |a|b|c", .stage = Stage::downloading, .percent = 7.5f, .speed = "a", .eta = "b"},
     {.line = "\x1b[0;94m[PROG]\x1b[0m \x1b[0;32m 12.0%\x1b[0m|\x1b[0;32m1KiB/s\x1b[0m|00:01", .stage = Stage::downloading,
      .percent = 12, .speed = "1KiB/s", .eta = "00:01"},
+    // A line that a terminal's erase-line code starts.
+    {.line = "\x1b[2K\x1b[0;94m[PROG]\x1b[0m 33.0%|2KiB/s|00:02", .stage = Stage::downloading, .percent = 33,
+     .speed = "2KiB/s", .eta = "00:02"},
     {.line = "[PROG]nan%|s|e", .stage = Stage::downloading, .percent = 0, .speed = "s", .eta = "e"},
     {.line = "[PROG]250%|s|e", .stage = Stage::converting, .percent = 100},
     {.line = "[download] 42.3% of 3MiB", .stage = std::nullopt},

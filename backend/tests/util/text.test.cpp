@@ -57,5 +57,18 @@ TEST(PercentEncode, IsByteWise)
     EXPECT_EQ(percent_encode("\xC3\xA9"), "%C3%A9");
 }
 
+TEST(TextHelpers, WithoutTerminalCodes)
+{
+    const std::pair<std::string_view, std::string_view> kCases[] = {
+        {"\x1b[0;31mERROR:\x1b[0m boom", "ERROR: boom"},  // colours
+        {"\x1b[2K\x1b[1G[PROG] 5%", "[PROG] 5%"},        // erasing the line, moving to its start
+        {"a\x1b[?25lb", "ab"},                            // private parameters
+        {"x\x1b[3\xC3\xA9m y", "x y"},                     // any bytes before the final character
+        {"tail\x1b[0;3", "tail"},                          // unfinished: to the end
+        {"lone \x1b escape", "lone \x1b escape"},           // no "[": not a sequence
+    };
+    for (const auto& [text, plain] : kCases) EXPECT_EQ(without_terminal_codes(text), plain) << text;
+}
+
 }  // namespace
 }  // namespace tunelift
