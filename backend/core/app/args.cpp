@@ -49,6 +49,16 @@ std::optional<ReadValue> read_value(std::string_view text, std::size_t at)
     return ReadValue{parser.release(), at + n};
 }
 
+// A member's fault in a command's words (Args::missing, Args::invalid); the strict member readers
+// (util/json_fields) word the reason as every record's reader does.
+template <class T>
+Result<void> in_command_words(const Args& args, const FieldResult<T>& read)
+{
+    if (read) return {};
+    const auto& fault = read.error();
+    return fault.reason.empty() ? args.missing(fault.key) : args.invalid(fault.key, fault.reason);
+}
+
 }  // namespace
 
 Result<Args> Args::parse(std::string_view command, std::string_view json_text)
@@ -84,20 +94,10 @@ Result<void> Args::check(const ArgSpec& spec) const
         return invalid(key, "expected " + std::string(expected) + ", found " + std::string(json_kind(of)));
     };
     switch (spec.kind) {
-    case ArgKind::text:
-        if (!v->is_string()) return found("a string", *v);
-        return {};
-    case ArgKind::path:
-        if (!v->is_string()) return found("a string", *v);
-        if (v->get_string().find('\0') != boost::json::string::npos) return invalid(key, "a path must not contain a NUL character");
-        return {};
-    case ArgKind::flag:
-        if (!v->is_bool()) return found("a boolean", *v);
-        return {};
-    case ArgKind::count:
-        if (!v->is_int64() && !v->is_uint64()) return found("an integer", *v);
-        if (v->is_int64() && v->get_int64() < 1) return invalid(key, "expected at least 1, found " + std::to_string(v->get_int64()));
-        return {};
+    case ArgKind::text: return in_command_words(*this, text_member(object_, key));
+    case ArgKind::path: return in_command_words(*this, path_member(object_, key));
+    case ArgKind::flag: return in_command_words(*this, flag_member(object_, key));
+    case ArgKind::count: return in_command_words(*this, count_member(object_, key, 1));
     case ArgKind::texts: {
         if (!v->is_array()) return found("an array", *v);
         const auto& list = v->get_array();

@@ -3,6 +3,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace tunelift {
@@ -20,6 +21,60 @@ std::string_view json_kind(const boost::json::value& v)
     case boost::json::kind::object: return "an object";
     }
     return "a value";
+}
+
+namespace {
+
+FieldFault expected(std::string_view key, std::string_view kind, const boost::json::value& found)
+{
+    return {std::string(key), "expected " + std::string(kind) + ", found " + std::string(json_kind(found))};
+}
+
+}  // namespace
+
+FieldResult<std::string> text_member(const boost::json::object& o, std::string_view key)
+{
+    const auto* v = o.if_contains(key);
+    if (v == nullptr) return FieldFault{std::string(key), {}};
+    if (!v->is_string()) return expected(key, "a string", *v);
+    return std::string(v->get_string());
+}
+
+FieldResult<std::string> path_member(const boost::json::object& o, std::string_view key)
+{
+    auto p = text_member(o, key);
+    if (p && p->find('\0') != std::string::npos) return FieldFault{std::string(key), "a path must not contain a NUL character"};
+    return p;
+}
+
+FieldResult<bool> flag_member(const boost::json::object& o, std::string_view key)
+{
+    const auto* v = o.if_contains(key);
+    if (v == nullptr) return FieldFault{std::string(key), {}};
+    if (!v->is_bool()) return expected(key, "a boolean", *v);
+    return v->get_bool();
+}
+
+FieldResult<std::uint64_t> count_member(const boost::json::object& o, std::string_view key, std::uint64_t least)
+{
+    const auto* v = o.if_contains(key);
+    if (v == nullptr) return FieldFault{std::string(key), {}};
+    if (!v->is_int64() && !v->is_uint64()) return expected(key, "an integer", *v);
+    // An integer kind holds a value past int64's range only as uint64, which no `least` exceeds.
+    if (v->is_int64() && (v->get_int64() < 0 || static_cast<std::uint64_t>(v->get_int64()) < least))
+        return FieldFault{std::string(key), "expected at least " + std::to_string(least) + ", found " + std::to_string(v->get_int64())};
+    return v->is_uint64() ? v->get_uint64() : static_cast<std::uint64_t>(v->get_int64());
+}
+
+Failure record_refusal(const FieldFault& fault)
+{
+    if (fault.reason.empty()) return fail("missing required key `" + fault.key + "`");
+    return fail("`" + fault.key + "`: " + fault.reason);
+}
+
+void throw_exception_from_error(const FieldFault& fault, const boost::source_location&)
+{
+    throw std::logic_error("value() of a refused member `" + fault.key + "`: " + fault.reason);
 }
 
 namespace {

@@ -63,11 +63,10 @@ Result<DownloadProgress> download_progress_from_json(const boost::json::value& v
 {
     const auto* o = v.if_object();
     if (o == nullptr) return fail("expected an object, found " + std::string(json_kind(v)));
-    const auto text = [&](const boost::json::object& from, std::string_view key) -> Result<std::string> {
-        const auto* member = from.if_contains(key);
-        if (member == nullptr) return fail("missing key `" + std::string(key) + "`");
-        if (!member->is_string()) return fail("`" + std::string(key) + "` must be a text, found " + std::string(json_kind(*member)));
-        return std::string(member->get_string());
+    const auto text = [](const boost::json::object& from, std::string_view key) -> Result<std::string> {
+        auto read = text_member(from, key);
+        if (!read) return record_refusal(read.error());
+        return std::move(*read);
     };
     DownloadProgress p;
     auto id = text(*o, "id");
@@ -79,7 +78,8 @@ Result<DownloadProgress> download_progress_from_json(const boost::json::value& v
     if (!known) return fail("`stage` is no stage: " + *stage);
     p.stage = *known;
     const auto* percent = o->if_contains("percent");
-    if (percent == nullptr || !percent->is_number()) return fail("`percent` must be a number");
+    if (percent == nullptr) return record_refusal(FieldFault("percent", {}));
+    if (!percent->is_number()) return record_refusal(FieldFault("percent", "expected a number, found " + std::string(json_kind(*percent))));
     p.percent = static_cast<float>(percent->to_number<double>());
     for (auto [key, out] : {std::pair{"speed", &p.speed}, std::pair{"eta", &p.eta}, std::pair{"message", &p.message}}) {
         auto t = text(*o, key);
@@ -87,9 +87,9 @@ Result<DownloadProgress> download_progress_from_json(const boost::json::value& v
         *out = std::move(*t);
     }
     const auto* file = o->if_contains("file");
-    if (file == nullptr) return fail("missing key `file`");
+    if (file == nullptr) return record_refusal(FieldFault("file", {}));
     if (file->is_string()) p.file = std::string(file->get_string());
-    else if (!file->is_null()) return fail("`file` must be a text or null, found " + std::string(json_kind(*file)));
+    else if (!file->is_null()) return record_refusal(FieldFault("file", "expected a string or null, found " + std::string(json_kind(*file))));
     if (const auto* r = o->if_contains("recording"); r != nullptr && r->is_object()) {
         auto title = text(r->get_object(), "title"), channel = text(r->get_object(), "channel"), url = text(r->get_object(), "url");
         if (!title || !channel || !url) return fail("`recording` must hold title, channel and url as texts");

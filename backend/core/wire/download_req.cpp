@@ -14,21 +14,9 @@ class Fields {
 public:
     explicit Fields(const boost::json::object& o) : o_(o) {}
 
-    Result<void> text(std::string_view key, std::string& out, bool required)
-    {
-        const auto* v = o_.if_contains(key);
-        if (v == nullptr) return required ? missing(key) : Result<void>{};
-        if (!v->is_string()) return wrong(key, "a text", *v);
-        out = std::string(v->get_string());
-        return {};
-    }
+    Result<void> text(std::string_view key, std::string& out, bool required) { return read(key, out, required, text_member); }
     // A folder path: a NUL character is refused, since the file system would end the path there.
-    Result<void> path(std::string_view key, std::string& out, bool required)
-    {
-        if (auto r = text(key, out, required); !r) return r;
-        if (out.find('\0') != std::string::npos) return fail("`" + std::string(key) + "` must not contain a NUL character");
-        return {};
-    }
+    Result<void> path(std::string_view key, std::string& out, bool required) { return read(key, out, required, path_member); }
     // A text that must be one of `table`'s (the values the interface offers). An optional choice may
     // also be empty, which leaves `out` at its default as an absent key does.
     template <class E, std::size_t N>
@@ -42,16 +30,18 @@ public:
         out = *value;
         return {};
     }
-    Result<void> flag(std::string_view key, bool& out, bool required)
-    {
-        const auto* v = o_.if_contains(key);
-        if (v == nullptr) return required ? missing(key) : Result<void>{};
-        if (!v->is_bool()) return wrong(key, "a boolean", *v);
-        out = v->get_bool();
-        return {};
-    }
+    Result<void> flag(std::string_view key, bool& out, bool required) { return read(key, out, required, flag_member); }
 
 private:
+    template <class T, class Reader>
+    Result<void> read(std::string_view key, T& out, bool required, Reader reader)
+    {
+        if (!required && !o_.contains(key)) return {};
+        auto value = reader(o_, key);
+        if (!value) return record_refusal(value.error());
+        out = std::move(*value);
+        return {};
+    }
     // The table's texts quoted, in order: `"a", "b" or "c"`, or `"a", "b", "c" or empty`.
     template <class E, std::size_t N>
     static std::string listed(const TextOf<E> (&table)[N], bool required)
@@ -62,11 +52,6 @@ private:
             out += "\"" + std::string(table[i].text) + "\"";
         }
         return required ? out : out + " or empty";
-    }
-    static Result<void> missing(std::string_view key) { return fail("missing key `" + std::string(key) + "`"); }
-    static Result<void> wrong(std::string_view key, std::string_view expected, const boost::json::value& v)
-    {
-        return fail("`" + std::string(key) + "` must be " + std::string(expected) + ", found " + std::string(json_kind(v)));
     }
     const boost::json::object& o_;
 };

@@ -55,8 +55,9 @@ struct DownloadReq {
 // holding a NUL character, and a quality, name_tpl or dup that is none of its table's texts (exact,
 // case included; name_tpl and dup may also be empty), are refused (rather than downloaded at another
 // quality or under another name than asked for); unknown keys are ignored. The failure is the reason
-// alone, a refused choice listing its table's texts in order ("missing key `crop_thumb`", "`dup` must
-// be "rename", "skip", "overwrite" or empty"); the caller names "req".
+// alone, in a record's words (record_refusal), a refused choice listing its table's texts in order
+// ("missing required key `crop_thumb`", "`dup` must be "rename", "skip", "overwrite" or empty"); the
+// caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
 
 // The thirteen keys in the order of the record's members, each choice as its table's text and

@@ -36,7 +36,8 @@ struct TrackInfo {
 [[nodiscard]] boost::json::value to_json(const TrackInfo& track);
 
 // Strict decoding of a received record: all eight keys (any order), texts as texts, duration a
-// non-negative integer; other keys are ignored. Fails with a message naming the key.
+// non-negative integer; other keys are ignored. Fails in a record's words (record_refusal), naming
+// the key.
 [[nodiscard]] Result<TrackInfo> track_info_from_json(const boost::json::value& v);
 
 }  // namespace tunelift

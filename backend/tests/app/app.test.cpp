@@ -198,7 +198,7 @@ TEST_F(AppTest, RefusesANulCharacterInEveryPathArgument)
         {.name = "open_folder", .args = path_args,
          .failure = "invalid args `path` for command `open_folder`: a path must not contain a NUL character"},
         {.name = "start_download", .args = req_args,
-         .failure = "invalid args `req` for command `start_download`: `out_dir` must not contain a NUL character"},
+         .failure = "invalid args `req` for command `start_download`: `out_dir`: a path must not contain a NUL character"},
     };
     RecordingWindow window;
     App app(AppConfig{.folders = folders, .events = events, .window = &window});

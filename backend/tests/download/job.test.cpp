@@ -351,14 +351,14 @@ TEST_F(DownloadJobTest, ClosingTheApplicationStopsTheToolsOfRunningJobs)
 TEST_F(DownloadJobTest, RequestsAreDecodedStrictly)
 {
     const std::pair<std::string, std::string> refused[] = {
-        {R"({"crop_thumb":null})", "invalid args `req` for command `start_download`: `crop_thumb` must be a boolean, found null"},
-        {R"({"info":{"source":"x"}})", "invalid args `req` for command `start_download`: `info`: TrackInfo: missing key url"},
-        {R"({"dup":3})", "invalid args `req` for command `start_download`: `dup` must be a text, found an integer"},
+        {R"({"crop_thumb":null})", "invalid args `req` for command `start_download`: `crop_thumb`: expected a boolean, found null"},
+        {R"({"info":{"source":"x"}})", "invalid args `req` for command `start_download`: `info`: missing required key `url`"},
+        {R"({"dup":3})", "invalid args `req` for command `start_download`: `dup`: expected a string, found an integer"},
     };
     for (const auto& [extra, failure] : refused) EXPECT_EQ(call("start_download", request("x", "https://a", extra)).error().text, failure);
 
     EXPECT_EQ(call("start_download", R"({"req":{"id":"x","url":"u","out_dir":"","quality":"best"}})").error().text,
-              "invalid args `req` for command `start_download`: missing key `crop_thumb`");
+              "invalid args `req` for command `start_download`: missing required key `crop_thumb`");
     EXPECT_EQ(call("start_download", R"({"req":{"id":"x","id":"y","url":"u","out_dir":"","quality":"best","crop_thumb":false}})")
                   .error().text,
               "invalid args `req` for command `start_download`: duplicate key `id`");

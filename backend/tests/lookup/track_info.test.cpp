@@ -94,14 +94,14 @@ TEST(TrackInfoJson, WritesEightKeysInOrderAndReadsThemBack)
 TEST(TrackInfoJson, RefusesRecordsThatAreNotWhole)
 {
     const std::pair<const char*, const char*> refused[] = {
-        {R"({"source":"","url":"","title":"","artist":"","album":"","thumbnail":"","duration":1})", "TrackInfo: missing key year"},
+        {R"({"source":"","url":"","title":"","artist":"","album":"","thumbnail":"","duration":1})", "missing required key `year`"},
         {R"({"source":"","url":"","title":"","artist":"","album":"","year":"","thumbnail":"","duration":-1})",
-         "TrackInfo: duration must be a non-negative integer"},
+         "`duration`: expected at least 0, found -1"},
         {R"({"source":"","url":"","title":"","artist":"","album":"","year":"","thumbnail":"","duration":12.5})",
-         "TrackInfo: duration must be a non-negative integer"},
+         "`duration`: expected an integer, found a number"},
         {R"({"source":"","url":"","title":3,"artist":"","album":"","year":"","thumbnail":"","duration":1})",
-         "TrackInfo: title must be a text"},
-        {R"("x")", "TrackInfo: expected an object"},
+         "`title`: expected a string, found an integer"},
+        {R"("x")", "expected an object, found a string"},
     };
     for (const auto& [json, failure] : refused) EXPECT_EQ(track_info_from_json(boost::json::parse(json)).error().text, failure) << json;
 }
