@@ -6,6 +6,7 @@
 // free, which are what a killed run left.
 #include "app/app.hpp"
 #include "cli/job_watch.hpp"
+#include "cli/signal_watch.hpp"
 #include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
 

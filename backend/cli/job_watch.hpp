@@ -9,8 +9,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
-#include <atomic>
 
 namespace tunelift::cli {
 
@@ -38,21 +36,6 @@ private:
     std::map<std::string, DownloadProgress> latest_;
     std::set<std::string> ended_unseen_;
     std::uint64_t generation_ = 0;
-};
-
-// Catches SIGINT, SIGTERM and SIGHUP (the terminal closing) for as long as it lives and calls `on_signal` (on a thread of its
-// own) for each, so that Ctrl+C cancels jobs instead of leaving their tools running. A handler, not
-// a blocked mask: libraries start threads of their own at load time, which no mask set here covers.
-class SignalWatch {
-public:
-    explicit SignalWatch(std::function<void()> on_signal);
-    ~SignalWatch();
-    [[nodiscard]] bool caught() const { return caught_; }
-
-private:
-    std::function<void()> on_signal_;
-    std::atomic<bool> caught_{false};
-    std::thread thread_;
 };
 
 }  // namespace tunelift::cli
