@@ -1,7 +1,7 @@
 // A release's checksum file as the installer reads it (decoded as UTF-8, as downloaded), looked up
 // for each name the tool recipes ask for, and for a name taken from the input's first line.
 #include "fuzz_check.hpp"
-#include "tools/installer.hpp"
+#include "tools/checksums.hpp"
 #include "tools/tool_recipes.hpp"
 #include "util/text.hpp"
 

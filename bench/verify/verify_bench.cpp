@@ -1,6 +1,6 @@
 // SHA-256 of a 500 MB file through the installer's routine against sha256sum, in the same run.
 //   verify_bench [SIZE_MB] [RUNS]
-#include "tools/installer.hpp"
+#include "tools/checksums.hpp"
 
 #include <algorithm>
 #include <chrono>

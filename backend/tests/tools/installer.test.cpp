@@ -1,4 +1,6 @@
 #include "tools/installer.hpp"
+#include "tools/archive_extraction.hpp"
+#include "tools/checksums.hpp"
 #include "support/archives.hpp"
 #include "support/http_server.hpp"
 #include "support/job_harness.hpp"
