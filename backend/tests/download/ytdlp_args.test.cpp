@@ -2,8 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace tunelift {
 namespace {
+
+using Texts = std::vector<std::string>;
+
+// The value after each occurrence of `option`, in order: what yt-dlp reads as that option's values.
+Texts values_of(const ArgList& args, std::string_view option)
+{
+    Texts out;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == option) out.push_back(args[i + 1]);
+    return out;
+}
+
+bool has(const ArgList& args, std::string_view option)
+{
+    return std::ranges::find(args, option) != args.end();
+}
+
+// The post-processor arguments (--ppa), each once: yt-dlp keys them by step and input, not by place.
+std::set<std::string> ppa_of(const ArgList& args)
+{
+    const auto values = values_of(args, "--ppa");
+    std::set<std::string> out(values.begin(), values.end());
+    EXPECT_EQ(out.size(), values.size()) << "a --ppa given twice";
+    return out;
+}
 
 TEST(YtdlpArgs, AudioQuality)
 {
@@ -18,56 +46,71 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
 {
     DownloadReq req{.quality = Quality::kbps192, .speed_limit = " 1M ", .cookies_browser = "", .proxy = "  "};
     const auto args = base_args(req, "T");
-    ASSERT_EQ(args.size(), 42u);
-    EXPECT_EQ(args[6], "192K");
-    EXPECT_EQ(args[16], "T");
-    EXPECT_EQ(args[21], "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s");
-    EXPECT_EQ(args[22], "--limit-rate");
-    EXPECT_EQ(args[23], "1M");
-    // The conversion copies no tags from the source container and writes no "encoder".
-    EXPECT_EQ(args[24], "--ppa");
-    EXPECT_EQ(args[25], "ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact");
-    // The conversion and every fix-up before it read the downloaded file as audio or video, from the file.
+    // The best audio, converted to an MP3 of the asked quality, under the output template.
+    EXPECT_EQ(values_of(args, "-f"), Texts{"bestaudio/best"});
+    EXPECT_TRUE(has(args, "-x"));
+    EXPECT_EQ(values_of(args, "--audio-format"), Texts{"mp3"});
+    EXPECT_EQ(values_of(args, "--audio-quality"), Texts{"192K"});
+    EXPECT_EQ(values_of(args, "-o"), Texts{"T"});
+    // Standard output carries the progress lines the progress reader reads, one per line.
+    EXPECT_TRUE(has(args, "--newline"));
+    EXPECT_EQ(values_of(args, "--progress-template"),
+              Texts{"download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s"});
+    // The options of the request, trimmed; a blank one is left out.
+    EXPECT_EQ(values_of(args, "--limit-rate"), Texts{"1M"});
+    EXPECT_FALSE(has(args, "--cookies-from-browser"));
+    EXPECT_FALSE(has(args, "--proxy"));
+    // The conversion copies no tags from the source container and writes no "encoder"; it and every
+    // fix-up before it read the downloaded file as audio or video, from the file. Nothing else.
     const std::string readers = "-format_whitelist mov,matroska,mp3,ogg,wav,w64,flac,aac,loas,flv,live_flv,mpegts,asf,avi,"
                                 "mpeg,aiff,caf,ape,wv,tta,ac3,eac3,dts,amr,au -protocol_whitelist file";
-    const char* steps[] = {"FixupStretched", "FixupM4a", "FixupM3u8", "FixupDuplicateMoov", "FixupTimestamp", "FixupDuration",
-                           "ExtractAudio"};
-    for (std::size_t i = 0; i < std::size(steps); ++i) {
-        EXPECT_EQ(args[26 + 2 * i], "--ppa");
-        EXPECT_EQ(args[27 + 2 * i], std::string(steps[i]) + "+ffmpeg_i1:" + readers);
-    }
+    std::set<std::string> steps{"ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact"};
+    for (const auto* step : {"FixupStretched", "FixupM4a", "FixupM3u8", "FixupDuplicateMoov", "FixupTimestamp", "FixupDuration",
+                             "ExtractAudio"})
+        steps.insert(std::string(step) + "+ffmpeg_i1:" + readers);
+    EXPECT_EQ(ppa_of(args), steps);
     // A playlist's first entry stops the run: a job is one recording.
-    EXPECT_EQ(args[40], "--break-match-filters");
-    EXPECT_EQ(args[41], "!playlist_index");
+    EXPECT_EQ(values_of(args, "--break-match-filters"), Texts{"!playlist_index"});
+
+    const auto network = base_args(DownloadReq{.cookies_browser = " firefox ", .proxy = "socks5://127.0.0.1:9"}, "T");
+    EXPECT_EQ(values_of(network, "--cookies-from-browser"), Texts{"firefox"});
+    EXPECT_EQ(values_of(network, "--proxy"), Texts{"socks5://127.0.0.1:9"});
+    EXPECT_FALSE(has(network, "--limit-rate"));
+    EXPECT_EQ(values_of(network, "--audio-quality"), Texts{"0"});
 }
 
 TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
 {
     DownloadReq req{.crop_thumb = true};
     const auto args = embedding_args(req, false);
-    ASSERT_EQ(args.size(), 18u);
-    EXPECT_EQ(args[0], "--embed-metadata");
-    // yt-dlp's steps that write into the MP3 write no "encoder", no brand tags and no ID3v1.
-    EXPECT_EQ(args[1], "--ppa");
-    EXPECT_EQ(args[2], "Metadata+ffmpeg_o:-fflags +bitexact -write_id3v1 0 -metadata major_brand= -metadata minor_version= "
-                       "-metadata compatible_brands=");
-    EXPECT_EQ(args[6], "--ppa");
-    EXPECT_EQ(args[7], "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0");
-    // Where yt-dlp converts the thumbnail and where it embeds it, only picture readers open it, from the file.
-    EXPECT_EQ(args[9], "ThumbnailsConvertor+ffmpeg_i1:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe "
-                       "-protocol_whitelist file");
-    EXPECT_EQ(args[11], "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe "
-                        "-protocol_whitelist file");
-    // The steps after the conversion read the MP3 as an MP3.
-    EXPECT_EQ(args[13], "Metadata+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file");
-    EXPECT_EQ(args[15], "EmbedThumbnail+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file");
-    EXPECT_EQ(args[16], "--ppa");
-    EXPECT_EQ(args[17].size(), 94u);
-    EXPECT_EQ(args[17], "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"");
+    EXPECT_TRUE(has(args, "--embed-metadata"));
+    EXPECT_TRUE(has(args, "--embed-thumbnail"));
+    EXPECT_EQ(values_of(args, "--convert-thumbnails"), Texts{"jpg"});
+    const std::string crop = "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"";
+    const std::set<std::string> steps{
+        // yt-dlp's steps that write into the MP3 write no "encoder", no brand tags and no ID3v1.
+        "Metadata+ffmpeg_o:-fflags +bitexact -write_id3v1 0 -metadata major_brand= -metadata minor_version= "
+        "-metadata compatible_brands=",
+        "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0",
+        // Where yt-dlp converts the thumbnail and where it embeds it, only picture readers open it, from the file.
+        "ThumbnailsConvertor+ffmpeg_i1:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe -protocol_whitelist file",
+        "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe -protocol_whitelist file",
+        // The steps after the conversion read the MP3 as an MP3.
+        "Metadata+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file",
+        "EmbedThumbnail+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file",
+        // The thumbnail re-encoded as a JPEG cropped to a centred square.
+        crop,
+    };
+    EXPECT_EQ(ppa_of(args), steps);
     // A Spotify job embeds nothing: its tags and cover are the job's own, written afterwards.
     EXPECT_EQ(embedding_args(req, true), ArgList{});
+    // Without the crop, the same steps but that one.
     req.crop_thumb = false;
-    EXPECT_EQ(embedding_args(req, false).size(), 16u);
+    auto uncropped = steps;
+    uncropped.erase(crop);
+    const auto plain = embedding_args(req, false);
+    EXPECT_EQ(ppa_of(plain), uncropped);
+    EXPECT_EQ(plain.size(), args.size() - 2);
 }
 
 TEST(YtdlpArgs, ClientVariantsByTarget)
