@@ -37,13 +37,15 @@ A link that holds several recordings (a playlist, a page of several) gets each o
 Ctrl+C cancels the running jobs. The exit status is 1 when any job failed.
 )";
 
+// Named after the request's keys (DownloadReq), which the options' names shorten for typing:
+// --template gives name_tpl, --no-crop clears crop_thumb.
 struct GetOptions {
     std::vector<std::string> items;
     std::string out;
     Quality quality = Quality::best;
     NameTemplate name_tpl = NameTemplate::artist_title;
     DuplicatePolicy dup = DuplicatePolicy::rename;
-    bool artist_folder = false, crop = true, verbose = false;
+    bool artist_folder = false, crop_thumb = true, verbose = false;
     int parallel = 2;
 };
 
@@ -85,7 +87,7 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
         else if (a == "--template") { if (!choice(o.name_tpl, kNameTemplateTexts)) return std::nullopt; }
         else if (a == "--dup") { if (!choice(o.dup, kDuplicatePolicyTexts)) return std::nullopt; }
         else if (a == "--artist-folder") o.artist_folder = true;
-        else if (a == "--no-crop") o.crop = false;
+        else if (a == "--no-crop") o.crop_thumb = false;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--parallel") {
             std::string n;
@@ -209,7 +211,7 @@ std::string request_for(const Item& item, const GetOptions& o)
                           .url = item.url,
                           .out_dir = o.out,
                           .quality = o.quality,
-                          .crop_thumb = o.crop,
+                          .crop_thumb = o.crop_thumb,
                           .info = item.info,
                           .name_tpl = o.name_tpl,
                           .artist_folder = o.artist_folder,

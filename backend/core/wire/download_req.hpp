@@ -37,10 +37,11 @@ struct DownloadReq {
     std::string url;
     std::string out_dir;  // blank: the default output folder
     Quality quality = Quality::best;  // sent as a text of kQualityTexts
-    bool crop_thumb = false;
+    bool crop_thumb = false;  // the settings' `crop`, the CLI's --no-crop (cleared)
     std::optional<TrackInfo> info;
     bool edited = false;
-    NameTemplate name_tpl = NameTemplate::artist_title;  // sent as a text of kNameTemplateTexts, or empty
+    // Sent as a text of kNameTemplateTexts, or empty; the settings' `nameTpl`, the CLI's --template.
+    NameTemplate name_tpl = NameTemplate::artist_title;
     bool artist_folder = false;
     DuplicatePolicy dup = DuplicatePolicy::rename;  // sent as a text of kDuplicatePolicyTexts, or empty
     std::string speed_limit;
