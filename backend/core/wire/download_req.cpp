@@ -42,6 +42,7 @@ private:
         out = std::move(*value);
         return {};
     }
+
     // The table's texts quoted, in order: `"a", "b" or "c"`, or `"a", "b", "c" or empty`.
     template <class E, std::size_t N>
     static std::string listed(const TextOf<E> (&table)[N], bool required)
