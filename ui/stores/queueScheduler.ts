@@ -7,6 +7,10 @@ import { isActiveStage, patchItem, useQueueStore, type QueueItem } from './useQu
 const get = useQueueStore.getState;
 const set = useQueueStore.setState;
 
+/**
+ * The wire's keys are the backend's DownloadReq's; the settings keep the names they are stored
+ * under (`crop` is `crop_thumb`, `nameTpl` is `name_tpl`, the CLI's --no-crop and --template).
+ */
 function requestFor(item: QueueItem, jobId: string): DownloadReq {
   const s = useSettingsStore.getState().s;
   return {
