@@ -61,7 +61,7 @@ Result<void> copy_member(archive* a, archive_entry* entry, const fs::path& targe
     if (fd < 0) return fail(std::string(std::strerror(errno)));
     auto copied = read_member(a, stop, [&](la_int64_t offset, const char* data, size_t size) -> Result<void> {
         if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes)
-            return fail("@archive_too_large|" + std::string(name));
+            return fail(Code::archive_too_large, name);
         // A sparse member leaves holes between its blocks: each block goes to its own offset.
         for (size_t done = 0; done < size;) {
             const auto n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
@@ -122,10 +122,10 @@ Result<void> stage_members(const fs::path& archive_path, const fs::path& staging
 
         const std::string program(*match);
         auto& seen = taken[static_cast<std::size_t>(match - wanted.begin())];
-        if (seen) return fail("@archive_unusable|" + program);  // two of one name: neither is trusted
+        if (seen) return fail(Code::archive_unusable, program);  // two of one name: neither is trusted
         seen = 1;
         if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxProgramBytes)
-            return fail("@archive_too_large|" + program);
+            return fail(Code::archive_too_large, program);
         if (auto copied = copy_member(a.get(), entry, staging / program, program, stop); !copied) return copied;
     }
     if (rc != ARCHIVE_EOF) return fail(error_text());
@@ -134,7 +134,7 @@ Result<void> stage_members(const fs::path& archive_path, const fs::path& staging
     // Every wanted program must be there, and not empty, before any old one is touched.
     for (auto w : wanted) {
         const fs::path staged = staging / std::string(w);
-        if (fs::file_size(staged, ec) == 0 || ec) return fail("@archive_unusable|" + std::string(w));
+        if (fs::file_size(staged, ec) == 0 || ec) return fail(Code::archive_unusable, w);
         fs::permissions(staged, kExecutable, ec);
         if (ec) return fail(ec.message());
     }

@@ -24,7 +24,7 @@ inline constexpr std::uint64_t kMaxProgramBytes = 512ull * 1024 * 1024;
 // from a ZIP or tar.xz archive into `dest`, each under its wanted name and executable (blocking).
 // Only plain files count: a link or folder of a wanted name is skipped. All or nothing: every
 // wanted program must occur exactly once, not empty and at most kMaxProgramBytes, or the
-// installation fails with "@archive_unusable|{name}" or "@archive_too_large|{name}"; the old
+// installation fails with Code::archive_unusable ({name}) or Code::archive_too_large ({name}); the old
 // programs are replaced only when all new ones are in, and stay as they were after any failure.
 // A raised `stop` ends the extraction with the failure "cancelled", also while members that are not
 // wanted are read past. A member that ends in a hole (sparse) is given its whole size.

@@ -183,7 +183,7 @@ asio::awaitable<Result<void>> install_tool(fs::path tools_dir, std::string key, 
     const ToolRecipe* recipe = tool_recipe(key);
     if (recipe == nullptr) co_return fail("unknown tool " + key);
     const auto claimed = InstallClaim::take(tools_dir, key);
-    if (!claimed) co_return fail("@install_busy|" + std::string(recipe->name));
+    if (!claimed) co_return fail(Code::install_busy, recipe->name);
     co_return co_await install(std::move(tools_dir), *recipe, events);
 }
 
