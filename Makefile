@@ -1,11 +1,11 @@
 # Entry points. `make run` builds and opens the window; `make test` builds and runs every test.
 # A plain build needs only the build packages; the tests are configured into the same build folder
 # (build/dev) by the targets that run them, after their tools are installed.
-# Test groups (ctest labels): core, cli, slow, real-tools, ui, browser, window, install, package,
+# Test groups (ctest labels): core, cli, style, slow, real-tools, ui, browser, window, install, package,
 # clean-build. Run one group after `make test` (or `make test-build`) with, e.g.,
 #   ctest --preset dev -L window
 # `make package` builds the release and its Debian package, build/release/package/tunelift_<version>-<revision>_<arch>.deb.
-.PHONY: run build test-build test test-core bench soak fuzz package clean
+.PHONY: run build test-build test test-core format bench soak fuzz package clean
 
 run: build
 	./build/dev/tunelift
@@ -27,9 +27,13 @@ test: test-build
 	ctest --preset asan
 	ctest --preset dev
 
-# The fast group only, for the edit-compile-test loop.
+# The fast groups only, for the edit-compile-test loop.
 test-core: test-build
-	ctest --preset dev -L 'core|cli'
+	ctest --preset dev -L 'core|cli|style'
+
+# Every tracked C++ file formatted in place as .clang-format says (the `style` test checks it).
+format:
+	scripts/format-cpp
 
 # Each benchmark prints its goals as it ends; the run ends with all of them in one list.
 bench: export TUNELIFT_BENCH_GOALS = $(CURDIR)/build/bench/goals.txt
