@@ -36,6 +36,7 @@ struct VersionWord {
     std::string_view phrase;
     std::string_view name;
 };
+// clang-format off: packed by hand, a phrase and its name each
 constexpr std::array<VersionWord, 74> kVersionWords = {{
     {"live", "live"}, {"en vivo", "live"}, {"ao vivo", "live"}, {"unplugged", "live"}, {"karaoke", "karaoke"},
     {"off vocal", "karaoke"}, {"instrumental", "instrumental"}, {"inst", "instrumental"}, {"cover", "cover"},
@@ -57,6 +58,7 @@ constexpr std::array<VersionWord, 74> kVersionWords = {{
     // playing, dancing it"), ライブ and 라이브 ("live").
     {"gettemita", "cover"}, {"danitemita", "cover"}, {"yongttemita", "cover"}, {"raibu", "live"}, {"laibeu", "live"},
 }};
+// clang-format on
 constexpr std::array<std::string_view, 4> kHourWords = {"hour", "hours", "hr", "hrs"};
 // "edit" is a fan's edit unless it is one of the releases' own edits.
 constexpr std::array<std::string_view, 6> kReleaseEdits = {"radio", "single", "album", "clean", "explicit", "original"};

@@ -18,6 +18,7 @@ struct Reason {
     const char* phrase;
 };
 
+// clang-format off: packed by hand, a status and its phrase each
 constexpr Reason kReasons[] = {
     {100, "Continue"}, {101, "Switching Protocols"}, {102, "Processing"}, {200, "OK"}, {201, "Created"},
     {202, "Accepted"}, {203, "Non Authoritative Information"}, {204, "No Content"}, {205, "Reset Content"},
@@ -37,6 +38,7 @@ constexpr Reason kReasons[] = {
     {505, "HTTP Version Not Supported"}, {506, "Variant Also Negotiates"}, {507, "Insufficient Storage"},
     {508, "Loop Detected"}, {510, "Not Extended"}, {511, "Network Authentication Required"},
 };
+// clang-format on
 
 // libcurl's text for a failed transfer, with the code of a network failure before it.
 std::string transfer_failure(CURLcode rc, std::string text)
