@@ -14,9 +14,9 @@
 // found it, so the corpus and artifact paths it was given keep naming the same files.
 #include "app/app.hpp"
 #include "download/job.hpp"
-#include "wire/download_progress.hpp"
 #include "fuzz_check.hpp"
 #include "util/text.hpp"
+#include "wire/download_progress.hpp"
 
 #include <boost/json/serialize.hpp>
 
@@ -84,11 +84,11 @@ struct Sandbox {
         ::unsetenv("TUNELIFT_RELEASES_ORIGIN");
         ::unsetenv("TUNELIFT_API_ORIGIN");
         prefs = std::make_unique<WinPrefsStore>(root / "config" / "window.json");
-        app = std::make_unique<App>(AppConfig{
-            .folders = {.local_data = root, .tools = root / "bin", .work = root / "tmp", .config = root / "config"},
-            .events = events,
-            .threads = 2,
-            .window_prefs = prefs.get()});
+        app = std::make_unique<App>(
+            AppConfig{.folders = {.local_data = root, .tools = root / "bin", .work = root / "tmp", .config = root / "config"},
+                      .events = events,
+                      .threads = 2,
+                      .window_prefs = prefs.get()});
     }
     ~Sandbox()
     {

@@ -1,6 +1,6 @@
 // A web page's head as the Spotify resolver receives it, read into its <meta> table.
-#include "fuzz_check.hpp"
 #include "lookup/meta_tags.hpp"
+#include "fuzz_check.hpp"
 
 using namespace tunelift;
 

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto p = parse_progress_line("job-1", line);
         if (!p) continue;
         fuzz::check(p->id == "job-1", "the event carries the job id", p->id);
-        fuzz::check(p->stage == Stage::downloading || p->stage == Stage::converting, "a progress line gives an active stage", to_text(kStageTexts, p->stage));
+        fuzz::check(p->stage == Stage::downloading || p->stage == Stage::converting, "a progress line gives an active stage",
+                    to_text(kStageTexts, p->stage));
         if (p->stage == Stage::converting) {
             fuzz::check(p->percent == 100 && p->speed.empty() && p->eta.empty() && p->message.empty(),
                         "converting is 100 with nothing else", line);

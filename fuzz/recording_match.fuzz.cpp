@@ -3,9 +3,9 @@
 // rest a listing answer (JSON). Folding is idempotent and gives plain ASCII, similarities stay in
 // [0, 1], the verdict names only candidates that exist (a lookup never a full one, at most
 // kMaxLookups), and the ID3v1 form of any text is Latin-1 within its width.
+#include "lookup/recording_match.hpp"
 #include "download/id3v1.hpp"
 #include "fuzz_check.hpp"
-#include "lookup/recording_match.hpp"
 #include "lookup/text_match.hpp"
 
 #include <boost/json/parse.hpp>

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto as_written = boost::json::parse(text, ec);
     if (!ec) fuzz::check(answer && *answer == as_written, "a valid answer is read as written", text);
     if (!answer) {
-        fuzz::check(answer.error().text.find(" at line ") != std::string::npos, "a refusal names the place",
-                    answer.error().text);
+        fuzz::check(answer.error().text.find(" at line ") != std::string::npos, "a refusal names the place", answer.error().text);
         return 0;
     }
     for (const auto& [name, source] : tunelift::kSourceTexts) {

@@ -38,9 +38,9 @@ private:
     std::function<void()> on_interrupt_;
     std::unique_ptr<SignalWatch> signals_;
     std::filesystem::path jobs_dir_;
-    std::unique_ptr<WorkFolderHold> hold_;  // a window starting meanwhile leaves the work folder alone
+    std::unique_ptr<WorkFolderHold> hold_;   // a window starting meanwhile leaves the work folder alone
     std::unique_ptr<FolderLock> jobs_lock_;  // another run leaves jobs_dir_ alone
-    std::mutex app_mutex_;  // app_ against the signal thread
+    std::mutex app_mutex_;                   // app_ against the signal thread
     std::unique_ptr<App> app_;
 };
 

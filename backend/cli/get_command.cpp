@@ -82,11 +82,15 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
             if (known) out = *known;
             return known.has_value();
         };
-        if (a == "--out") { if (!value(o.out)) return std::nullopt; }
-        else if (a == "--quality") { if (!choice(o.quality, kQualityTexts)) return std::nullopt; }
-        else if (a == "--template") { if (!choice(o.name_tpl, kNameTemplateTexts)) return std::nullopt; }
-        else if (a == "--dup") { if (!choice(o.dup, kDuplicatePolicyTexts)) return std::nullopt; }
-        else if (a == "--artist-folder") o.artist_folder = true;
+        if (a == "--out") {
+            if (!value(o.out)) return std::nullopt;
+        } else if (a == "--quality") {
+            if (!choice(o.quality, kQualityTexts)) return std::nullopt;
+        } else if (a == "--template") {
+            if (!choice(o.name_tpl, kNameTemplateTexts)) return std::nullopt;
+        } else if (a == "--dup") {
+            if (!choice(o.dup, kDuplicatePolicyTexts)) return std::nullopt;
+        } else if (a == "--artist-folder") o.artist_folder = true;
         else if (a == "--no-crop") o.crop_thumb = false;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--parallel") {
@@ -106,9 +110,9 @@ struct Item {
     std::string url;      // empty until known
     std::string failure;  // set when it never became a job
     std::optional<DownloadProgress> last;
-    std::optional<TrackInfo> info;      // a listed recording's, from its listing
-    bool listed = false;                // one of the recordings of another item's link
-    std::size_t recordings = 0;         // this link's recordings, once they were listed
+    std::optional<TrackInfo> info;  // a listed recording's, from its listing
+    bool listed = false;            // one of the recordings of another item's link
+    std::size_t recordings = 0;     // this link's recordings, once they were listed
 };
 
 std::string bar(float percent, int width)
@@ -139,10 +143,10 @@ Description describe(const Item& item)
     if (!item.last) return {.text = item.id.empty() ? "waiting" : "starting"};
     const auto& p = *item.last;
     // A Spotify track's recording on YouTube, once chosen: what the file was made from.
-    const std::string from =
-        p.recording ? " \xC2\xB7 " + render_text("queue.from", p.recording->title + " \xC2\xB7 " + p.recording->channel) + " <" +
-                          p.recording->url + ">"
-                    : "";
+    const std::string from = p.recording ? " \xC2\xB7 " +
+                                               render_text("queue.from", p.recording->title + " \xC2\xB7 " + p.recording->channel) +
+                                               " <" + p.recording->url + ">"
+                                         : "";
     if (p.stage == Stage::done) {
         std::string text = "saved " + p.file.value_or("");
         if (!p.message.empty()) text += " \xC2\xB7 " + render_message(p.message);

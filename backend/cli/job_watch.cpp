@@ -1,6 +1,5 @@
 #include "cli/job_watch.hpp"
 
-
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 

@@ -42,8 +42,9 @@ int status(CliSession& session)
     const auto status = boost::json::parse(*r);
     for (const auto& t : kTools) {
         const auto& v = status.at(t.key());
-        const std::string text = v.is_null() ? "not installed"
-                                 : v.as_string().empty() ? "installed" : "installed, version " + std::string(v.as_string());
+        const std::string text = v.is_null()             ? "not installed"
+                                 : v.as_string().empty() ? "installed"
+                                                         : "installed, version " + std::string(v.as_string());
         std::printf("%-8s %s\n", t.shown, text.c_str());
     }
     return 0;
@@ -56,8 +57,8 @@ int install(CliSession& session, const ToolName& tool)
         if (event != kToolProgressEvent || !tty) return;
         const auto percent = boost::json::parse(payload).at("percent").to_number<int>();
         const int filled = percent * 30 / 100;
-        std::printf("\r\x1b[2K%s [%s%s] %3d%%", tool.shown, std::string(filled, '#').c_str(),
-                    std::string(30 - filled, '-').c_str(), percent);
+        std::printf("\r\x1b[2K%s [%s%s] %3d%%", tool.shown, std::string(filled, '#').c_str(), std::string(30 - filled, '-').c_str(),
+                    percent);
         std::fflush(stdout);
     };
     const auto r = session.call("install_" + tool.key(), "{}");
@@ -81,7 +82,8 @@ int check_update(CliSession& session)
         std::fprintf(stderr, "Couldn't check for a newer yt-dlp: the latest release has no version tag.\n");
         return 1;
     }
-    if (info.at("outdated").as_bool()) std::printf("yt-dlp %s is outdated: %s is out (tunelift tools install yt-dlp)\n", current.c_str(), latest.c_str());
+    if (info.at("outdated").as_bool())
+        std::printf("yt-dlp %s is outdated: %s is out (tunelift tools install yt-dlp)\n", current.c_str(), latest.c_str());
     else std::printf("yt-dlp %s is up to date (latest release: %s)\n", current.c_str(), latest.c_str());
     return 0;
 }

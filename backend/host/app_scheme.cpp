@@ -11,17 +11,16 @@ namespace tunelift::host {
 namespace {
 
 constexpr const char* kResourceRoot = "/org/tunelift/Tunelift/ui";
-constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data: blob: https:; font-src 'self' data:; connect-src 'self'";
+constexpr const char* kContentSecurityPolicy = "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+                                               "img-src 'self' data: blob: https:; font-src 'self' data:; connect-src 'self'";
 
 struct MimeType {
     std::string_view suffix, type;
 };
 constexpr MimeType kMimeTypes[] = {
-    {".html", "text/html"},  {".js", "text/javascript"}, {".css", "text/css"},     {".svg", "image/svg+xml"},
-    {".png", "image/png"},   {".ico", "image/x-icon"},   {".woff2", "font/woff2"}, {".woff", "font/woff"},
-    {".json", "application/json"},
+    {".html", "text/html"},    {".js", "text/javascript"}, {".css", "text/css"},
+    {".svg", "image/svg+xml"}, {".png", "image/png"},      {".ico", "image/x-icon"},
+    {".woff2", "font/woff2"},  {".woff", "font/woff"},     {".json", "application/json"},
 };
 
 std::string_view mime_type(std::string_view path)

@@ -45,8 +45,10 @@ void fail(WebKitScriptMessageReply* reply, const std::string& text)
 }  // namespace
 
 Bridge::Bridge(WebKitWebView* view, App& app, HostOperations& host)
-    : view_(view), manager_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view)))),
-      app_(app), host_(host)
+    : view_(view),
+      manager_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view)))),
+      app_(app),
+      host_(host)
 {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kHandlerName, nullptr);
     g_signal_connect(manager_, "script-message-with-reply-received::tunelift", G_CALLBACK(on_message), this);
@@ -123,8 +125,8 @@ void Bridge::dispatch(const std::string& event, const std::string& payload_json)
     const std::string script = "window.__tunelift_emit && window.__tunelift_emit(" +
                                boost::json::serialize(boost::json::value(event)) + "," +
                                boost::json::serialize(boost::json::value(payload_json)) + ")";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
 }
 
 }  // namespace tunelift::host

@@ -27,8 +27,7 @@ public:
     void page_changed() { page_ready_ = false; }
 
 private:
-    static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                               Bridge* self);
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, Bridge* self);
     void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
     // The page said it listens ("ready"): the events held back go out.
     void page_listens();

@@ -4,8 +4,8 @@
 #include "app/startup.hpp"
 #include "host/app_scheme.hpp"
 #include "host/bridge.hpp"
-#include "host/main_thread.hpp"
 #include "host/gtk_main_window.hpp"
+#include "host/main_thread.hpp"
 #include "host/paint_mode.hpp"
 #include "host/startup_trace.hpp"
 #include "platform/folders.hpp"
@@ -100,8 +100,8 @@ WebKitWebContext* make_web_context(const Folders& folders, bool automation)
     } else {
         const auto store = (folders.local_data / "webview").string();
         const auto cache = (cache_base() / std::string(kAppId) / "webview").string();
-        data = webkit_website_data_manager_new("base-data-directory", store.c_str(), "base-cache-directory",
-                                               cache.c_str(), nullptr);
+        data =
+            webkit_website_data_manager_new("base-data-directory", store.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     }
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
@@ -137,8 +137,7 @@ void on_startup(GApplication* gapp, HostState* state)
     Folders folders = resolve_folders();
 
     WebKitWebContext* context = make_web_context(folders, state->options.automation);
-    if (state->options.automation)
-        g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), state);
+    if (state->options.automation) g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), state);
     host->window = std::make_unique<GtkMainWindow>(GTK_APPLICATION(gapp), context, state->options);
     g_object_unref(context);  // the view holds it
     // The web process starts now and works while the rest is set up. The page itself arrives only
@@ -147,8 +146,8 @@ void on_startup(GApplication* gapp, HostState* state)
     host->window->load_start_page();
 
     host->prefs = std::make_unique<WinPrefsStore>(folders.config / "window.json");
-    host->app = std::make_unique<App>(AppConfig{
-        .folders = folders, .events = host->events, .window = host->window.get(), .window_prefs = host->prefs.get()});
+    host->app = std::make_unique<App>(
+        AppConfig{.folders = folders, .events = host->events, .window = host->window.get(), .window_prefs = host->prefs.get()});
     host->operations = std::make_unique<HostOperations>(*host->window, gapp);
     host->bridge = std::make_unique<Bridge>(host->window->view(), *host->app, *host->operations);
     host->events.bridge = host->bridge.get();
@@ -158,8 +157,7 @@ void on_startup(GApplication* gapp, HostState* state)
     };
     // A close while downloads run waits for the page's question (Quit or Cancel).
     host->window->on_close_requested = [bridge = host->bridge.get()] { bridge->deliver("close-requested", "null"); };
-    g_signal_connect(host->window->view(), "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Bridge* bridge) {
+    g_signal_connect(host->window->view(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Bridge* bridge) {
                          if (e == WEBKIT_LOAD_STARTED) bridge->page_changed();
                          if (e == WEBKIT_LOAD_FINISHED) trace_mark("load_finished");
                      }),
@@ -214,10 +212,13 @@ int run_desktop_host(int argc, char** argv)
     // An orderly end on SIGTERM, SIGINT and SIGHUP (the terminal it was started from closing), so
     // that WebKit's helper processes are reaped and the jobs' tools are stopped.
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        g_unix_signal_add(sig, +[](gpointer g) -> gboolean {
-            g_application_quit(G_APPLICATION(g));
-            return G_SOURCE_REMOVE;
-        }, gapp);
+        g_unix_signal_add(
+            sig,
+            +[](gpointer g) -> gboolean {
+                g_application_quit(G_APPLICATION(g));
+                return G_SOURCE_REMOVE;
+            },
+            gapp);
     }
     const int rc = g_application_run(G_APPLICATION(gapp), 1, argv);
     state.host.reset();

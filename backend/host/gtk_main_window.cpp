@@ -71,8 +71,7 @@ GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebContext* context, con
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
-                                         "is-controlled-by-automation", static_cast<gboolean>(options.automation),
-                                         nullptr));
+                                         "is-controlled-by-automation", static_cast<gboolean>(options.automation), nullptr));
     g_object_unref(settings);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     if (!options.devtools) {
@@ -170,7 +169,8 @@ void GtkMainWindow::apply_prefs(const WinPrefs& prefs)
 void GtkMainWindow::track_prefs(WinPrefsStore& store)
 {
     prefs_ = &store;
-    g_signal_connect(window_, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, GtkMainWindow* self) -> gboolean {
+    g_signal_connect(window_, "window-state-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, GtkMainWindow* self) -> gboolean {
                          self->state_ = e->new_window_state;
                          self->record_prefs();
                          return FALSE;
@@ -200,8 +200,8 @@ void GtkMainWindow::record_prefs()
         last_width_ = width, last_height_ = height, last_maximized_ = maximized;
         on_resized(width, height, maximized);
     }
-    prefs_->record(state_ & GDK_WINDOW_STATE_ICONIFIED, state_ & GDK_WINDOW_STATE_MAXIMIZED,
-                   state_ & GDK_WINDOW_STATE_FULLSCREEN, width, height);
+    prefs_->record(state_ & GDK_WINDOW_STATE_ICONIFIED, state_ & GDK_WINDOW_STATE_MAXIMIZED, state_ & GDK_WINDOW_STATE_FULLSCREEN,
+                   width, height);
 }
 
 void GtkMainWindow::map_transparent()

@@ -4,8 +4,8 @@
 // the version, a folder picker, notifications and opening web addresses. Everything else is
 // refused. One table names every operation. UI thread only.
 #include "app/args.hpp"
-#include "host/host_operation_args.hpp"
 #include "host/gtk_main_window.hpp"
+#include "host/host_operation_args.hpp"
 #include "util/result.hpp"
 
 #include <gtk/gtk.h>

@@ -32,8 +32,7 @@ bool software_rendering_asked()
 
 void choose_paint_mode()
 {
-    if (software_rendering_asked() || !has_render_node())
-        g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", /*overwrite=*/FALSE);
+    if (software_rendering_asked() || !has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", /*overwrite=*/FALSE);
 }
 
 }  // namespace tunelift::host

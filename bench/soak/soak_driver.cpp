@@ -32,10 +32,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 #include <sys/utsname.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -47,8 +47,8 @@ namespace {
 enum class Kind { finish, slow, cancel, crash, hang, fail };
 constexpr std::array kKinds = {Kind::finish, Kind::slow, Kind::cancel, Kind::crash, Kind::hang, Kind::fail};
 constexpr std::array kWeights = {30, 15, 20, 10, 10, 15};  // per cent, in the order of kKinds
-constexpr auto kJobLimit = 60s;  // a job without a final event by then is a fault
-constexpr int kMemoryMark = 20;  // jobs ended when the first memory figure is taken
+constexpr auto kJobLimit = 60s;                            // a job without a final event by then is a fault
+constexpr int kMemoryMark = 20;                            // jobs ended when the first memory figure is taken
 
 const char* name_of(Kind k)
 {
@@ -75,7 +75,7 @@ struct Job {
     Clock::time_point started;
     std::optional<Clock::time_point> hung;  // when the fake's hanging run wrote its pids
     bool cancel_sent = false;
-    bool ended = false;    // the driver saw its first final event, or gave up on it
+    bool ended = false;  // the driver saw its first final event, or gave up on it
     bool timed_out = false;
     double seconds = 0;  // from start_download to the first final event
 };
@@ -207,8 +207,7 @@ std::string plan_for(Job& job, std::mt19937& random, const fs::path& tone)
     };
     const std::string copy = "\"copy\":\"" + tone.string() + "\"";
     switch (job.kind) {
-    case Kind::finish:
-        return "[{\"progress\":" + lines(3) + "," + copy + "}]";
+    case Kind::finish: return "[{\"progress\":" + lines(3) + "," + copy + "}]";
     case Kind::slow: {
         const double pace = 0.05 + (random() % 250) / 1000.0;
         return "[{\"progress\":" + lines(8) + ",\"pace\":" + std::to_string(pace) + "," + copy + "}]";
@@ -331,8 +330,8 @@ int main(int argc, char** argv)
         // so that the finished files do not all ask for one name.
         const std::string url = "https://www.youtube.com/watch?v=" + job.id;
         return R"({"req":{"id":")" + job.id + R"(","url":")" + url + R"(","out_dir":")" + out_dir.string() +
-               R"(","quality":"best","crop_thumb":true,"info":{"source":"youtube","url":")" + url + R"(","title":"Soak )" +
-               job.id + R"(","artist":"Driver","album":"","year":"","thumbnail":"","duration":1},"edited":false,)"
+               R"(","quality":"best","crop_thumb":true,"info":{"source":"youtube","url":")" + url + R"(","title":"Soak )" + job.id +
+               R"(","artist":"Driver","album":"","year":"","thumbnail":"","duration":1},"edited":false,)"
                R"("name_tpl":"artist-title","artist_folder":false,"dup":"rename","speed_limit":"","cookies_browser":"","proxy":""}})";
     };
 
@@ -382,8 +381,7 @@ int main(int argc, char** argv)
     // Late events (a second final event, anything after the final one) get a moment to arrive.
     std::this_thread::sleep_for(1s);
     const long rss_end = rss_kib();
-    const auto registered =
-        boost::asio::co_spawn(app->executor(), app->jobs().size(), boost::asio::use_future).get();
+    const auto registered = boost::asio::co_spawn(app->executor(), app->jobs().size(), boost::asio::use_future).get();
     std::vector<std::string> work_left;
     for (const auto& e : fs::directory_iterator(folders.work)) work_left.push_back(e.path().filename().string());
     std::set<int> hang_pids;
@@ -429,8 +427,7 @@ int main(int argc, char** argv)
     }
     if (registered != 0) faults.push_back(std::to_string(registered) + " jobs still in the registry");
     for (const auto& w : work_left) faults.push_back("left in the work folder: " + w);
-    for (const auto& p : processes)
-        faults.push_back("process left: " + std::to_string(p.pid) + " [" + p.state + "] " + p.command);
+    for (const auto& p : processes) faults.push_back("process left: " + std::to_string(p.pid) + " [" + p.state + "] " + p.command);
     if (mp3s != mp3s_expected)
         faults.push_back(std::to_string(mp3s) + " MP3s saved for " + std::to_string(mp3s_expected) + " done events");
     if (refused_calls > 0) faults.push_back(std::to_string(refused_calls.load()) + " commands refused");
@@ -446,8 +443,8 @@ int main(int argc, char** argv)
     char date[32];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-    std::printf("Measured %s on %s; %d jobs, %d at once, seed %u, %.1f s.\n\n", date, machine().c_str(), jobs_total,
-                parallel, seed, seconds);
+    std::printf("Measured %s on %s; %d jobs, %d at once, seed %u, %.1f s.\n\n", date, machine().c_str(), jobs_total, parallel, seed,
+                seconds);
     std::printf("| the fake yt-dlp | jobs | done | error | cancelled | no final event | median time (s) |\n"
                 "|---|---|---|---|---|---|---|\n");
     for (const auto kind : kKinds) {
@@ -459,8 +456,8 @@ int main(int argc, char** argv)
             if (job.kind == kind && !job.timed_out) times.push_back(job.seconds);
         }
         std::sort(times.begin(), times.end());
-        std::printf("| %s | %d | %d | %d | %d | %d | %.2f |\n", name_of(kind), count, row["done"], row["error"],
-                    row["cancelled"], row["none"], times.empty() ? 0.0 : times[times.size() / 2]);
+        std::printf("| %s | %d | %d | %d | %d | %d | %.2f |\n", name_of(kind), count, row["done"], row["error"], row["cancelled"],
+                    row["none"], times.empty() ? 0.0 : times[times.size() / 2]);
     }
     std::printf("\nFailure texts:");
     for (const auto& [kind, texts] : errors_by_kind) {
@@ -473,8 +470,8 @@ int main(int argc, char** argv)
     std::printf("Left at the end: %zu registry entries, %zu entries in the work folder, %zu processes "
                 "(%zu after the application ended).\n\n",
                 registered, work_left.size(), processes.size(), after_app.size());
-    std::printf("Memory (RSS of the driver): %ld KiB after %d jobs, %ld KiB at the end: ratio %.3f.\n", rss_mark,
-                memory_mark, rss_end, ratio);
+    std::printf("Memory (RSS of the driver): %ld KiB after %d jobs, %ld KiB at the end: ratio %.3f.\n", rss_mark, memory_mark,
+                rss_end, ratio);
     if (faults.empty()) {
         std::printf("\nAll checks passed.\n");
     } else {

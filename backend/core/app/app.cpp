@@ -93,9 +93,12 @@ void App::cancel_all()
         command->cancelled = true;
         asio::post(command->strand, [command] { command->signal.emit(asio::cancellation_type::terminal); });
     }
-    asio::co_spawn(pool_, [this]() -> asio::awaitable<void> {
-        for (auto& sender : co_await registry_.take_all()) sender.fire();
-    }, asio::detached);
+    asio::co_spawn(
+        pool_,
+        [this]() -> asio::awaitable<void> {
+            for (auto& sender : co_await registry_.take_all()) sender.fire();
+        },
+        asio::detached);
 }
 
 void App::call(std::string_view name, std::string_view args_json, Reply reply)
@@ -144,7 +147,7 @@ void App::call(std::string_view name, std::string_view args_json, Reply reply)
     }
     auto body = std::get<BackgroundCommand>(command->run);
     auto done = [this, n, running, reply = std::move(reply), name = std::string(name)](std::exception_ptr e,
-                                                                                      Result<boost::json::value> r) {
+                                                                                       Result<boost::json::value> r) {
         {
             std::lock_guard lock(running_mutex_);
             running_.erase(n);

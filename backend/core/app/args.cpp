@@ -3,13 +3,13 @@
 #include "util/json_fields.hpp"
 #include "util/text.hpp"
 
-#include <boost/json/parser.hpp>
 #include <boost/json/parse.hpp>
+#include <boost/json/parser.hpp>
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 
 namespace tunelift {
 namespace {
@@ -102,7 +102,8 @@ Result<void> Args::check(const ArgSpec& spec) const
         if (!v->is_array()) return found("an array", *v);
         const auto& list = v->get_array();
         if (list.size() > spec.most) {
-            return invalid(key, "at most " + std::to_string(spec.most) + " " + std::string(key) + ", found " + std::to_string(list.size()));
+            return invalid(key, "at most " + std::to_string(spec.most) + " " + std::string(key) + ", found " +
+                                    std::to_string(list.size()));
         }
         for (const auto& item : list) {
             if (!item.is_string()) return found("a string in the list", item);

@@ -15,13 +15,13 @@ namespace tunelift {
 
 // The kind of value an argument holds, and how each is refused (see Args::check).
 enum class ArgKind {
-    text,   // a string
-    path,   // a string without a NUL character: the file system would end the path there, so
-            // "/x/a.txt\0.mp3" would act on "/x/a.txt"
-    flag,   // a boolean
-    count,  // a whole number, at least 1
-    texts,  // an array of strings, at most ArgSpec::most of them
-    object, // an object, decoded by the command itself (a record of the wire)
+    text,    // a string
+    path,    // a string without a NUL character: the file system would end the path there, so
+             // "/x/a.txt\0.mp3" would act on "/x/a.txt"
+    flag,    // a boolean
+    count,   // a whole number, at least 1
+    texts,   // an array of strings, at most ArgSpec::most of them
+    object,  // an object, decoded by the command itself (a record of the wire)
 };
 inline constexpr TextOf<ArgKind> kArgKindTexts[] = {
     {"text", ArgKind::text},   {"path", ArgKind::path},   {"flag", ArgKind::flag},
@@ -79,7 +79,7 @@ private:
 // A message of the page to the window's bridge: {"cmd": NAME, "args": {...}} for a command,
 // {"host": NAME, "args": {...}} for an operation of the window itself.
 struct BridgeRequest {
-    bool host = false;      // a host operation rather than a command
+    bool host = false;  // a host operation rather than a command
     std::string name;
     std::string args_json;  // the text of "args" exactly as the page wrote it; "{}" when absent
 };

@@ -73,8 +73,8 @@ WindowSize opening_size(const WinPrefs& prefs, WindowSize work_area)
 
 std::string win_prefs_text(const WinPrefs& p)
 {
-    return "{\n  \"mode\": " + json_string(p.mode) + ",\n  \"width\": " + number_text(p.width) + ",\n  \"height\": " +
-           number_text(p.height) + ",\n  \"maximized\": " + (p.maximized ? "true" : "false") + "\n}";
+    return "{\n  \"mode\": " + json_string(p.mode) + ",\n  \"width\": " + number_text(p.width) +
+           ",\n  \"height\": " + number_text(p.height) + ",\n  \"maximized\": " + (p.maximized ? "true" : "false") + "\n}";
 }
 
 void WinPrefsStore::load()

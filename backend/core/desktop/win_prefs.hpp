@@ -11,14 +11,15 @@ namespace tunelift {
 // How the window opens: at its remembered size, or maximized.
 enum class WindowMode { remember, maximized };
 inline constexpr TextOf<WindowMode> kWindowModeTexts[] = {
-    {"remember", WindowMode::remember}, {"maximized", WindowMode::maximized},
+    {"remember", WindowMode::remember},
+    {"maximized", WindowMode::maximized},
 };
 
 struct WinPrefs {
     // A text of kWindowModeTexts, not checked when read: a mode this version does not know is kept
     // in the file, and opens as "remember" (see opens_maximized).
     std::string mode = "remember";
-    double width = 1000.0;          // logical pixels
+    double width = 1000.0;  // logical pixels
     double height = 720.0;
     bool maximized = false;
     bool operator==(const WinPrefs&) const = default;

@@ -82,8 +82,7 @@ std::string error_lines(std::string_view text)
 // The run to its end: both readers done (or, after the exit, given a short grace), then the exit.
 asio::awaitable<ExitStatus> run_to_end(const JobContext& job, ChildProcess& child, OutputTail& errors)
 {
-    co_return co_await wait_with_readers(child, read_progress(job, child.stdout_pipe()) &&
-                                                    read_into(child.stderr_pipe(), errors));
+    co_return co_await wait_with_readers(child, read_progress(job, child.stdout_pipe()) && read_into(child.stderr_pipe(), errors));
 }
 
 struct RunEnd {
@@ -176,8 +175,17 @@ ToolCommand probe_command(const fs::path& tools_dir, const fs::path& mp3)
 {
     auto cmd = tool_command(tools_dir, "ffprobe");
     if (!cmd.program.empty()) {
-        cmd.args = {"-v", "error", "-f", "mp3", "-protocol_whitelist", "file", "-show_entries", "format=format_name,duration",
-                    "-of", "default=noprint_wrappers=1", mp3.string()};
+        cmd.args = {"-v",
+                    "error",
+                    "-f",
+                    "mp3",
+                    "-protocol_whitelist",
+                    "file",
+                    "-show_entries",
+                    "format=format_name,duration",
+                    "-of",
+                    "default=noprint_wrappers=1",
+                    mp3.string()};
         return cmd;
     }
     cmd = tool_command(tools_dir, "ffmpeg");

@@ -1,7 +1,7 @@
 #pragma once
 // The ID3v1 record: the last 128 bytes of an MP3, in Latin-1, for players that read no ID3v2.
-#include "wire/track_info.hpp"
 #include "util/result.hpp"
+#include "wire/track_info.hpp"
 
 #include <array>
 #include <cstddef>

@@ -3,14 +3,14 @@
 #include "download/attempts.hpp"
 #include "download/file_naming.hpp"
 #include "download/placement.hpp"
-#include "wire/download_progress.hpp"
-#include "lookup/recording_search.hpp"
 #include "download/tagging.hpp"
+#include "lookup/recording_search.hpp"
 #include "lookup/source.hpp"
 #include "lookup/spotify_resolver.hpp"
 #include "platform/folders.hpp"
 #include "tools/ytdlp_json.hpp"
 #include "util/text.hpp"
+#include "wire/download_progress.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -50,7 +50,7 @@ struct Prepared {
 // The YouTube recording of a Spotify job's track, raced against the cancel signal, reported as
 // soon as it is chosen; a refusal or a failed search fails the job.
 asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recording(const JobContext& job, const DownloadReq& req,
-                                                                                  const TrackInfo& track)
+                                                                                   const TrackInfo& track)
 {
     emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_searching)});
     auto found = co_await (find_recording(job.tools_dir, network_args(req), track) || job.cancel.wait());
@@ -58,7 +58,9 @@ asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recordi
     auto& recording = std::get<0>(found);
     if (!recording) co_return Failed{recording.error().text};
     ChosenRecording chosen{.title = recording->title, .channel = recording->channel, .url = watch_link(*recording)};
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_downloading), .recording = chosen});
+    emit_progress(job.events,
+                  DownloadProgress{
+                      .id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_downloading), .recording = chosen});
     co_return chosen;
 }
 
@@ -70,7 +72,8 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
     p.spotify = classify_source(req.url) == Source::spotify;
     const bool has_info = req.info && !req.info->title.empty();
     if (p.spotify) {
-        emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_spotify_read)});
+        emit_progress(job.events,
+                      DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_spotify_read)});
         if (has_info) {
             p.metadata = req.info;
         } else {
@@ -220,7 +223,8 @@ Result<fs::path> keep_elsewhere(const fs::path& produced, const fs::path& rescue
 {
     for (const fs::path& folder : {default_output_folder(), rescue_dir}) {
         if (folder.empty()) continue;
-        if (auto placed = place_file({.produced = produced, .output_dir = folder, .dup = DuplicatePolicy::rename})) return placed->file;
+        if (auto placed = place_file({.produced = produced, .output_dir = folder, .dup = DuplicatePolicy::rename}))
+            return placed->file;
     }
     return fail("no folder takes the file");
 }
@@ -249,8 +253,11 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
             JobContext job{.id = req.id, .tools_dir = env.tools_dir, .job_dir = job_dir, .events = env.events, .cancel = cancel};
             outcome = co_await download_audio(job, req);
             if (auto* done = std::get_if<Done>(&outcome)) {
-                auto placed = place_file({.produced = done->file, .output_dir = out_dir, .artist_folder = req.artist_folder,
-                                          .artist = done->artist, .dup = req.dup});
+                auto placed = place_file({.produced = done->file,
+                                          .output_dir = out_dir,
+                                          .artist_folder = req.artist_folder,
+                                          .artist = done->artist,
+                                          .dup = req.dup});
                 if (!placed) {
                     if (auto kept = keep_elsewhere(done->file, env.rescue_dir)) {
                         outcome = Failed{code_text(Code::saved_elsewhere, kept->string())};
@@ -321,10 +328,9 @@ asio::awaitable<void> start_download(JobEnv& env, DownloadReq req)
     co_await env.registry.insert(req.id, std::move(sender));
     // Not awaited: a job cannot be awaited, only cancelled. run_job turns every failure into its
     // final event; the handler only logs what should never happen.
-    asio::co_spawn(asio::make_strand(env.executor), run_job(env, std::move(req), std::move(signal)),
-                   [](std::exception_ptr e) {
-                       if (e) std::fprintf(stderr, "tunelift: a job ended abnormally\n");
-                   });
+    asio::co_spawn(asio::make_strand(env.executor), run_job(env, std::move(req), std::move(signal)), [](std::exception_ptr e) {
+        if (e) std::fprintf(stderr, "tunelift: a job ended abnormally\n");
+    });
 }
 
 asio::awaitable<void> cancel_download(JobEnv& env, std::string id)

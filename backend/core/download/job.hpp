@@ -1,11 +1,11 @@
 #pragma once
 // One download job from request to final event: start_download, cancel_download, run_job and the
 // download core.
-#include "wire/download_req.hpp"
 #include "download/job_outcome.hpp"
 #include "download/job_registry.hpp"
 #include "util/event_sink.hpp"
 #include "util/result.hpp"
+#include "wire/download_req.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -18,7 +18,7 @@ namespace tunelift {
 // What jobs share. Lives as long as the App.
 struct JobEnv {
     std::filesystem::path tools_dir;
-    std::filesystem::path work_dir;  // job folders go here
+    std::filesystem::path work_dir;    // job folders go here
     std::filesystem::path rescue_dir;  // where a finished MP3 goes that no save folder takes
     EventSink& events;
     JobRegistry& registry;

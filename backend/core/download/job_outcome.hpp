@@ -10,9 +10,9 @@
 namespace tunelift {
 
 struct Done {
-    std::filesystem::path file;  // the MP3 in the job folder
-    std::string message;         // a warning code, or empty
-    std::string artist;          // names the artist folder; may be empty
+    std::filesystem::path file;                // the MP3 in the job folder
+    std::string message;                       // a warning code, or empty
+    std::string artist;                        // names the artist folder; may be empty
     std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
     std::optional<SavedTrack> track;           // from the job's metadata, when it had any
 };

@@ -139,8 +139,11 @@ public:
     }
 
     CopyBeside(CopyBeside&& other) noexcept
-        : folder_(std::move(other.folder_)), name_(std::move(other.name_)), unnamed_(std::move(other.unnamed_)),
-          part_(std::move(other.part_)), fd_(std::exchange(other.fd_, -1))
+        : folder_(std::move(other.folder_)),
+          name_(std::move(other.name_)),
+          unnamed_(std::move(other.unnamed_)),
+          part_(std::move(other.part_)),
+          fd_(std::exchange(other.fd_, -1))
     {
         other.unnamed_.reset();
         other.part_.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // Moving a finished MP3 from its job folder into the output folder under the duplicate policy.
-#include "wire/download_req.hpp"
 #include "util/result.hpp"
+#include "wire/download_req.hpp"
 
 #include <filesystem>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "download/cover_picture.hpp"
 #include "download/id3v1.hpp"
-#include "wire/download_progress.hpp"
 #include "net/http_client.hpp"
 #include "proc/run_tool.hpp"
 #include "util/text.hpp"
+#include "wire/download_progress.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
@@ -51,11 +51,10 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
     }
     // Every field, an empty one too: ffmpeg removes a tag given an empty value, so a field the user
     // emptied does not keep what yt-dlp embedded.
-    cmd.args.insert(cmd.args.end(), {"-metadata", "title=" + tags.title, "-metadata", "artist=" + tags.artist,
-                                     "-metadata", "album=" + tags.album, "-metadata", "date=" + tags.year});
+    cmd.args.insert(cmd.args.end(), {"-metadata", "title=" + tags.title, "-metadata", "artist=" + tags.artist, "-metadata",
+                                     "album=" + tags.album, "-metadata", "date=" + tags.year});
     if (cover) {
-        cmd.args.insert(cmd.args.end(),
-                        {"-metadata:s:v", "title=Album cover", "-metadata:s:v", "comment=Cover (front)"});
+        cmd.args.insert(cmd.args.end(), {"-metadata:s:v", "title=Album cover", "-metadata:s:v", "comment=Cover (front)"});
     }
     cmd.args.push_back(out.string());
     return cmd;
@@ -91,7 +90,8 @@ HttpRequest cover_request(std::string address)
 
 void emit_tagging(const JobContext& job)
 {
-    emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::tagging, .percent = 100, .message = code_text(Code::m_tagging)});
+    emit_progress(job.events,
+                  DownloadProgress{.id = job.id, .stage = Stage::tagging, .percent = 100, .message = code_text(Code::m_tagging)});
 }
 
 }  // namespace
@@ -134,8 +134,8 @@ namespace {
 
 // The tags written with ffmpeg, with the cover when asked and one can be had: a warning code or
 // empty, or Cancelled. Each step races the cancel signal.
-asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, TrackInfo tags, bool with_cover,
-                                          bool spotify, const DownloadReq& req)
+asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, TrackInfo tags, bool with_cover, bool spotify,
+                                          const DownloadReq& req)
 {
     emit_tagging(job);
     std::string warning;

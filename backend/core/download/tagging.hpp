@@ -2,9 +2,9 @@
 // Tags and front cover written with ffmpeg after the download, for Spotify jobs, edited tracks and
 // downloads that had to run without yt-dlp's embedding; then every job's ID3v1 record.
 #include "download/cover_picture.hpp"
-#include "wire/download_req.hpp"
 #include "download/job_context.hpp"
 #include "download/job_outcome.hpp"
+#include "wire/download_req.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -32,9 +32,8 @@ enum class OtherTags { keep, drop };
 // (major_brand, minor_version, compatible_brands) and an ID3v1 record; with OtherTags::drop also
 // without every other tag and picture it had. The failure text is for
 // deciding the warning only. An ffmpeg that runs longer than two minutes is given up (a failure).
-boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3,
-                                              TrackInfo tags, std::optional<CoverPicture> cover,
-                                              OtherTags others);
+boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3, TrackInfo tags,
+                                              std::optional<CoverPicture> cover, OtherTags others);
 
 // A warning code (Code::w_cover_download, Code::w_cover_embed, Code::w_tags) or empty; or Cancelled.
 using PostProcessed = std::variant<std::string, Cancelled>;
@@ -46,8 +45,7 @@ using PostProcessed = std::variant<std::string, Cancelled>;
 // metadata), the Latin-1 ID3v1 record (id3v1.hpp); without known tags none. The cover download and
 // every ffmpeg run race the job's cancel signal. Never fails the job: a record that cannot be
 // written is Code::w_tags when nothing else was to be said.
-boost::asio::awaitable<PostProcessed> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify,
-                                                   bool embedded, std::optional<TrackInfo> metadata,
-                                                   const DownloadReq& req);
+boost::asio::awaitable<PostProcessed> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify, bool embedded,
+                                                   std::optional<TrackInfo> metadata, const DownloadReq& req);
 
 }  // namespace tunelift

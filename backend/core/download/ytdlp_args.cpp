@@ -1,9 +1,9 @@
 #include "download/ytdlp_args.hpp"
 
 #include "lookup/source.hpp"
-#include "wire/track_info.hpp"
 #include "platform/executable.hpp"
 #include "util/text.hpp"
+#include "wire/track_info.hpp"
 
 namespace tunelift {
 namespace {
@@ -30,7 +30,7 @@ constexpr std::string_view kExtractionArgs = "ExtractAudio+ffmpeg_o:-map_metadat
 // as an MP3. ffmpeg as yt-dlp's downloader of a stream is not a step and keeps its network.
 constexpr std::string_view kMediaReaders = "mov,matroska,mp3,ogg,wav,w64,flac,aac,loas,flv,live_flv,mpegts,asf,avi,mpeg,"
                                            "aiff,caf,ape,wv,tta,ac3,eac3,dts,amr,au";
-constexpr std::string_view kMediaSteps[] = {"FixupStretched", "FixupM4a",       "FixupM3u8",   "FixupDuplicateMoov",
+constexpr std::string_view kMediaSteps[] = {"FixupStretched", "FixupM4a",      "FixupM3u8",   "FixupDuplicateMoov",
                                             "FixupTimestamp", "FixupDuration", "ExtractAudio"};
 constexpr std::string_view kMp3Steps[] = {"Metadata", "EmbedThumbnail"};
 // The steps that write into the finished MP3 leave out the muxer's "encoder", the brand tags of a
@@ -109,9 +109,28 @@ ArgList info_json_args(const std::filesystem::path& job_dir)
 
 ArgList base_args(const DownloadReq& req, const std::string& output_template)
 {
-    ArgList args{"-f", "bestaudio/best", "-x", "--audio-format", "mp3", "--audio-quality", audio_quality_value(req.quality),
-                 "--no-playlist", "--no-warnings", "--retries", "10", "--fragment-retries", "10", "--extractor-retries", "3",
-                 "-o", output_template, "-q", "--progress", "--newline", "--progress-template", std::string(kProgressTemplate)};
+    ArgList args{"-f",
+                 "bestaudio/best",
+                 "-x",
+                 "--audio-format",
+                 "mp3",
+                 "--audio-quality",
+                 audio_quality_value(req.quality),
+                 "--no-playlist",
+                 "--no-warnings",
+                 "--retries",
+                 "10",
+                 "--fragment-retries",
+                 "10",
+                 "--extractor-retries",
+                 "3",
+                 "-o",
+                 output_template,
+                 "-q",
+                 "--progress",
+                 "--newline",
+                 "--progress-template",
+                 std::string(kProgressTemplate)};
     add_if_given(args, "--limit-rate", req.speed_limit);
     const auto network = network_args(req);
     args.insert(args.end(), network.begin(), network.end());
@@ -138,9 +157,18 @@ ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir)
 ArgList embedding_args(const DownloadReq& req, bool spotify)
 {
     if (spotify) return {};  // the Spotify tags and cover are written after the download
-    ArgList args{"--embed-metadata", "--ppa", std::string(kMetadataArgs), "--embed-thumbnail", "--convert-thumbnails", "jpg",
-                 "--ppa", std::string(kThumbnailArgs), "--ppa", std::string(kThumbnailConvertInput),
-                 "--ppa", std::string(kThumbnailEmbedInput)};
+    ArgList args{"--embed-metadata",
+                 "--ppa",
+                 std::string(kMetadataArgs),
+                 "--embed-thumbnail",
+                 "--convert-thumbnails",
+                 "jpg",
+                 "--ppa",
+                 std::string(kThumbnailArgs),
+                 "--ppa",
+                 std::string(kThumbnailConvertInput),
+                 "--ppa",
+                 std::string(kThumbnailEmbedInput)};
     for (const auto step : kMp3Steps) args.insert(args.end(), {"--ppa", first_input_readers(step, "mp3")});
     if (req.crop_thumb) args.insert(args.end(), {"--ppa", std::string(kCropSquare)});
     return args;
@@ -148,8 +176,7 @@ ArgList embedding_args(const DownloadReq& req, bool spotify)
 
 std::vector<ArgList> client_variants(std::string_view target)
 {
-    if (link_on_domain(target, kYoutubeDomain) || link_on_domain(target, kYoutubeShortDomain) ||
-        target.starts_with("ytsearch")) {
+    if (link_on_domain(target, kYoutubeDomain) || link_on_domain(target, kYoutubeShortDomain) || target.starts_with("ytsearch")) {
         return {{},
                 {"--extractor-args", "youtube:player_client=android_vr"},
                 {"--extractor-args", "youtube:player_client=tv"},
@@ -160,8 +187,7 @@ std::vector<ArgList> client_variants(std::string_view target)
     return {{}, {"--force-ipv4"}};
 }
 
-ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant,
-                     std::string_view target)
+ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant, std::string_view target)
 {
     ArgList args = base;
     if (embed) args.insert(args.end(), embedding.begin(), embedding.end());

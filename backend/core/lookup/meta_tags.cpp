@@ -44,8 +44,8 @@ std::string decode_entities(std::string_view text)
         out.append(text.substr(at, amp - at));
         if (amp == std::string_view::npos) break;
         const auto rest = text.substr(amp);
-        const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
-                                         [&](const Entity& e) { return rest.starts_with(e.text); });
+        const auto entity =
+            std::find_if(std::begin(kEntities), std::end(kEntities), [&](const Entity& e) { return rest.starts_with(e.text); });
         if (entity == std::end(kEntities)) {
             out += '&';
             at = amp + 1;
@@ -63,8 +63,7 @@ MetaMap read_meta_tags(std::string_view html)
     re2::StringPiece page(html.data(), html.size());
     re2::StringPiece tag[2];
     std::size_t pos = 0;
-    while (pos <= page.size() &&
-           meta_tag_pattern().Match(page, pos, page.size(), re2::RE2::UNANCHORED, tag, 2)) {
+    while (pos <= page.size() && meta_tag_pattern().Match(page, pos, page.size(), re2::RE2::UNANCHORED, tag, 2)) {
         // Step past this tag (at least one byte, so an empty match cannot stall the search).
         pos = static_cast<std::size_t>(tag[0].data() - page.data()) + std::max<std::size_t>(tag[0].size(), 1);
         const re2::StringPiece attributes = tag[1];

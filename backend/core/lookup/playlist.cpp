@@ -109,8 +109,7 @@ boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path to
     co_return Playlist{.title = text_or_empty(*answer, "title"), .entries = entries_of(*answer, kPlaylistCap)};
 }
 
-boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir,
-                                                                         std::string query)
+boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir, std::string query)
 {
     auto answer = co_await ytdlp_json(std::move(tools_dir), search_args(search_words(query)));
     if (!answer) co_return answer.error();

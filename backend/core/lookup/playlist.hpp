@@ -53,7 +53,6 @@ inline constexpr std::size_t kMaxSearchChars = 200;
 [[nodiscard]] std::string search_words(std::string_view words);
 
 // At most 10 videos for the words (search_words), from yt-dlp's YouTube search.
-boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir,
-                                                                         std::string query);
+boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir, std::string query);
 
 }  // namespace tunelift

@@ -12,13 +12,13 @@ namespace tunelift {
 struct Recording {
     std::string id;  // the video's id
     std::string title;
-    std::string channel;   // "channel", else "uploader"
-    std::string uploader;  // "uploader", when it differs from the channel
-    std::string artist;    // "artist" (or "creator"), which full answers of music uploads carry
+    std::string channel;         // "channel", else "uploader"
+    std::string uploader;        // "uploader", when it differs from the channel
+    std::string artist;          // "artist" (or "creator"), which full answers of music uploads carry
     std::uint64_t duration = 0;  // whole seconds; 0 when unknown
-    bool music = false;     // listed by the YouTube Music song search
-    bool verified = false;  // "channel_is_verified"
-    bool full = false;      // from a full lookup of the video, not a flat listing
+    bool music = false;          // listed by the YouTube Music song search
+    bool verified = false;       // "channel_is_verified"
+    bool full = false;           // from a full lookup of the video, not a flat listing
 
     bool operator==(const Recording&) const = default;
 };

@@ -13,9 +13,9 @@ namespace {
 
 // Words around an artist's name in the names of its own channels ("AdeleVEVO", "TWICE JAPAN
 // OFFICIAL YouTube Channel", "Official Adele").
-constexpr std::array<std::string_view, 16> kChannelAffixes = {
-    "official", "officiel", "oficial", "vevo", "music", "musica", "channel", "youtube",
-    "tv",       "topic",    "records",  "band", "japan", "jp",    "kr",      "hq"};
+constexpr std::array<std::string_view, 16> kChannelAffixes = {"official", "officiel", "oficial", "vevo",  "music",   "musica",
+                                                              "channel",  "youtube",  "tv",      "topic", "records", "band",
+                                                              "japan",    "jp",       "kr",      "hq"};
 
 // The score's weights. A candidate needs kAccept; a version word that the track's title does not
 // share (or a version word of the track's title that the candidate lacks) costs more than any
@@ -79,7 +79,8 @@ std::vector<std::string> names_of(std::string_view text)
 {
     std::vector<std::string> out;
     const auto add = [&](std::string_view name) {
-        if (auto folded = fold_text(name); !folded.empty() && std::ranges::find(out, folded) == out.end()) out.push_back(std::move(folded));
+        if (auto folded = fold_text(name); !folded.empty() && std::ranges::find(out, folded) == out.end())
+            out.push_back(std::move(folded));
     };
     add(text);
     for (const auto separator : {",", " & ", " x ", " X ", " feat. ", " ft. ", " and ", "\u3001", "/"})
@@ -104,7 +105,8 @@ double artist_similarity(const std::vector<std::string>& artists, const std::vec
     double best = 0.0;
     for (const auto& a : artists)
         for (const auto& n : names)
-            best = std::max({best, similarity(a, n), similarity(compact(a), compact(n)), similarity(compact(a), without_affixes(n))});
+            best =
+                std::max({best, similarity(a, n), similarity(compact(a), compact(n)), similarity(compact(a), without_affixes(n))});
     return best;
 }
 
@@ -215,7 +217,11 @@ bool incomplete(const Recording& r)
 
 Verdict judge_recordings(const TrackInfo& info, const std::vector<Recording>& candidates)
 {
-    Track t{.info = info, .artists = names_of(info.artist), .title_versions = {}, .own_words = {}, .other_script = has_other_script(info.artist)};
+    Track t{.info = info,
+            .artists = names_of(info.artist),
+            .title_versions = {},
+            .own_words = {},
+            .other_script = has_other_script(info.artist)};
     t.title_versions = version_words(fold_text(info.title));
     t.own_words = version_words(fold_text(info.title + " " + info.artist));
 

@@ -17,12 +17,14 @@ constexpr std::string_view kFoldTransform = "NFKC; Any-Latin; Latin-ASCII; Any-L
 
 // Words that only dress a title up; a part made of nothing else is no part of the song's name.
 constexpr std::array<std::string_view, 64> kDressing = {
-    "official", "officiel", "oficial", "offical", "video", "videoclip", "clip", "music", "musica", "musical",
-    "audio", "lyric", "lyrics", "lyrical", "letra", "letras", "mv", "m", "v", "pv", "hd", "hq", "4k", "8k",
-    "uhd", "1080p", "720p", "visualizer", "visualiser", "remaster", "remastered", "remasterizado", "version",
-    "ver", "album", "original", "explicit", "clean", "radio", "edit", "single", "color", "colour", "coded",
-    "han", "rom", "eng", "sub", "subs", "subtitles", "subtitulado", "english", "espanol", "vietsub", "the",
-    "and", "stereo", "mono", "high", "quality", "premiere", "dolby", "full", "gasa"};
+    "official", "officiel",  "oficial",     "offical",    "video",      "videoclip", "clip",       "music",
+    "musica",   "musical",   "audio",       "lyric",      "lyrics",     "lyrical",   "letra",      "letras",
+    "mv",       "m",         "v",           "pv",         "hd",         "hq",        "4k",         "8k",
+    "uhd",      "1080p",     "720p",        "visualizer", "visualiser", "remaster",  "remastered", "remasterizado",
+    "version",  "ver",       "album",       "original",   "explicit",   "clean",     "radio",      "edit",
+    "single",   "color",     "colour",      "coded",      "han",        "rom",       "eng",        "sub",
+    "subs",     "subtitles", "subtitulado", "english",    "espanol",    "vietsub",   "the",        "and",
+    "stereo",   "mono",      "high",        "quality",    "premiere",   "dolby",     "full",       "gasa"};
 // Dressing words that mark a run of dressing at a title's end even without brackets ("... Official
 // Video"); weaker ones alone ("Video Games", "Music") are titles.
 constexpr std::array<std::string_view, 13> kStrongDressing = {
@@ -38,25 +40,82 @@ struct VersionWord {
 };
 // clang-format off: packed by hand, a phrase and its name each
 constexpr std::array<VersionWord, 74> kVersionWords = {{
-    {"live", "live"}, {"en vivo", "live"}, {"ao vivo", "live"}, {"unplugged", "live"}, {"karaoke", "karaoke"},
-    {"off vocal", "karaoke"}, {"instrumental", "instrumental"}, {"inst", "instrumental"}, {"cover", "cover"},
-    {"covered", "cover"}, {"remix", "remix"}, {"rmx", "remix"}, {"acoustic", "acoustic"}, {"acustico", "acoustic"},
-    {"acustica", "acoustic"}, {"sped up", "sped up"}, {"speed up", "sped up"}, {"slowed", "slowed"},
-    {"reverb", "reverb"}, {"nightcore", "nightcore"}, {"8d", "8d"}, {"extended", "extended"}, {"loop", "loop"},
-    {"reaction", "reaction"}, {"react", "reaction"}, {"reacts", "reaction"}, {"tutorial", "tutorial"},
-    {"how to play", "tutorial"}, {"lesson", "lesson"}, {"bass boosted", "bass boosted"}, {"teaser", "teaser"},
-    {"trailer", "trailer"}, {"fan edit", "fan edit"}, {"fanmade", "fan edit"}, {"fan made", "fan edit"},
-    {"amv", "fan edit"}, {"short film", "short film"}, {"full album", "full album"}, {"mashup", "mashup"},
-    {"medley", "medley"}, {"lofi", "lofi"}, {"demo", "demo"}, {"spedup", "sped up"}, {"daycore", "slowed"},
-    {"piano", "piano"}, {"8 bit", "8 bit"}, {"a cappella", "a cappella"}, {"acapella", "a cappella"},
-    {"vocals only", "a cappella"}, {"backing track", "karaoke"}, {"minus one", "karaoke"}, {"beat", "instrumental"},
-    {"parody", "parody"}, {"ringtone", "ringtone"}, {"session", "session"}, {"sessions", "session"},
-    {"concert", "live"}, {"tour", "live"}, {"snippet", "snippet"}, {"preview", "snippet"}, {"leak", "snippet"},
-    {"leaked", "snippet"}, {"dance practice", "dance"}, {"dance cover", "cover"}, {"choreography", "dance"},
-    {"remake", "cover"}, {"megamix", "remix"}, {"bootleg", "remix"}, {"tiktok", "tiktok"},
+    {"live", "live"},
+    {"en vivo", "live"},
+    {"ao vivo", "live"},
+    {"unplugged", "live"},
+    {"karaoke", "karaoke"},
+    {"off vocal", "karaoke"},
+    {"instrumental", "instrumental"},
+    {"inst", "instrumental"},
+    {"cover", "cover"},
+    {"covered", "cover"},
+    {"remix", "remix"},
+    {"rmx", "remix"},
+    {"acoustic", "acoustic"},
+    {"acustico", "acoustic"},
+    {"acustica", "acoustic"},
+    {"sped up", "sped up"},
+    {"speed up", "sped up"},
+    {"slowed", "slowed"},
+    {"reverb", "reverb"},
+    {"nightcore", "nightcore"},
+    {"8d", "8d"},
+    {"extended", "extended"},
+    {"loop", "loop"},
+    {"reaction", "reaction"},
+    {"react", "reaction"},
+    {"reacts", "reaction"},
+    {"tutorial", "tutorial"},
+    {"how to play", "tutorial"},
+    {"lesson", "lesson"},
+    {"bass boosted", "bass boosted"},
+    {"teaser", "teaser"},
+    {"trailer", "trailer"},
+    {"fan edit", "fan edit"},
+    {"fanmade", "fan edit"},
+    {"fan made", "fan edit"},
+    {"amv", "fan edit"},
+    {"short film", "short film"},
+    {"full album", "full album"},
+    {"mashup", "mashup"},
+    {"medley", "medley"},
+    {"lofi", "lofi"},
+    {"demo", "demo"},
+    {"spedup", "sped up"},
+    {"daycore", "slowed"},
+    {"piano", "piano"},
+    {"8 bit", "8 bit"},
+    {"a cappella", "a cappella"},
+    {"acapella", "a cappella"},
+    {"vocals only", "a cappella"},
+    {"backing track", "karaoke"},
+    {"minus one", "karaoke"},
+    {"beat", "instrumental"},
+    {"parody", "parody"},
+    {"ringtone", "ringtone"},
+    {"session", "session"},
+    {"sessions", "session"},
+    {"concert", "live"},
+    {"tour", "live"},
+    {"snippet", "snippet"},
+    {"preview", "snippet"},
+    {"leak", "snippet"},
+    {"leaked", "snippet"},
+    {"dance practice", "dance"},
+    {"dance cover", "cover"},
+    {"choreography", "dance"},
+    {"remake", "cover"},
+    {"megamix", "remix"},
+    {"bootleg", "remix"},
+    {"tiktok", "tiktok"},
     // Japanese and Korean words as they fold: 歌ってみた, 弾いてみた, 踊ってみた ("tried singing,
     // playing, dancing it"), ライブ and 라이브 ("live").
-    {"gettemita", "cover"}, {"danitemita", "cover"}, {"yongttemita", "cover"}, {"raibu", "live"}, {"laibeu", "live"},
+    {"gettemita", "cover"},
+    {"danitemita", "cover"},
+    {"yongttemita", "cover"},
+    {"raibu", "live"},
+    {"laibeu", "live"},
 }};
 // clang-format on
 constexpr std::array<std::string_view, 4> kHourWords = {"hour", "hours", "hr", "hrs"};
@@ -126,10 +185,10 @@ char32_t closer_of(char32_t c, bool& apart)
     case U'(': return U')';
     case U'[': return U']';
     case U'{': return U'}';
-    case U'\u3010': return U'\u3011';  // 【】
-    case U'\u3014': return U'\u3015';  // 〔〕
-    case U'\u3008': return U'\u3009';  // 〈〉
-    case U'\u300A': return U'\u300B';  // 《》
+    case U'\u3010': return U'\u3011';                // 【】
+    case U'\u3014': return U'\u3015';                // 〔〕
+    case U'\u3008': return U'\u3009';                // 〈〉
+    case U'\u300A': return U'\u300B';                // 《》
     case U'\u300C': apart = true; return U'\u300D';  // 「」
     case U'\u300E': apart = true; return U'\u300F';  // 『』
     default: return 0;
@@ -145,7 +204,8 @@ std::size_t closing_of(std::string_view text, std::size_t start, std::size_t fro
         apart = true;
         size = 1;
         if (start > 0 && text[start - 1] != ' ') return std::string_view::npos;
-        for (auto end = text.find(static_cast<char>(c), from); end != std::string_view::npos; end = text.find(static_cast<char>(c), end + 1))
+        for (auto end = text.find(static_cast<char>(c), from); end != std::string_view::npos;
+             end = text.find(static_cast<char>(c), end + 1))
             if (end > from && (end + 1 == text.size() || text[end + 1] == ' ')) return end;
         return std::string_view::npos;
     }
@@ -261,7 +321,8 @@ std::vector<std::string> version_words(std::string_view folded)
     for (std::size_t i = 1; i < words.size(); ++i)
         if (one_of(kHourWords, words[i]) && is_number(words[i - 1])) out.emplace_back("hour");
     for (std::size_t i = 0; i < words.size(); ++i)
-        if ((words[i] == "edit" || words[i] == "edits") && (i == 0 || !one_of(kReleaseEdits, words[i - 1]))) out.emplace_back("edit");
+        if ((words[i] == "edit" || words[i] == "edits") && (i == 0 || !one_of(kReleaseEdits, words[i - 1])))
+            out.emplace_back("edit");
     std::ranges::sort(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

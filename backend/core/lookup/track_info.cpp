@@ -6,7 +6,6 @@
 
 #include <boost/json/object.hpp>
 
-
 namespace tunelift {
 namespace {
 

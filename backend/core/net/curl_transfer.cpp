@@ -2,8 +2,8 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -110,10 +110,8 @@ struct detail::TransferDriver {
 
     void wait(SocketWatch& watch, asio::posix::stream_descriptor::wait_type type, int select)
     {
-        watch.descriptor.async_wait(type, [self = owner.lock(), socket = watch.descriptor.native_handle(), id = watch.id,
-                                           select](boost::system::error_code ec) {
-            self->driver_->on_ready(socket, id, select, ec);
-        });
+        watch.descriptor.async_wait(type, [self = owner.lock(), socket = watch.descriptor.native_handle(), id = watch.id, select](
+                                              boost::system::error_code ec) { self->driver_->on_ready(socket, id, select, ec); });
     }
 
     void on_ready(curl_socket_t socket, std::uint64_t id, int select, boost::system::error_code ec)

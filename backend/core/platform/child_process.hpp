@@ -64,8 +64,8 @@ public:
     void set_kill_on_drop(bool kill) { kill_on_drop_ = kill; }
 
 private:
-    ChildProcess(pid_t pid, boost::asio::posix::stream_descriptor pidfd,
-                 boost::asio::posix::stream_descriptor out, boost::asio::posix::stream_descriptor err);
+    ChildProcess(pid_t pid, boost::asio::posix::stream_descriptor pidfd, boost::asio::posix::stream_descriptor out,
+                 boost::asio::posix::stream_descriptor err);
 
     pid_t pid_;
     boost::asio::posix::stream_descriptor pidfd_;

@@ -28,7 +28,6 @@ inline constexpr char kPathListSeparator = ':';
 [[nodiscard]] bool is_executable_file(const std::filesystem::path& file);
 
 // The first entry of `path_value` holding an executable regular file named `name`.
-[[nodiscard]] std::optional<std::filesystem::path> find_in_path(std::string_view name,
-                                                                std::string_view path_value);
+[[nodiscard]] std::optional<std::filesystem::path> find_in_path(std::string_view name, std::string_view path_value);
 
 }  // namespace tunelift

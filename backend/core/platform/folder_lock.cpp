@@ -31,7 +31,8 @@ int lock(int fd, int operation)
 // away (lock file and all) between the open and the lock.
 bool still_in_place(int fd, const fs::path& folder)
 {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::stat((folder / kLockName).c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }

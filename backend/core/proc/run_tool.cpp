@@ -135,8 +135,7 @@ asio::awaitable<ExitStatus> wait_with_readers(ChildProcess& child, asio::awaitab
     co_return co_await child.wait();
 }
 
-asio::awaitable<std::optional<ExitStatus>> kill_and_reap(ChildProcess& child, std::string name,
-                                                         std::chrono::milliseconds limit)
+asio::awaitable<std::optional<ExitStatus>> kill_and_reap(ChildProcess& child, std::string name, std::chrono::milliseconds limit)
 {
     child.kill_group();
     auto ended = co_await (child.wait() || sleep_for(limit));

@@ -35,10 +35,8 @@ enum class OnTimeOut { kill };
 // stopped then). A time-out, or cancelling the awaiting coroutine, kills the tool's process group.
 // A grandchild that keeps the pipes open after the tool exits is given a short grace, then the
 // pipes are closed and what was read is returned.
-boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd,
-                                                    std::optional<std::chrono::milliseconds> limit = {},
-                                                    OnTimeOut on_time_out = OnTimeOut::kill,
-                                                    std::size_t max_output = kMaxOutput);
+boost::asio::awaitable<Result<ToolOutput>> run_tool(ToolCommand cmd, std::optional<std::chrono::milliseconds> limit = {},
+                                                    OnTimeOut on_time_out = OnTimeOut::kill, std::size_t max_output = kMaxOutput);
 
 // The text of a run that `limit` ended: "{name}: timed out after {ms} ms".
 [[nodiscard]] std::string timed_out_text(std::string_view name, std::chrono::milliseconds limit);

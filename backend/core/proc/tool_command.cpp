@@ -61,8 +61,7 @@ ToolCommand tool_command(const fs::path& tools_dir, std::string_view name)
     // a working one on PATH.
     const fs::path own = tools_dir / executable_file_name(name);
     if (is_executable_file(own)) cmd.program = own;
-    else if (auto found = find_in_path(executable_file_name(name), child_path))
-        cmd.program = *found;
+    else if (auto found = find_in_path(executable_file_name(name), child_path)) cmd.program = *found;
     return cmd;
 }
 

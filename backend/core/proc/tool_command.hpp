@@ -35,7 +35,6 @@ struct ToolCommand {
 
 // The PATH value a tool sees: the tools folder, then every entry of `current` in order. nullopt
 // when it cannot be formed, in which case the child keeps the current PATH.
-[[nodiscard]] std::optional<std::string> tool_path_value(const std::filesystem::path& tools_dir,
-                                                         const char* current);
+[[nodiscard]] std::optional<std::string> tool_path_value(const std::filesystem::path& tools_dir, const char* current);
 
 }  // namespace tunelift

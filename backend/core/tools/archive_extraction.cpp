@@ -60,8 +60,7 @@ Result<void> copy_member(archive* a, archive_entry* entry, const fs::path& targe
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fail(std::string(std::strerror(errno)));
     auto copied = read_member(a, stop, [&](la_int64_t offset, const char* data, size_t size) -> Result<void> {
-        if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes)
-            return fail(Code::archive_too_large, name);
+        if (offset < 0 || static_cast<std::uint64_t>(offset) + size > kMaxProgramBytes) return fail(Code::archive_too_large, name);
         // A sparse member leaves holes between its blocks: each block goes to its own offset.
         for (size_t done = 0; done < size;) {
             const auto n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));

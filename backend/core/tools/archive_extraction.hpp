@@ -29,7 +29,6 @@ inline constexpr std::uint64_t kMaxProgramBytes = 512ull * 1024 * 1024;
 // A raised `stop` ends the extraction with the failure "cancelled", also while members that are not
 // wanted are read past. A member that ends in a hole (sparse) is given its whole size.
 [[nodiscard]] Result<void> extract_members(const std::filesystem::path& archive, const std::filesystem::path& dest,
-                                           const std::vector<std::string_view>& wanted,
-                                           const std::atomic<bool>* stop = nullptr);
+                                           const std::vector<std::string_view>& wanted, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tunelift

@@ -56,7 +56,8 @@ std::unique_ptr<InstallClaim> InstallClaim::take(const fs::path& tools_dir, std:
             ::close(fd);
             return busy ? nullptr : std::move(held);
         }
-        struct stat locked {}, named {};
+        struct stat locked {
+        }, named{};
         if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
             locked.st_dev == named.st_dev) {
             held->lock_fd_ = fd;

@@ -6,8 +6,8 @@
 #include "tools/checksums.hpp"
 #include "tools/install_claim.hpp"
 #include "tools/program_swap.hpp"
-#include "tools/tool_status.hpp"
 #include "tools/tool_recipes.hpp"
+#include "tools/tool_status.hpp"
 #include "util/blocking_work.hpp"
 #include "util/json_text.hpp"
 #include "util/text.hpp"
@@ -81,9 +81,8 @@ asio::awaitable<Result<std::string>> hash_on_worker(fs::path file)
 
 asio::awaitable<Result<void>> stage_on_worker(fs::path archive, fs::path staging, std::vector<std::string_view> wanted)
 {
-    return run_blocking([archive = std::move(archive), staging = std::move(staging), wanted = std::move(wanted)](const std::atomic<bool>& stop) {
-        return stage_members(archive, staging, wanted, &stop);
-    });
+    return run_blocking([archive = std::move(archive), staging = std::move(staging), wanted = std::move(wanted)](
+                            const std::atomic<bool>& stop) { return stage_members(archive, staging, wanted, &stop); });
 }
 
 // The new program, where it lies before it is put in place, asked for its version as the tool
@@ -168,7 +167,8 @@ asio::awaitable<Result<void>> install(fs::path tools_dir, const ToolRecipe& reci
     const RemoveOnExit staging_left(staging);
     if (auto staged = co_await stage_on_worker(download, staging, recipe.executables); !staged) co_return staged.error();
     for (auto name : recipe.executables) {
-        if (auto runs = co_await check_runs(tools_dir, staging / std::string(name), std::string(name), std::string(recipe.version_flag));
+        if (auto runs =
+                co_await check_runs(tools_dir, staging / std::string(name), std::string(name), std::string(recipe.version_flag));
             !runs)
             co_return cancelled() ? fail("cancelled") : runs.error();
     }

@@ -10,16 +10,16 @@
 namespace tunelift {
 
 struct ToolRecipe {
-    std::string_view key;                    // "ytdlp", "ffmpeg", "deno": the progress event's tool
-    std::string_view name;                   // shown in failures: "yt-dlp", "ffmpeg", "Deno"
-    std::vector<std::string_view> downloads; // paths on the release host, tried in order
-    std::string_view download_file;          // written into the tools folder
-    std::string_view sums_path;              // checksum file; empty: the download path + ".sha256sum"
-    std::string_view sums_entry;             // the name looked up in it
-    bool archive;                            // false: the download itself is the executable
+    std::string_view key;                       // "ytdlp", "ffmpeg", "deno": the progress event's tool
+    std::string_view name;                      // shown in failures: "yt-dlp", "ffmpeg", "Deno"
+    std::vector<std::string_view> downloads;    // paths on the release host, tried in order
+    std::string_view download_file;             // written into the tools folder
+    std::string_view sums_path;                 // checksum file; empty: the download path + ".sha256sum"
+    std::string_view sums_entry;                // the name looked up in it
+    bool archive;                               // false: the download itself is the executable
     std::vector<std::string_view> executables;  // put into the tools folder under these names
-    std::optional<Code> failure_code;        // Code::ffmpeg_download etc.; none: the error text alone
-    std::string_view version_flag;           // what each executable answers with exit code 0 when it runs
+    std::optional<Code> failure_code;           // Code::ffmpeg_download etc.; none: the error text alone
+    std::string_view version_flag;              // what each executable answers with exit code 0 when it runs
 };
 
 // This platform's recipes (Linux x86_64).

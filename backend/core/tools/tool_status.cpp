@@ -9,8 +9,8 @@ namespace tunelift {
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 
-asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir, std::string name,
-                                                          std::string flag, std::optional<std::size_t> word)
+asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir, std::string name, std::string flag,
+                                                          std::optional<std::size_t> word)
 {
     auto cmd = tool_command(tools_dir, name);
     cmd.arg(std::move(flag));
@@ -25,9 +25,9 @@ asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path 
 
 asio::awaitable<ToolStatus> check_tools(std::filesystem::path tools_dir)
 {
-    auto [ytdlp, ffmpeg, deno] = co_await (probe_version(tools_dir, "yt-dlp", "--version") &&
-                                           probe_version(tools_dir, "ffmpeg", "-version", 2) &&
-                                           probe_version(tools_dir, "deno", "--version", 1));
+    auto [ytdlp, ffmpeg, deno] =
+        co_await (probe_version(tools_dir, "yt-dlp", "--version") && probe_version(tools_dir, "ffmpeg", "-version", 2) &&
+                  probe_version(tools_dir, "deno", "--version", 1));
     co_return ToolStatus{std::move(ytdlp), std::move(ffmpeg), std::move(deno)};
 }
 

@@ -19,9 +19,8 @@ inline constexpr std::chrono::seconds kVersionProbeLimit{10};
 // with a word index the word at that position (the empty text when the line is shorter). Nothing when the
 // tool cannot start, exits non-zero, or does not answer in time; a tool that does not answer is
 // killed with its process group, so that it outlives neither the probe nor the application.
-boost::asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir,
-                                                                 std::string name, std::string flag,
-                                                                 std::optional<std::size_t> word = {});
+boost::asio::awaitable<std::optional<std::string>> probe_version(std::filesystem::path tools_dir, std::string name,
+                                                                 std::string flag, std::optional<std::size_t> word = {});
 
 // Probes the three tools at once; never fails.
 boost::asio::awaitable<ToolStatus> check_tools(std::filesystem::path tools_dir);

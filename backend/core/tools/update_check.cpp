@@ -32,7 +32,8 @@ boost::asio::awaitable<Result<UpdateInfo>> check_ytdlp_update(std::filesystem::p
 
     auto response = co_await http_get(latest_release_request());
     if (!response) co_return fail(Code::update_check, response.error().text);
-    if (response->status >= 400 && response->status <= 599) co_return fail(Code::update_check, http_status_failure(response->status));
+    if (response->status >= 400 && response->status <= 599)
+        co_return fail(Code::update_check, http_status_failure(response->status));
     boost::system::error_code ec;
     const auto answer = boost::json::parse(response->body, ec);
     if (ec) co_return fail(Code::update_check, ec.message());

@@ -103,28 +103,28 @@ Code failure_code(std::string_view words)
     if (has({"your country", "your location", "your territory", "your region", "geo restrict", "geo-restrict"}))
         return Code::geo_blocked;
     if (has({"private video", "is private", "video unavailable", "video is unavailable", "video is not available",
-             "no longer available", "been removed", "was removed", "been deleted", "was deleted", "been terminated",
-             "copyright", "members-only", "live event has ended"}))
+             "no longer available", "been removed", "was removed", "been deleted", "was deleted", "been terminated", "copyright",
+             "members-only", "live event has ended"}))
         return Code::video_unavailable;
-    if (has({"live event will begin", "will begin in", "premieres in", "premiere will begin", "not started yet",
-             "has not started", "not currently live"}))
+    if (has({"live event will begin", "will begin in", "premieres in", "premiere will begin", "not started yet", "has not started",
+             "not currently live"}))
         return Code::live_not_started;
-    if (has({"sign in", "confirm you", "age-restricted", "age restricted", "registered users",
-             "cookies for the authentication", "provide account credentials"}))
+    if (has({"sign in", "confirm you", "age-restricted", "age restricted", "registered users", "cookies for the authentication",
+             "provide account credentials"}))
         return Code::yt_signin;
     const int status = http_error_status(words);
     if (status == 404 || status == 410) return Code::page_not_found;
     if (status >= 500 && status <= 599) return Code::server_error;
     if (status == 403) return Code::http_403;
     if (has({"name or service not known", "temporary failure in name resolution", "no address associated with hostname",
-             "failed to resolve", "getaddrinfo failed", "could not resolve host", "connection refused",
-             "network is unreachable", "no route to host"}))
+             "failed to resolve", "getaddrinfo failed", "could not resolve host", "connection refused", "network is unreachable",
+             "no route to host"}))
         return Code::net_offline;
     if (has({"timed out"})) return Code::net_timeout;
     if (contains_any(words, kForbiddenWords)) return Code::http_403;
     if (has({"requested format is not available"})) return Code::no_format;
-    if (has({"unsupported url", "no video formats found", "no video could be found", "no video found",
-             "no video/audio found", "no media found", "is not a valid url"}))
+    if (has({"unsupported url", "no video formats found", "no video could be found", "no video found", "no video/audio found",
+             "no media found", "is not a valid url"}))
         return Code::unsupported_link;
     return Code::ytdlp_failed;
 }

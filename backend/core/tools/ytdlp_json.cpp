@@ -53,8 +53,14 @@ std::optional<unsigned> escaped_unit(std::string_view text)
     return unit;
 }
 
-bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_high_surrogate(unsigned unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(unsigned unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // The answer with every NaN, Infinity and -Infinity outside texts replaced by null, and every
 // surrogate escape inside a text that is not half of a pair by "\\ufffd" (yt-dlp writes those for
@@ -100,8 +106,8 @@ std::optional<Rewritten> rewrite_for_reader(std::string_view answer)
         out->text += "null";
         copied = i + word->size();
         i = copied - 1;
-        out->shifts.push_back({.at = out->text.size(),
-                               .by = static_cast<std::ptrdiff_t>(copied) - static_cast<std::ptrdiff_t>(out->text.size())});
+        out->shifts.push_back(
+            {.at = out->text.size(), .by = static_cast<std::ptrdiff_t>(copied) - static_cast<std::ptrdiff_t>(out->text.size())});
     }
     if (out) out->text.append(answer.substr(copied));
     return out;
@@ -109,8 +115,7 @@ std::optional<Rewritten> rewrite_for_reader(std::string_view answer)
 
 }  // namespace
 
-boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir,
-                                                              std::vector<std::string> args,
+boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir, std::vector<std::string> args,
                                                               std::chrono::milliseconds limit)
 {
     auto cmd = tool_command(tools_dir, "yt-dlp");

@@ -23,8 +23,7 @@ inline constexpr std::chrono::seconds kLookupLimit{120};
 // for an answer too large, arguments too long or a start the system refused for want of resources
 // (Code::tool_start (…)), and with the JSON reader's message when the answer
 // is not JSON. Cancelling the awaiting coroutine stops the tool too.
-boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir,
-                                                              std::vector<std::string> args,
+boost::asio::awaitable<Result<boost::json::value>> ytdlp_json(std::filesystem::path tools_dir, std::vector<std::string> args,
                                                               std::chrono::milliseconds limit = kLookupLimit);
 
 // Parses yt-dlp's standard output as one JSON document; fails with the JSON reader's message, which

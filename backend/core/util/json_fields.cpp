@@ -62,7 +62,8 @@ FieldResult<std::uint64_t> count_member(const boost::json::object& o, std::strin
     if (!v->is_int64() && !v->is_uint64()) return expected(key, "an integer", *v);
     // An integer kind holds a value past int64's range only as uint64, which no `least` exceeds.
     if (v->is_int64() && (v->get_int64() < 0 || static_cast<std::uint64_t>(v->get_int64()) < least))
-        return FieldFault{std::string(key), "expected at least " + std::to_string(least) + ", found " + std::to_string(v->get_int64())};
+        return FieldFault{std::string(key),
+                          "expected at least " + std::to_string(least) + ", found " + std::to_string(v->get_int64())};
     return v->is_uint64() ? v->get_uint64() : static_cast<std::uint64_t>(v->get_int64());
 }
 
@@ -93,11 +94,33 @@ struct DuplicateKeyFinder {
 
     bool on_document_begin(boost::system::error_code&) { return true; }
     bool on_document_end(boost::system::error_code&) { return true; }
-    bool on_object_begin(boost::system::error_code&) { objects.emplace_back(); ++depth; return true; }
-    bool on_object_end(std::size_t, boost::system::error_code&) { objects.pop_back(); --depth; return true; }
-    bool on_array_begin(boost::system::error_code&) { ++depth; return true; }
-    bool on_array_end(std::size_t, boost::system::error_code&) { --depth; return true; }
-    bool on_key_part(std::string_view s, std::size_t, boost::system::error_code&) { pending_key += s; return true; }
+    bool on_object_begin(boost::system::error_code&)
+    {
+        objects.emplace_back();
+        ++depth;
+        return true;
+    }
+    bool on_object_end(std::size_t, boost::system::error_code&)
+    {
+        objects.pop_back();
+        --depth;
+        return true;
+    }
+    bool on_array_begin(boost::system::error_code&)
+    {
+        ++depth;
+        return true;
+    }
+    bool on_array_end(std::size_t, boost::system::error_code&)
+    {
+        --depth;
+        return true;
+    }
+    bool on_key_part(std::string_view s, std::size_t, boost::system::error_code&)
+    {
+        pending_key += s;
+        return true;
+    }
     bool on_key(std::string_view s, std::size_t, boost::system::error_code&)
     {
         pending_key += s;

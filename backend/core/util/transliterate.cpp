@@ -17,8 +17,7 @@ std::string transliterate(std::string_view id, std::string_view text)
     if (at == built.end()) {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size()))), UTRANS_FORWARD,
-            status));
+            icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size()))), UTRANS_FORWARD, status));
         if (U_FAILURE(status)) made.reset();
         at = built.emplace(std::string(id), std::move(made)).first;
     }

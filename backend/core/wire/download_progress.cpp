@@ -29,10 +29,9 @@ std::string track_member(const std::optional<SavedTrack>& t)
 std::string to_json_text(const DownloadProgress& p)
 {
     return "{\"id\":" + json_string(p.id) + ",\"stage\":" + json_string(to_text(kStageTexts, p.stage)) +
-           ",\"percent\":" + json_number(p.percent) +
-           ",\"speed\":" + json_string(p.speed) + ",\"eta\":" + json_string(p.eta) + ",\"message\":" + json_string(p.message) +
-           ",\"file\":" + (p.file ? json_string(*p.file) : std::string("null")) + recording_member(p.recording) + track_member(p.track) +
-           "}";
+           ",\"percent\":" + json_number(p.percent) + ",\"speed\":" + json_string(p.speed) + ",\"eta\":" + json_string(p.eta) +
+           ",\"message\":" + json_string(p.message) + ",\"file\":" + (p.file ? json_string(*p.file) : std::string("null")) +
+           recording_member(p.recording) + track_member(p.track) + "}";
 }
 
 void emit_progress(EventSink& events, const DownloadProgress& p)
@@ -79,7 +78,8 @@ Result<DownloadProgress> download_progress_from_json(const boost::json::value& v
     p.stage = *known;
     const auto* percent = o->if_contains("percent");
     if (percent == nullptr) return record_refusal(FieldFault("percent", {}));
-    if (!percent->is_number()) return record_refusal(FieldFault("percent", "expected a number, found " + std::string(json_kind(*percent))));
+    if (!percent->is_number())
+        return record_refusal(FieldFault("percent", "expected a number, found " + std::string(json_kind(*percent))));
     p.percent = static_cast<float>(percent->to_number<double>());
     for (auto [key, out] : {std::pair{"speed", &p.speed}, std::pair{"eta", &p.eta}, std::pair{"message", &p.message}}) {
         auto t = text(*o, key);
@@ -89,14 +89,16 @@ Result<DownloadProgress> download_progress_from_json(const boost::json::value& v
     const auto* file = o->if_contains("file");
     if (file == nullptr) return record_refusal(FieldFault("file", {}));
     if (file->is_string()) p.file = std::string(file->get_string());
-    else if (!file->is_null()) return record_refusal(FieldFault("file", "expected a string or null, found " + std::string(json_kind(*file))));
+    else if (!file->is_null())
+        return record_refusal(FieldFault("file", "expected a string or null, found " + std::string(json_kind(*file))));
     if (const auto* r = o->if_contains("recording"); r != nullptr && r->is_object()) {
         auto title = text(r->get_object(), "title"), channel = text(r->get_object(), "channel"), url = text(r->get_object(), "url");
         if (!title || !channel || !url) return fail("`recording` must hold title, channel and url as texts");
         p.recording = ChosenRecording{.title = std::move(*title), .channel = std::move(*channel), .url = std::move(*url)};
     }
     if (const auto* t = o->if_contains("track"); t != nullptr && t->is_object()) {
-        auto title = text(t->get_object(), "title"), artist = text(t->get_object(), "artist"), thumb = text(t->get_object(), "thumbnail");
+        auto title = text(t->get_object(), "title"), artist = text(t->get_object(), "artist"),
+             thumb = text(t->get_object(), "thumbnail");
         if (!title || !artist || !thumb) return fail("`track` must hold title, artist and thumbnail as texts");
         p.track = SavedTrack{.title = std::move(*title), .artist = std::move(*artist), .thumbnail = std::move(*thumb)};
     }

@@ -18,8 +18,12 @@ inline constexpr std::string_view kProgressEvent = "download-progress";
 // Where a job is: the first three while it runs, the last three end it (see is_final_stage).
 enum class Stage { downloading, converting, tagging, done, error, cancelled };
 inline constexpr TextOf<Stage> kStageTexts[] = {
-    {"downloading", Stage::downloading}, {"converting", Stage::converting}, {"tagging", Stage::tagging},
-    {"done", Stage::done},               {"error", Stage::error},           {"cancelled", Stage::cancelled},
+    {"downloading", Stage::downloading},
+    {"converting", Stage::converting},
+    {"tagging", Stage::tagging},
+    {"done", Stage::done},
+    {"error", Stage::error},
+    {"cancelled", Stage::cancelled},
 };
 
 // The recording a Spotify job took from YouTube.
@@ -42,8 +46,8 @@ struct SavedTrack {
 struct DownloadProgress {
     std::string id;
     Stage stage = Stage::downloading;  // sent as a text of kStageTexts
-    float percent = 0;  // 0 to 100
-    std::string speed;  // as yt-dlp prints it, trimmed; or empty
+    float percent = 0;                 // 0 to 100
+    std::string speed;                 // as yt-dlp prints it, trimmed; or empty
     std::string eta;
     std::string message;              // a message code, a failure text, or empty
     std::optional<std::string> file;  // only the "done" event carries one

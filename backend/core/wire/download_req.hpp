@@ -1,7 +1,7 @@
 #pragma once
 // DownloadReq: one download job's request, as the interface sends it under "req".
-#include "wire/track_info.hpp"
 #include "util/text_table.hpp"
+#include "wire/track_info.hpp"
 
 #include <boost/json/value.hpp>
 
@@ -29,15 +29,17 @@ inline constexpr TextOf<NameTemplate> kNameTemplateTexts[] = {
 // What placement does when the output folder already holds a file of the name (see place_file).
 enum class DuplicatePolicy { rename, skip, overwrite };
 inline constexpr TextOf<DuplicatePolicy> kDuplicatePolicyTexts[] = {
-    {"rename", DuplicatePolicy::rename}, {"skip", DuplicatePolicy::skip}, {"overwrite", DuplicatePolicy::overwrite},
+    {"rename", DuplicatePolicy::rename},
+    {"skip", DuplicatePolicy::skip},
+    {"overwrite", DuplicatePolicy::overwrite},
 };
 
 struct DownloadReq {
     std::string id;
     std::string url;
-    std::string out_dir;  // blank: the default output folder
+    std::string out_dir;              // blank: the default output folder
     Quality quality = Quality::best;  // sent as a text of kQualityTexts
-    bool crop_thumb = false;  // the settings' `crop`, the CLI's --no-crop (cleared)
+    bool crop_thumb = false;          // the settings' `crop`, the CLI's --no-crop (cleared)
     std::optional<TrackInfo> info;
     bool edited = false;
     // Sent as a text of kNameTemplateTexts, or empty; the settings' `nameTpl`, the CLI's --template.

@@ -11,8 +11,8 @@ namespace tunelift {
 boost::json::value to_json(const TrackInfo& t)
 {
     return boost::json::object{
-        {"source", t.source}, {"url", t.url},     {"title", t.title},         {"artist", t.artist},
-        {"album", t.album},   {"year", t.year},   {"thumbnail", t.thumbnail}, {"duration", t.duration},
+        {"source", t.source}, {"url", t.url},   {"title", t.title},         {"artist", t.artist},
+        {"album", t.album},   {"year", t.year}, {"thumbnail", t.thumbnail}, {"duration", t.duration},
     };
 }
 
@@ -22,8 +22,13 @@ Result<TrackInfo> track_info_from_json(const boost::json::value& v)
     if (object == nullptr) return fail("expected an object, found " + std::string(json_kind(v)));
     TrackInfo t;
     const std::array<std::pair<std::string_view, std::string*>, 7> texts{{
-        {"source", &t.source}, {"url", &t.url}, {"title", &t.title}, {"artist", &t.artist},
-        {"album", &t.album}, {"year", &t.year}, {"thumbnail", &t.thumbnail},
+        {"source", &t.source},
+        {"url", &t.url},
+        {"title", &t.title},
+        {"artist", &t.artist},
+        {"album", &t.album},
+        {"year", &t.year},
+        {"thumbnail", &t.thumbnail},
     }};
     for (const auto& [key, field] : texts) {
         auto text = text_member(*object, key);

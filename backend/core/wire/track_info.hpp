@@ -14,14 +14,17 @@ namespace tunelift {
 // The site a link belongs to (see classify_source).
 enum class Source { spotify, tiktok, youtube, other };
 inline constexpr TextOf<Source> kSourceTexts[] = {
-    {"spotify", Source::spotify}, {"tiktok", Source::tiktok}, {"youtube", Source::youtube}, {"other", Source::other},
+    {"spotify", Source::spotify},
+    {"tiktok", Source::tiktok},
+    {"youtube", Source::youtube},
+    {"other", Source::other},
 };
 
 struct TrackInfo {
     // A text of kSourceTexts as the lookup wrote it; a received record's is kept as it came, since
     // it only travels back to the interface.
     std::string source;
-    std::string url;     // as given
+    std::string url;  // as given
     std::string title;
     std::string artist;
     std::string album;

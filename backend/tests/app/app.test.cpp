@@ -62,7 +62,9 @@ struct BridgeTextCase {
 constexpr BridgeTextCase kBridgeTexts[] = {
     {.name = "nope", .args = "{}", .failure = "Command nope not found"},
     {.name = "Check_Tools", .args = "{}", .failure = "Command Check_Tools not found"},
-    {.name = "check_tools", .args = "[1]", .failure = "invalid args `args` for command `check_tools`: expected an object, found an array"},
+    {.name = "check_tools",
+     .args = "[1]",
+     .failure = "invalid args `args` for command `check_tools`: expected an object, found an array"},
     {.name = "check_tools", .args = "{", .failure = "invalid args `args` for command `check_tools`: not JSON: "},
 };
 
@@ -111,12 +113,10 @@ TEST_F(AppTest, OptionalKeysTakeTheirDefaultOnlyWhenAbsent)
     EXPECT_TRUE(args->check(kStart));
     EXPECT_EQ(args->text("start", "/home"), "/home");
     constexpr ArgSpec kTitle[] = {{"title", ArgKind::text, false}};
-    EXPECT_EQ(args->check(kTitle).error().text,
-              "invalid args `title` for command `close`: expected a string, found an integer");
+    EXPECT_EQ(args->check(kTitle).error().text, "invalid args `title` for command `close`: expected a string, found an integer");
     // The declared keys are held in their order: the first refusal is the answer.
     constexpr ArgSpec kBoth[] = {{"title", ArgKind::text, false}, {"ask", ArgKind::flag}};
-    EXPECT_EQ(args->check(kBoth).error().text,
-              "invalid args `title` for command `close`: expected a string, found an integer");
+    EXPECT_EQ(args->check(kBoth).error().text, "invalid args `title` for command `close`: expected a string, found an integer");
 }
 
 TEST_F(AppTest, BackgroundCommandAnswersWithTheRecordInItsKeyOrder)
@@ -191,13 +191,17 @@ TEST_F(AppTest, RefusesANulCharacterInEveryPathArgument)
         const char* failure;
     };
     const NulPathCase cases[] = {
-        {.name = "delete_file", .args = path_args,
+        {.name = "delete_file",
+         .args = path_args,
          .failure = "invalid args `path` for command `delete_file`: a path must not contain a NUL character"},
-        {.name = "reveal_file", .args = path_args,
+        {.name = "reveal_file",
+         .args = path_args,
          .failure = "invalid args `path` for command `reveal_file`: a path must not contain a NUL character"},
-        {.name = "open_folder", .args = path_args,
+        {.name = "open_folder",
+         .args = path_args,
          .failure = "invalid args `path` for command `open_folder`: a path must not contain a NUL character"},
-        {.name = "start_download", .args = req_args,
+        {.name = "start_download",
+         .args = req_args,
          .failure = "invalid args `req` for command `start_download`: `out_dir`: a path must not contain a NUL character"},
     };
     RecordingWindow window;
@@ -237,9 +241,11 @@ TEST_F(AppTest, MissingFilesNamesTheGoneOnesAndRevealRefusesAGoneFile)
 
     EXPECT_EQ(call(app, "missing_files", paths(std::vector<std::string>(1000, kept))).value(), "[]");
     const std::pair<std::string, std::string> refused[] = {
-        {paths(std::vector<std::string>(1001, kept)), "invalid args `paths` for command `missing_files`: at most 1000 paths, found 1001"},
+        {paths(std::vector<std::string>(1001, kept)),
+         "invalid args `paths` for command `missing_files`: at most 1000 paths, found 1001"},
         {R"({"paths":"/a.mp3"})", "invalid args `paths` for command `missing_files`: expected an array, found a string"},
-        {R"({"paths":["/a.mp3",5]})", "invalid args `paths` for command `missing_files`: expected a string in the list, found an integer"},
+        {R"({"paths":["/a.mp3",5]})",
+         "invalid args `paths` for command `missing_files`: expected a string in the list, found an integer"},
         {"{}", "command missing_files missing required key paths"},
     };
     for (const auto& [args, failure] : refused) {
@@ -261,8 +267,11 @@ TEST_F(AppTest, MissingFilesNamesTheGoneOnesAndRevealRefusesAGoneFile)
 TEST_F(AppTest, DownloadRequestsRefuseUnknownChoices)
 {
     const auto request = [&](std::string_view key, std::string_view value) {
-        boost::json::object req{{"id", "choice"}, {"url", "https://example.com/a"}, {"out_dir", (root / "out").string()},
-                                {"quality", "best"}, {"crop_thumb", false}};
+        boost::json::object req{{"id", "choice"},
+                                {"url", "https://example.com/a"},
+                                {"out_dir", (root / "out").string()},
+                                {"quality", "best"},
+                                {"crop_thumb", false}};
         req[key] = value;
         return boost::json::serialize(boost::json::object{{"req", req}});
     };
@@ -270,18 +279,25 @@ TEST_F(AppTest, DownloadRequestsRefuseUnknownChoices)
         std::string_view key, value, failure;
     };
     constexpr ChoiceCase kRefused[] = {
-        {.key = "quality", .value = "9999",
+        {.key = "quality",
+         .value = "9999",
          .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
-        {.key = "quality", .value = "-1",
+        {.key = "quality",
+         .value = "-1",
          .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
-        {.key = "quality", .value = "320k",
+        {.key = "quality",
+         .value = "320k",
          .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
-        {.key = "quality", .value = "",
+        {.key = "quality",
+         .value = "",
          .failure = R"(invalid args `req` for command `start_download`: `quality` must be "best", "320", "256", "192" or "128")"},
-        {.key = "dup", .value = "banana",
+        {.key = "dup",
+         .value = "banana",
          .failure = R"(invalid args `req` for command `start_download`: `dup` must be "rename", "skip", "overwrite" or empty)"},
-        {.key = "name_tpl", .value = "Title",
-         .failure = R"(invalid args `req` for command `start_download`: `name_tpl` must be "artist-title", "title", "title-artist", "artist-album-title" or empty)"},
+        {.key = "name_tpl",
+         .value = "Title",
+         .failure =
+             R"(invalid args `req` for command `start_download`: `name_tpl` must be "artist-title", "title", "title-artist", "artist-album-title" or empty)"},
     };
     App app(AppConfig{.folders = folders, .events = events});
     for (const auto& c : kRefused) {
@@ -291,10 +307,20 @@ TEST_F(AppTest, DownloadRequestsRefuseUnknownChoices)
     }
     // Every value the interface offers, and the empty text an absent key stands for, is accepted.
     constexpr std::pair<std::string_view, std::string_view> kAccepted[] = {
-        {"quality", "best"},       {"quality", "320"},   {"quality", "256"},          {"quality", "192"},
-        {"quality", "128"},        {"dup", "rename"},    {"dup", "skip"},             {"dup", "overwrite"},
-        {"dup", ""},               {"name_tpl", ""},     {"name_tpl", "artist-title"}, {"name_tpl", "title"},
-        {"name_tpl", "title-artist"}, {"name_tpl", "artist-album-title"},
+        {"quality", "best"},
+        {"quality", "320"},
+        {"quality", "256"},
+        {"quality", "192"},
+        {"quality", "128"},
+        {"dup", "rename"},
+        {"dup", "skip"},
+        {"dup", "overwrite"},
+        {"dup", ""},
+        {"name_tpl", ""},
+        {"name_tpl", "artist-title"},
+        {"name_tpl", "title"},
+        {"name_tpl", "title-artist"},
+        {"name_tpl", "artist-album-title"},
     };
     for (const auto& [key, value] : kAccepted) {
         const auto r = call(app, "start_download", request(key, value));
@@ -312,12 +338,18 @@ TEST_F(AppTest, BridgeRequestsKeepTheArgumentsAsThePageWroteThem)
         std::string_view name, args_json;
     };
     constexpr RequestCase kRequests[] = {
-        {.text = R"({"cmd":"fetch_info","args":{"url":"a","url":"b"}})", .name = "fetch_info", .args_json = R"({"url":"a","url":"b"})"},
-        {.text = R"( { "args" : { "id" : 1.50 , "x":[ ] } , "cmd" : "cancel_download" } )", .name = "cancel_download",
+        {.text = R"({"cmd":"fetch_info","args":{"url":"a","url":"b"}})",
+         .name = "fetch_info",
+         .args_json = R"({"url":"a","url":"b"})"},
+        {.text = R"( { "args" : { "id" : 1.50 , "x":[ ] } , "cmd" : "cancel_download" } )",
+         .name = "cancel_download",
          .args_json = R"({ "id" : 1.50 , "x":[ ] })"},
         {.text = R"({"cmd":"check_tools"})", .name = "check_tools", .args_json = "{}"},
         {.text = R"({"cmd":"check_tools","args":[1]})", .name = "check_tools", .args_json = "[1]"},
-        {.text = R"({"host":"pick_folder","args":{"start":"/x"}})", .host = true, .name = "pick_folder", .args_json = R"({"start":"/x"})"},
+        {.text = R"({"host":"pick_folder","args":{"start":"/x"}})",
+         .host = true,
+         .name = "pick_folder",
+         .args_json = R"({"start":"/x"})"},
     };
     for (const auto& c : kRequests) {
         const auto r = parse_bridge_request(c.text);

@@ -40,19 +40,25 @@ struct CommandKeys {
     std::vector<std::string_view> count_keys = {};
 };
 const CommandKeys kCommandKeys[] = {
-    {.name = "show_main"},          {.name = "fetch_info", .text_keys = {"url"}},
-    {.name = "check_tools"},        {.name = "search_tracks", .text_keys = {"query"}},
+    {.name = "show_main"},
+    {.name = "fetch_info", .text_keys = {"url"}},
+    {.name = "check_tools"},
+    {.name = "search_tracks", .text_keys = {"query"}},
     {.name = "fetch_playlist", .text_keys = {"url"}},
-    {.name = "start_download"},     {.name = "cancel_download", .text_keys = {"id"}},
-    {.name = "install_ytdlp"},      {.name = "install_ffmpeg"},
-    {.name = "install_deno"},       {.name = "check_ytdlp_update"},
+    {.name = "start_download"},
+    {.name = "cancel_download", .text_keys = {"id"}},
+    {.name = "install_ytdlp"},
+    {.name = "install_ffmpeg"},
+    {.name = "install_deno"},
+    {.name = "check_ytdlp_update"},
     {.name = "delete_file", .text_keys = {"path"}},
     {.name = "reveal_file", .text_keys = {"path"}},
     {.name = "missing_files"},  // its list of paths has a table of its own below
     {.name = "open_folder", .text_keys = {"path"}},
     {.name = "read_clipboard", .count_keys = {"max_bytes"}},
     {.name = "default_output_dir"},
-    {.name = "get_window_mode"},    {.name = "set_window_mode", .text_keys = {"mode"}},
+    {.name = "get_window_mode"},
+    {.name = "set_window_mode", .text_keys = {"mode"}},
 };
 
 const std::string kHuge(2 << 20, 'x');  // megabytes, past any limit a caller could mean
@@ -85,17 +91,22 @@ std::vector<BadCase> malformed_cases()
         {.what = "a number", .args = "1e400", .failure = invalid + "expected an object, found a number"},
         {.what = "null", .args = "null", .failure = invalid + "expected an object, found null"},
         {.what = "deep arrays", .args = std::string(100000, '['), .failure = invalid + "not JSON: "},
-        {.what = "deep objects", .args = [] {
-             std::string s;
-             for (int i = 0; i < 100000; ++i) s += "{\"a\":";
-             return s;
-         }(), .failure = invalid + "not JSON: "},
+        {.what = "deep objects",
+         .args =
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100000; ++i) s += "{\"a\":";
+                 return s;
+             }(),
+         .failure = invalid + "not JSON: "},
         {.what = "invalid UTF-8", .args = "{\"k\":\"\xFF\xFE\"}", .failure = invalid + "not JSON: "},
         {.what = "overlong UTF-8", .args = "{\"k\":\"\xC0\xAF\"}", .failure = invalid + "not JSON: "},
         {.what = "encoded surrogate", .args = "{\"k\":\"\xED\xA0\x80\"}", .failure = invalid + "not JSON: "},
         {.what = "raw NUL", .args = std::string("{\"k\":\"a\0b\"}", 11), .failure = invalid + "not JSON: "},
         {.what = "huge garbage", .args = kHuge, .failure = invalid + "not JSON: "},
-        {.what = "duplicate key", .args = R"({"k":1,"k":2})", .failure = "invalid args `k` for command `{name}`: duplicate key `k`"},
+        {.what = "duplicate key",
+         .args = R"({"k":1,"k":2})",
+         .failure = "invalid args `k` for command `{name}`: duplicate key `k`"},
         {.what = "huge duplicate key", .args = "{\"" + kHuge + "\":1,\"" + kHuge + "\":2}", .failure = "invalid args `xxxx"},
         {.what = "NUL duplicate key", .args = R"({"a\u0000b":1,"a\u0000b":2})", .failure = "invalid args `a"},
     };
@@ -107,14 +118,18 @@ std::vector<BadCase> text_key_cases(std::string_view key)
     const std::string expected = "invalid args `" + std::string(key) + "` for command `{name}`: expected a string, found ";
     std::vector<BadCase> cases;
     const std::pair<const char*, const char*> kWrong[] = {
-        {"5", "an integer"},         {"-1", "an integer"},     {"18446744073709551616", "a number"},
-        {"1e400", "a number"},       {"-1e400", "a number"},   {"true", "a boolean"},
-        {"null", "null"},            {"[]", "an array"},       {"{}", "an object"},
+        {"5", "an integer"},   {"-1", "an integer"},   {"18446744073709551616", "a number"},
+        {"1e400", "a number"}, {"-1e400", "a number"}, {"true", "a boolean"},
+        {"null", "null"},      {"[]", "an array"},     {"{}", "an object"},
     };
-    for (const auto& [value, kind] : kWrong) cases.push_back({.what = std::string(key) + " = " + value, .args = args_of(key, value), .failure = expected + kind});
+    for (const auto& [value, kind] : kWrong)
+        cases.push_back({.what = std::string(key) + " = " + value, .args = args_of(key, value), .failure = expected + kind});
     // As deep as a request may nest.
-    cases.push_back({.what = std::string(key) + " = [[…]]", .args = args_of(key, std::string(30, '[') + std::string(30, ']')), .failure = expected + "an array"});
-    cases.push_back({.what = std::string(key) + " missing", .args = R"({"other":"x"})",
+    cases.push_back({.what = std::string(key) + " = [[…]]",
+                     .args = args_of(key, std::string(30, '[') + std::string(30, ']')),
+                     .failure = expected + "an array"});
+    cases.push_back({.what = std::string(key) + " missing",
+                     .args = R"({"other":"x"})",
                      .failure = "command {name} missing required key " + std::string(key)});
     // Well typed but absurd: answered once, whichever way.
     cases.push_back({.what = std::string(key) + " huge", .args = args_of(key, "\"" + kHuge + "\"")});
@@ -129,12 +144,16 @@ std::vector<BadCase> count_key_cases(std::string_view key)
     const std::string refused = "invalid args `" + std::string(key) + "` for command `{name}`: expected ";
     std::vector<BadCase> cases;
     const std::pair<const char*, const char*> kWrong[] = {
-        {"0", "at least 1, found 0"},       {"-1", "at least 1, found -1"},
-        {"1.5", "an integer, found a number"}, {"1e400", "an integer, found a number"},
-        {"\"4096\"", "an integer, found a string"}, {"null", "an integer, found null"},
+        {"0", "at least 1, found 0"},
+        {"-1", "at least 1, found -1"},
+        {"1.5", "an integer, found a number"},
+        {"1e400", "an integer, found a number"},
+        {"\"4096\"", "an integer, found a string"},
+        {"null", "an integer, found null"},
         {"[]", "an integer, found an array"},
     };
-    for (const auto& [value, failure] : kWrong) cases.push_back({.what = std::string(key) + " = " + value, .args = args_of(key, value), .failure = refused + failure});
+    for (const auto& [value, failure] : kWrong)
+        cases.push_back({.what = std::string(key) + " = " + value, .args = args_of(key, value), .failure = refused + failure});
     // Well typed but absurd: answered once, whichever way.
     cases.push_back({.what = std::string(key) + " huge", .args = args_of(key, "18446744073709551615")});
     return cases;
@@ -144,34 +163,46 @@ std::vector<BadCase> count_key_cases(std::string_view key)
 std::vector<BadCase> download_req_cases(const fs::path& out_dir)
 {
     const auto with = [&](std::string_view key, std::optional<boost::json::value> value) {
-        boost::json::object req{{"id", "bad-input"}, {"url", "https://example.com/a"}, {"out_dir", out_dir.string()},
-                                {"quality", "best"}, {"crop_thumb", false}, {"info", nullptr}, {"edited", false},
-                                {"name_tpl", "artist-title"}, {"artist_folder", false}, {"dup", "rename"},
-                                {"speed_limit", ""}, {"cookies_browser", ""}, {"proxy", ""}};
+        boost::json::object req{{"id", "bad-input"},
+                                {"url", "https://example.com/a"},
+                                {"out_dir", out_dir.string()},
+                                {"quality", "best"},
+                                {"crop_thumb", false},
+                                {"info", nullptr},
+                                {"edited", false},
+                                {"name_tpl", "artist-title"},
+                                {"artist_folder", false},
+                                {"dup", "rename"},
+                                {"speed_limit", ""},
+                                {"cookies_browser", ""},
+                                {"proxy", ""}};
         if (value) req[key] = *value;
         else req.erase(key);
         return boost::json::serialize(boost::json::object{{"req", req}});
     };
     const std::string refused = "invalid args `req` for command `start_download`: ";
     std::vector<BadCase> cases;
-    for (const auto* key : {"id", "url", "out_dir", "quality", "crop_thumb", "info", "edited", "name_tpl",
-                            "artist_folder", "dup", "speed_limit", "cookies_browser", "proxy"}) {
+    for (const auto* key : {"id", "url", "out_dir", "quality", "crop_thumb", "info", "edited", "name_tpl", "artist_folder", "dup",
+                            "speed_limit", "cookies_browser", "proxy"}) {
         cases.push_back({.what = std::string(key) + " = -1", .args = with(key, -1), .failure = refused});
         cases.push_back({.what = std::string(key) + " = []", .args = with(key, boost::json::array{}), .failure = refused});
     }
     for (const auto* key : {"id", "url", "out_dir", "quality", "crop_thumb"})
         cases.push_back({.what = std::string(key) + " missing", .args = with(key, std::nullopt), .failure = refused});
     const std::pair<const char*, const char*> kUnknown[] = {
-        {"quality", "9999"}, {"quality", "-1"}, {"quality", ""}, {"quality", "BEST"}, {"quality", "320k"},
-        {"dup", "banana"}, {"dup", "Skip"}, {"name_tpl", "artist"}, {"name_tpl", "{title}"},
+        {"quality", "9999"}, {"quality", "-1"}, {"quality", ""},        {"quality", "BEST"},     {"quality", "320k"},
+        {"dup", "banana"},   {"dup", "Skip"},   {"name_tpl", "artist"}, {"name_tpl", "{title}"},
     };
     for (const auto& [key, value] : kUnknown)
-        cases.push_back({.what = std::string(key) + " = " + value, .args = with(key, boost::json::string(value)), .failure = refused});
+        cases.push_back(
+            {.what = std::string(key) + " = " + value, .args = with(key, boost::json::string(value)), .failure = refused});
     for (const auto* info : {R"({"source":"youtube"})", R"("info")", R"([])"})
         cases.push_back({.what = std::string("info ") + info, .args = with("info", boost::json::parse(info)), .failure = refused});
     cases.push_back({.what = "req = []", .args = R"({"req":[]})", .failure = refused + "expected an object, found an array"});
     cases.push_back({.what = "req missing", .args = "{}", .failure = "command start_download missing required key req"});
-    cases.push_back({.what = "req given twice", .args = R"({"req":{},"req":{}})", .failure = "invalid args `req` for command `start_download`: duplicate key `req`"});
+    cases.push_back({.what = "req given twice",
+                     .args = R"({"req":{},"req":{}})",
+                     .failure = "invalid args `req` for command `start_download`: duplicate key `req`"});
     // Well typed but absurd: the job starts and ends in its own folder.
     cases.push_back({.what = "huge id", .args = with("id", boost::json::string(kHuge))});
     cases.push_back({.what = "huge url", .args = with("url", boost::json::string(kHuge))});
@@ -190,7 +221,9 @@ std::vector<BadCase> path_list_cases()
         {.what = "paths = text", .args = R"({"paths":"/a.mp3"})", .failure = refused + "expected an array, found a string"},
         {.what = "paths = null", .args = R"({"paths":null})", .failure = refused + "expected an array, found null"},
         {.what = "paths = [[]]", .args = R"({"paths":[[]]})", .failure = refused + "expected a string in the list, found an array"},
-        {.what = "paths = [1e400]", .args = R"({"paths":[1e400]})", .failure = refused + "expected a string in the list, found a number"},
+        {.what = "paths = [1e400]",
+         .args = R"({"paths":[1e400]})",
+         .failure = refused + "expected a string in the list, found a number"},
         {.what = "1001 paths", .args = too_many, .failure = refused + "at most 1000 paths, found 1001"},
         // Well typed but absurd: answered once, whichever way.
         {.what = "huge path", .args = "{\"paths\":[\"" + kHuge + "\"]}"},
@@ -292,7 +325,8 @@ protected:
             EXPECT_TRUE(is_clear_message(r.error().text)) << at;
         }
         const auto after = test::file_listing(root, {folders.work, out_dir()});
-        for (const auto& [path, stamp] : after) EXPECT_TRUE(before.contains(path) && before.at(path) == stamp) << "changed: " << path;
+        for (const auto& [path, stamp] : after)
+            EXPECT_TRUE(before.contains(path) && before.at(path) == stamp) << "changed: " << path;
         for (const auto& [path, stamp] : before) EXPECT_TRUE(after.contains(path)) << "removed: " << path;
     }
 
@@ -312,8 +346,8 @@ private:
             app.call(name, c.args, s.replies->reply());
         } else {
             // As the page posts it: {"cmd": name, "args": <the arguments' text>}.
-            const auto request = "{\"cmd\":" + boost::json::serialize(boost::json::value(boost::json::string(name))) +
-                                 ",\"args\":" + c.args + "}";
+            const auto request =
+                "{\"cmd\":" + boost::json::serialize(boost::json::value(boost::json::string(name))) + ",\"args\":" + c.args + "}";
             auto parsed = parse_bridge_request(request);
             if (!parsed) {
                 // The request itself is not JSON: the bridge's own single answer.

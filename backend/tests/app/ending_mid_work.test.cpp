@@ -1,8 +1,8 @@
 // The application ending, or a command-line run cancelling everything, in the middle of a tool run
 // or a transfer: every command answers, nothing runs on, and nothing reaches what was destroyed
 // (run under AddressSanitizer, a late callback into the destroyed runtime or event sink is a failure).
-#include "support/http_server.hpp"
 #include "proc/run_tool.hpp"
+#include "support/http_server.hpp"
 #include "support/job_harness.hpp"
 
 #include <boost/json/object.hpp>
@@ -74,7 +74,8 @@ protected:
             name = "start_download";
             args = request("cov", "https://www.youtube.com/watch?v=a",
                            R"({"info":{"source":"youtube","url":"","title":"Song","artist":"Band","album":"",)"
-                           R"("year":"","thumbnail":")" + server.origin() + R"(/cover.jpg","duration":1}})");
+                           R"("year":"","thumbnail":")" +
+                               server.origin() + R"(/cover.jpg","duration":1}})");
         }
         auto done = std::make_shared<std::promise<Result<std::string>>>();
         auto reply = done->get_future();
@@ -101,8 +102,9 @@ protected:
         for (const char* tool : {"ffmpeg", "ffprobe"}) fs::create_symlink(fs::path("/usr/bin") / tool, folders.tools / tool);
         const auto made = test::run_sync([&] {
             auto cmd = tool_command(folders.tools, "ffmpeg");
-            cmd.args = {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "libmp3lame",
-                        (root / "tone.mp3").string()};
+            cmd.args = {"-v",    "error",      "-f",
+                        "lavfi", "-i",         "sine=frequency=440:duration=1",
+                        "-c:a",  "libmp3lame", (root / "tone.mp3").string()};
             return run_tool(cmd);
         });
         ASSERT_TRUE(made && made->status.success());

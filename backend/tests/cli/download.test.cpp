@@ -1,12 +1,12 @@
 // The front end's downloads, run as a script or a user would, with the fake yt-dlp (and, where
 // named, Debian's real yt-dlp and ffmpeg).
 #include "app/startup.hpp"
+#include "platform/folders.hpp"
 #include "proc/line_reader.hpp"
 #include "support/cli_runner.hpp"
 #include "support/job_harness.hpp"
 #include "support/real_tools_harness.hpp"
 #include "support/recordings_page.hpp"
-#include "platform/folders.hpp"
 
 #include <boost/asio/this_coro.hpp>
 
@@ -79,12 +79,12 @@ TEST_F(CliDownloadTest, GetReportsEachJobInEnglishAndFailsWhenOneDid)
 {
     // One yt-dlp run per job: the first saves its file, the second is refused.
     plan(R"([{"write":["{stem}.mp3"]},{"stderr":"ERROR: [youtube] b: Sign in to confirm you're not a bot","exit":1}])");
-    const auto out = run({"get", "https://example.com/first", "https://www.youtube.com/watch?v=b", "--out", out_dir.string(),
-                          "--parallel", "1"});
+    const auto out = run(
+        {"get", "https://example.com/first", "https://www.youtube.com/watch?v=b", "--out", out_dir.string(), "--parallel", "1"});
     EXPECT_EQ(out.status.code, 1);
     EXPECT_NE(out.out.find("https://example.com/first: saved " + out_dir.string() + "/"), std::string::npos) << out.out;
-    EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=b: failed: YouTube asks you to sign in or verify."),
-              std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=b: failed: YouTube asks you to sign in or verify."), std::string::npos)
+        << out.out;
     EXPECT_EQ(out.out.find("Sign in to confirm you're not a bot"), std::string::npos) << out.out;
     EXPECT_EQ(run({"get"}).status.code, 2);
 }
@@ -121,8 +121,7 @@ TEST_F(CliDownloadTest, GetTakesTheSaveFolderFromTheWorkingFolder)
     plan(R"([{"write":["{stem}.mp3"]}])");
     const auto out = run({"get", "https://example.com/a", "--out", "notes.txt/music"}, here);
     EXPECT_EQ(out.status.code, 1);
-    EXPECT_NE(out.out.find("https://example.com/a: failed: Couldn't create the save folder: Not a directory\n"),
-              std::string::npos)
+    EXPECT_NE(out.out.find("https://example.com/a: failed: Couldn't create the save folder: Not a directory\n"), std::string::npos)
         << out.out;
     EXPECT_TRUE(runs().empty());
 }
@@ -132,8 +131,8 @@ TEST_F(CliDownloadTest, GetTakesTheSaveFolderFromTheWorkingFolder)
 TEST_F(CliDownloadTest, GetSendsTheChosenQualityAndRefusesAnUnknownChoice)
 {
     plan(R"([{"write":["{stem}.mp3"]}])");
-    const auto out = run({"get", "https://www.youtube.com/watch?v=a", "--out", out_dir.string(), "--quality", "192",
-                          "--dup", "skip", "--template", "title"});
+    const auto out = run({"get", "https://www.youtube.com/watch?v=a", "--out", out_dir.string(), "--quality", "192", "--dup",
+                          "skip", "--template", "title"});
     EXPECT_EQ(out.status.code, 0) << out.out;
     const auto ran = runs();
     ASSERT_EQ(ran.size(), 1u);
@@ -152,7 +151,8 @@ TEST_F(CliDownloadTest, GetSendsTheChosenQualityAndRefusesAnUnknownChoice)
 // --verbose: under a failed job's sentence, yt-dlp's own line.
 TEST_F(CliDownloadTest, GetVerboseAddsTheToolsOwnWordsUnderAFailure)
 {
-    plan(R"([{"stderr":"WARNING: slow\nERROR: [generic] None: Unable to download webpage: HTTP Error 404: Not Found\n","exit":1}])");
+    plan(
+        R"([{"stderr":"WARNING: slow\nERROR: [generic] None: Unable to download webpage: HTTP Error 404: Not Found\n","exit":1}])");
     const auto out = run({"get", "https://example.com/gone", "--out", out_dir.string(), "--verbose"});
     EXPECT_EQ(out.status.code, 1);
     EXPECT_NE(out.out.find("https://example.com/gone: failed: Nothing was found at this address; it may have been moved or "
@@ -167,9 +167,10 @@ TEST_F(CliDownloadTest, GetLogsLinesThatHoldAPerCentSign)
 {
     const auto folder = out_dir / "100% hits";
     fs::create_directories(folder);
-    plan(R"([{"progress":["[PROG] 50.0%|1KiB/s|00:01"],"write":["{stem}.mp3"]},{"stderr":"ERROR: [generic] x: Sign in to confirm you're not a bot","exit":1}])");
-    const auto out = run({"get", "https://example.com/a%20song", "https://example.com/b%20side", "--out", folder.string(),
-                          "--parallel", "1"});
+    plan(
+        R"([{"progress":["[PROG] 50.0%|1KiB/s|00:01"],"write":["{stem}.mp3"]},{"stderr":"ERROR: [generic] x: Sign in to confirm you're not a bot","exit":1}])");
+    const auto out =
+        run({"get", "https://example.com/a%20song", "https://example.com/b%20side", "--out", folder.string(), "--parallel", "1"});
     EXPECT_NE(out.out.find("https://example.com/a%20song: saved " + folder.string() + "/"), std::string::npos) << out.out;
     EXPECT_NE(out.out.find("https://example.com/b%20side: failed: "), std::string::npos) << out.out;
     EXPECT_EQ(out.out.find("50.0%"), std::string::npos) << out.out;
@@ -203,8 +204,7 @@ TEST_F(CliDownloadTest, EachEndingSignalStopsAHangingLookupAndItsTool)
             EXPECT_FALSE(WorkFolderHold(folders).alone());
             ::kill(child->pid(), c.signal);
             LineReader reader(child->stdout_pipe());
-            while (co_await reader.next_line()) {
-            }
+            while (co_await reader.next_line()) {}
             co_return co_await child->wait();
         });
         ASSERT_TRUE(ended);
@@ -237,8 +237,7 @@ TEST_F(CliDownloadTest, ALeftOverRunFolderGoesAtTheNextRunButALiveOneStays)
             while_hanging(folders.work / ("cli-" + std::to_string(child->pid())));
             ::kill(child->pid(), signal);
             LineReader reader(child->stdout_pipe());
-            while (co_await reader.next_line()) {
-            }
+            while (co_await reader.next_line()) {}
             co_await child->wait();
             if (signal == SIGKILL && tool > 0 && grandchild > 0) {  // nothing was left to end the job's yt-dlp
                 ::kill(-tool, SIGKILL);
@@ -312,7 +311,9 @@ TEST_F(CliDownloadTest, ASignalBeforeTheRunCanStartIsNotLost)
 // named on disk, and the final event still arrives, with the name shown lossily.
 TEST_F(CliDownloadTest, ADownloadsFolderThatIsNotUtf8StillGetsItsFileAndTheRunItsEnd)
 {
-    const std::string latin1 = "T\xe9" "l\xe9" "chargements";
+    const std::string latin1 = "T\xe9"
+                               "l\xe9"
+                               "chargements";
     fs::create_directories(root / "config");
     std::ofstream(root / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/" << latin1 << "\"\n";
     plan(R"([{"write":["{stem}.mp3"]}])");
@@ -320,7 +321,9 @@ TEST_F(CliDownloadTest, ADownloadsFolderThatIsNotUtf8StillGetsItsFileAndTheRunIt
     const auto out = run({"invoke", "start_download", req});
     EXPECT_EQ(out.status.code, 0) << out.err;
     EXPECT_TRUE(out.out.ends_with("{\"result\":null}\n")) << out.out;
-    const std::string shown = "/T\xEF\xBF\xBD" "l\xEF\xBF\xBD" "chargements/Band - Song.mp3\"";  // U+FFFD for each Latin-1 byte
+    const std::string shown = "/T\xEF\xBF\xBD"
+                              "l\xEF\xBF\xBD"
+                              "chargements/Band - Song.mp3\"";  // U+FFFD for each Latin-1 byte
     EXPECT_NE(out.out.find(shown), std::string::npos) << out.out;
     EXPECT_TRUE(fs::exists(root / "home" / latin1 / "Band - Song.mp3"));
 }

@@ -25,8 +25,9 @@ protected:
         const auto file = root / "input";
         std::ofstream(file, std::ios::binary) << input;
         const auto tunelift = test::tunelift_command(std::move(args));
-        ToolCommand sh{.name = "sh", .program = "/bin/sh", .args = {"-c", R"(f=$1; shift; exec "$@" < "$f")", "sh", file.string(),
-                                                                    tunelift.program.string()},
+        ToolCommand sh{.name = "sh",
+                       .program = "/bin/sh",
+                       .args = {"-c", R"(f=$1; shift; exec "$@" < "$f")", "sh", file.string(), tunelift.program.string()},
                        .env = tunelift.env};
         sh.args.insert(sh.args.end(), tunelift.args.begin(), tunelift.args.end());
         const auto ran = test::run_sync([&] { return run_tool(sh, std::chrono::seconds(60)); });
@@ -46,11 +47,15 @@ TEST_F(CliTest, InvokePrintsOneResultOrErrorLine)
     write_fake_tool(folders.tools, "deno", "echo 'deno 1.46.3 (stable)'");
     const InvokeCase cases[] = {
         {.args = {"invoke", "check_tools"}, .exit_code = 0, .out = R"({"result":{"ytdlp":null,"ffmpeg":null,"deno":"1.46.3"}})"},
-        {.args = {"invoke", "check_tools", "{}"}, .exit_code = 0, .out = R"({"result":{"ytdlp":null,"ffmpeg":null,"deno":"1.46.3"}})"},
+        {.args = {"invoke", "check_tools", "{}"},
+         .exit_code = 0,
+         .out = R"({"result":{"ytdlp":null,"ffmpeg":null,"deno":"1.46.3"}})"},
         {.args = {"invoke", "nope", "{}"}, .exit_code = 1, .out = R"({"error":"Command nope not found"})"},
-        {.args = {"invoke", "check_tools", "[]"}, .exit_code = 1,
+        {.args = {"invoke", "check_tools", "[]"},
+         .exit_code = 1,
          .out = R"({"error":"invalid args `args` for command `check_tools`: expected an object, found an array"})"},
-        {.args = {"invoke", "show_main"}, .exit_code = 1,
+        {.args = {"invoke", "show_main"},
+         .exit_code = 1,
          .out = R"({"error":"command show_main needs the main window, and there is none"})"},
     };
     for (const auto& c : cases) {
@@ -85,7 +90,7 @@ TEST_F(CliTest, InvokeAnswersEveryBadInputWithOneErrorLine)
     const std::string huge(2 << 20, 'x');
     struct BadInvoke {
         std::string args;
-        bool on_stdin = false;  // past what a command line may hold
+        bool on_stdin = false;      // past what a command line may hold
         bool every_command = true;  // else only the first command: the App test sends each kind to every command
     };
     const BadInvoke kBad[] = {

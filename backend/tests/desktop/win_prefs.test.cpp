@@ -16,7 +16,8 @@ struct ReadCase {
 
 const ReadCase kReads[] = {
     {"mode only", R"({"mode":"maximized"})", {.mode = "maximized"}},
-    {"all four", R"({"maximized":true,"height":800,"width":1000.5,"mode":"remember","other":[1]})",
+    {"all four",
+     R"({"maximized":true,"height":800,"width":1000.5,"mode":"remember","other":[1]})",
      {.mode = "remember", .width = 1000.5, .height = 800.0, .maximized = true}},
     {"an unknown mode is kept", R"({"mode":"sideways"})", {.mode = "sideways"}},
     {"width 250 is read as it is (applying it is refused)", R"({"width":250.0})", {.width = 250.0}},
@@ -36,7 +37,8 @@ TEST(WinPrefs, ReadingRules)
 
 TEST(WinPrefs, WrittenFormat)
 {
-    EXPECT_EQ(win_prefs_text({}), "{\n  \"mode\": \"remember\",\n  \"width\": 1000.0,\n  \"height\": 720.0,\n  \"maximized\": false\n}");
+    EXPECT_EQ(win_prefs_text({}),
+              "{\n  \"mode\": \"remember\",\n  \"width\": 1000.0,\n  \"height\": 720.0,\n  \"maximized\": false\n}");
     EXPECT_EQ(win_prefs_text({.mode = "maximized", .width = 1234.5, .height = 0.1, .maximized = true}),
               "{\n  \"mode\": \"maximized\",\n  \"width\": 1234.5,\n  \"height\": 0.1,\n  \"maximized\": true\n}");
     EXPECT_NE(win_prefs_text({.width = std::numeric_limits<double>::infinity()}).find("\"width\": null"), std::string::npos);
@@ -85,7 +87,7 @@ TEST_F(WinPrefsStoreTest, RecordsSizesButNotWhileMinimizedMaximizedOrTooSmall)
     EXPECT_EQ(store.get(), (WinPrefs{.width = 1000.0, .height = 800.0, .maximized = false}));
 
     EXPECT_FALSE(from_text(kWindowModeTexts, "Maximized"));  // what set_window_mode refuses
-    store.set_mode(WindowMode::maximized);                    // written at once
+    store.set_mode(WindowMode::maximized);                   // written at once
     WinPrefsStore again(folders.config / "window.json");
     again.load();
     EXPECT_EQ(again.get(), (WinPrefs{.mode = "maximized", .width = 1000.0, .height = 800.0}));

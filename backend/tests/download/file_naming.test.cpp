@@ -63,14 +63,18 @@ TEST(SanitizeFileName, Cases)
         {"COM10", "COM10"},
         {"lpt9. ", "_lpt9"},
         {"100% pure", "100 pure"},
-        {"a\tb\nc\xC2\x85" "d\xE3\x80\x80" "e\xC2\x9F" "f\x7Fg", "a b c d e f g"},
+        {"a\tb\nc\xC2\x85"
+         "d\xE3\x80\x80"
+         "e\xC2\x9F"
+         "f\x7Fg",
+         "a b c d e f g"},
         {"  \xC3\x89t\xC3\xA9  \xE6\x97\xA5\xE6\x9C\xAC  ", "\xC3\x89t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
         {std::string(119, 'a') + " b", std::string(119, 'a')},  // cut at 120, then the space goes
         {"", ""},
         // A Linux name holds 255 bytes: at most 200 here, cut between characters.
-        {repeat("\xE6\x97\xA5", 150), repeat("\xE6\x97\xA5", 66)},  // 198 bytes, 66 characters
+        {repeat("\xE6\x97\xA5", 150), repeat("\xE6\x97\xA5", 66)},         // 198 bytes, 66 characters
         {repeat("\xF0\x9F\x8E\xB5", 60), repeat("\xF0\x9F\x8E\xB5", 50)},  // 200 bytes
-        {"a" + repeat("\xC3\xA9", 130), "a" + repeat("\xC3\xA9", 99)},  // a 201st byte would split a character
+        {"a" + repeat("\xC3\xA9", 130), "a" + repeat("\xC3\xA9", 99)},     // a 201st byte would split a character
         // Hidden files and option-like names.
         {".hidden", "hidden"},
         {". . .x", "x"},

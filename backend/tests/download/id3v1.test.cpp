@@ -35,7 +35,8 @@ const TextCase kTexts[] = {
     {"nothing readable is left", "🔥🔥", ""},
     {"controls become one space", "A\tB\n\nC", "A B C"},
     {"cut at 30 characters, one byte each", "É" + times("é", 30), "\xC9" + times("\xE9", 29)},
-    {"a romanised title is cut too, its trailing space trimmed", "東京事変 - 群青日和 (Gunjou Biyori)", "dong jing shi bian - qun qing"},
+    {"a romanised title is cut too, its trailing space trimmed", "東京事変 - 群青日和 (Gunjou Biyori)",
+     "dong jing shi bian - qun qing"},
     {"empty", "", ""},
 };
 
@@ -55,7 +56,10 @@ TEST(Id3v1, TheRecordsLayout)
     EXPECT_EQ(r.substr(0, 3), "TAG");
     EXPECT_EQ(r.substr(3, 30), std::string("Beyonc\xE9") + std::string(23, '\0'));
     EXPECT_EQ(r.substr(33, 30), "mi jin xuan shi" + std::string(15, '\0'));
-    EXPECT_EQ(r.substr(63, 30), std::string("\xDCn\xEF" "c\xF6" "d\xE9") + std::string(23, '\0'));
+    EXPECT_EQ(r.substr(63, 30), std::string("\xDCn\xEF"
+                                            "c\xF6"
+                                            "d\xE9") +
+                                    std::string(23, '\0'));
     EXPECT_EQ(r.substr(93, 4), "2021");
     EXPECT_EQ(r.substr(97, 30), std::string(30, '\0'));  // no comment
     EXPECT_EQ(static_cast<unsigned char>(r[127]), 255);  // no genre

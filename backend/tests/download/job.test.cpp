@@ -5,8 +5,8 @@
 #include <boost/json/serialize.hpp>
 
 #include <csignal>
-#include <set>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace tunelift {
@@ -36,8 +36,9 @@ TEST_F(DownloadJobTest, ProgressLinesThenOneDoneEventWithTheNamedFile)
     plan(R"([{"progress":["[PROG]  42.3%|  1.52MiB/s|00:07","other output","[PROG]100.0%|3MiB/s|00:00"],"write":["{stem}.mp3"]}])");
     const auto events = download("job-a", "https://www.youtube.com/watch?v=abc");
     EXPECT_EQ(stages(events), (std::vector<std::string>{"downloading @m_downloading", "converting", "done"}));
-    EXPECT_EQ(this->events.texts_of("job-a").front(),
-              R"({"id":"job-a","stage":"downloading","percent":42.3,"speed":"1.52MiB/s","eta":"00:07","message":"@m_downloading","file":null})");
+    EXPECT_EQ(
+        this->events.texts_of("job-a").front(),
+        R"({"id":"job-a","stage":"downloading","percent":42.3,"speed":"1.52MiB/s","eta":"00:07","message":"@m_downloading","file":null})");
     EXPECT_EQ(events.back().at("file").as_string(), (out_dir / "Band - Song.mp3").string());
     EXPECT_TRUE(fs::exists(out_dir / "Band - Song.mp3"));
     EXPECT_TRUE(fs::is_empty(folders.work));  // the job folder is gone
@@ -92,9 +93,9 @@ TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
 {
     plan(R"([{"stderr":"ERROR: [youtube] abc: HTTP Error 403: Forbidden\n","exit":1}])");
     const auto events = download("j403", "https://www.youtube.com/watch?v=abc");
-    EXPECT_EQ(stages(events), (std::vector<std::string>{"downloading @m_retry", "downloading @m_retry", "downloading @m_retry",
-                                                        "downloading @m_retry",
-                                                        "error @http_403|[youtube] abc: HTTP Error 403: Forbidden"}));
+    EXPECT_EQ(stages(events),
+              (std::vector<std::string>{"downloading @m_retry", "downloading @m_retry", "downloading @m_retry",
+                                        "downloading @m_retry", "error @http_403|[youtube] abc: HTTP Error 403: Forbidden"}));
     const auto r = runs();
     ASSERT_EQ(r.size(), 5u);
     EXPECT_FALSE(has(r[0], "--extractor-args"));
@@ -127,8 +128,7 @@ TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbeddingThenTagg
         EXPECT_TRUE(has(r[0], "--embed-metadata"));
         EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail"));
         for (const auto& a : r[1]) {  // the conversion's and fix-ups' step arguments only
-            EXPECT_FALSE(a.starts_with("Metadata+") || a.starts_with("EmbedThumbnail+") ||
-                         a.starts_with("ThumbnailsConvertor+"))
+            EXPECT_FALSE(a.starts_with("Metadata+") || a.starts_with("EmbedThumbnail+") || a.starts_with("ThumbnailsConvertor+"))
                 << a;
         }
     }
@@ -144,8 +144,9 @@ struct EndCase {
 };
 
 const EndCase kEnds[] = {
-    {"a sign-in demand does not climb the ladder", R"([{"stderr":"ERROR: [youtube] abc: Sign in to confirm you're not a bot","exit":1}])",
-     "https://www.youtube.com/watch?v=abc", "", 1, "error @yt_signin|[youtube] abc: Sign in to confirm you're not a bot"},
+    {"a sign-in demand does not climb the ladder",
+     R"([{"stderr":"ERROR: [youtube] abc: Sign in to confirm you're not a bot","exit":1}])", "https://www.youtube.com/watch?v=abc",
+     "", 1, "error @yt_signin|[youtube] abc: Sign in to confirm you're not a bot"},
     {"a failed exit's MP3 does not count", R"([{"write":["{stem}.mp3"],"stderr":"ERROR: something","exit":2}])",
      "https://example.com/a", "", 1, "error @ytdlp_failed|something"},
     {"a run stopped after --max-downloads succeeded", R"([{"write":["{stem}.mp3"],"exit":101}])", "https://example.com/a", "", 1,
@@ -253,11 +254,11 @@ TEST_F(DownloadJobTest, AFileThatCannotBeSavedWhereAskedIsKeptAndItsPlaceNamed)
     const fs::path kept = folders.local_data / "rescued";
     struct Case {
         const char* name;
-        const char* vandal;       // what happens to the output folder during the download
-        bool downloads_blocked;   // the default save folder cannot be made either
+        const char* vandal;      // what happens to the output folder during the download
+        bool downloads_blocked;  // the default save folder cannot be made either
         const char* stage;
-        fs::path file;            // where the MP3 ends
-        fs::path jobs_dir;        // the command line's own folder in the work folder; empty: the window's
+        fs::path file;      // where the MP3 ends
+        fs::path jobs_dir;  // the command line's own folder in the work folder; empty: the window's
     };
     const Case cases[] = {
         {"removed", "remove", false, "done", out_dir / "Band - Song.mp3", {}},
@@ -289,8 +290,8 @@ TEST_F(DownloadJobTest, ARelativeOrTildeOutputFolderEndsInOneErrorBeforeAnyRun)
 {
     int n = 0;
     for (const std::string dir : {"~/Music", "~", "Music", "./out"}) {
-        const auto events = download("jrel" + std::to_string(++n), "https://www.youtube.com/watch?v=abc",
-                                     R"({"out_dir":")" + dir + R"("})");
+        const auto events =
+            download("jrel" + std::to_string(++n), "https://www.youtube.com/watch?v=abc", R"({"out_dir":")" + dir + R"("})");
         EXPECT_EQ(stages(events), (std::vector<std::string>{"error @out_dir_relative|" + dir})) << dir;
     }
     EXPECT_TRUE(runs().empty());
@@ -320,12 +321,14 @@ TEST_F(DownloadJobTest, CancellingDuringTaggingEndsTheJobAndItsFfmpeg)
     const auto pid_file = root / "ffmpeg.pid";
     // A fake ffmpeg: it reads any file as a 3-second MP3, and hangs when asked to write tags.
     write_fake_tool(folders.tools, "ffmpeg",
-                    "case \"$*\" in *tagged.tmp.mp3*) echo $$ > '" + pid_file.string() + "'; exec /bin/sleep 600;; esac\n"
-                    "printf 'Input #0, mp3, from x:\\n  Duration: 00:00:03.00, start: 0\\n' >&2\nexit 1");
+                    "case \"$*\" in *tagged.tmp.mp3*) echo $$ > '" + pid_file.string() +
+                        "'; exec /bin/sleep 600;; esac\n"
+                        "printf 'Input #0, mp3, from x:\\n  Duration: 00:00:03.00, start: 0\\n' >&2\nexit 1");
     plan(R"([{"write":["{stem}.mp3"]}])");
     ASSERT_TRUE(call("start_download", request("jtag", "https://www.youtube.com/watch?v=abc", R"({"edited":true})")));
     int ffmpeg = 0;
-    for (int i = 0; i < 200 && !(std::ifstream(pid_file) >> ffmpeg); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && !(std::ifstream(pid_file) >> ffmpeg); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(ffmpeg, 0) << "tagging never started";
     EXPECT_EQ(*call("cancel_download", R"({"id":"jtag"})"), "null");
     ASSERT_TRUE(events.wait_final("jtag", std::chrono::seconds(20)));
@@ -355,12 +358,14 @@ TEST_F(DownloadJobTest, RequestsAreDecodedStrictly)
         {R"({"info":{"source":"x"}})", "invalid args `req` for command `start_download`: `info`: missing required key `url`"},
         {R"({"dup":3})", "invalid args `req` for command `start_download`: `dup`: expected a string, found an integer"},
     };
-    for (const auto& [extra, failure] : refused) EXPECT_EQ(call("start_download", request("x", "https://a", extra)).error().text, failure);
+    for (const auto& [extra, failure] : refused)
+        EXPECT_EQ(call("start_download", request("x", "https://a", extra)).error().text, failure);
 
     EXPECT_EQ(call("start_download", R"({"req":{"id":"x","url":"u","out_dir":"","quality":"best"}})").error().text,
               "invalid args `req` for command `start_download`: missing required key `crop_thumb`");
     EXPECT_EQ(call("start_download", R"({"req":{"id":"x","id":"y","url":"u","out_dir":"","quality":"best","crop_thumb":false}})")
-                  .error().text,
+                  .error()
+                  .text,
               "invalid args `req` for command `start_download`: duplicate key `id`");
     EXPECT_EQ(call("start_download", "{}").error().text, "command start_download missing required key req");
 
@@ -401,9 +406,14 @@ using JobFolderTest = test::Sandbox;
 TEST_F(JobFolderTest, IsANewFolderInTheWorkFolderNamedAfterTheSafeCharactersOfTheFirstEight)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"1a2b3c4d-5e6f-7a8b", "job-1a2b3c4d-"}, {"../../..", "job-________-"}, {"ab", "job-ab-"},
-        {"\xC3\xA9t\xC3\xA9/x", "job-_t__x-"}, {"", "job--"}, {std::string("a\0/b\0..", 8), "job-a__b____-"},
-        {std::string(10 * 1024 * 1024, '/'), "job-________-"}, {"\xFF\xFE..", "job-____-"},
+        {"1a2b3c4d-5e6f-7a8b", "job-1a2b3c4d-"},
+        {"../../..", "job-________-"},
+        {"ab", "job-ab-"},
+        {"\xC3\xA9t\xC3\xA9/x", "job-_t__x-"},
+        {"", "job--"},
+        {std::string("a\0/b\0..", 8), "job-a__b____-"},
+        {std::string(10 * 1024 * 1024, '/'), "job-________-"},
+        {"\xFF\xFE..", "job-____-"},
     };
     for (const auto& [id, prefix] : cases) {
         EXPECT_EQ(job_folder_prefix(id), prefix);

@@ -29,7 +29,9 @@ TEST(JobRegistry, TakeFiresReplaceAbandonsAndADroppedSenderAbandons)
         co_await second.signal.wait();  // once settled, every wait returns at once
 
         auto third = make_cancel_pair(ex);
-        { auto dropped = std::move(third.sender); }
+        {
+            auto dropped = std::move(third.sender);
+        }
         co_await third.signal.wait();
         const bool empty = gone && (co_await jobs.size()) == 0;
         co_return std::vector<CancelState>{replaced, before, second.signal.state(), third.signal.state(),

@@ -38,7 +38,8 @@ protected:
         if (r.target.starts_with("/page/")) {
             return {.body = R"(<!doctype html><html><head><title>Tone</title>
 <script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":"Loopback Tone",
-"description":"A tone","contentUrl":")" + origin + "/media/" + r.target.substr(6) + R"(","thumbnailUrl":")" + origin +
+"description":"A tone","contentUrl":")" +
+                            origin + "/media/" + r.target.substr(6) + R"(","thumbnailUrl":")" + origin +
                             R"(/media/cover.png","uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
                     .headers = {{"Content-Type", "text/html"}}};
         }
@@ -67,10 +68,7 @@ protected:
         return found;
     }
 
-    double duration_of(const fs::path& file)
-    {
-        return std::stod(std::string(probe(file).at("format").at("duration").as_string()));
-    }
+    double duration_of(const fs::path& file) { return std::stod(std::string(probe(file).at("format").at("duration").as_string())); }
 
     std::unique_ptr<test::LoopbackHttpServer> server;
     std::string media_type;  // the media answers' Content-Type, when not empty
@@ -135,8 +133,9 @@ TEST_F(MediaInputRealTest, EveryRealFormatBecomesAnMp3InOneRun)
         {"tone.avi", {"-c:v", "mpeg4", "-c:a", "libmp3lame"}, true},
         {"tone.mpg", {"-c:v", "mpeg1video", "-c:a", "mp2"}, true},
         // An HLS stream: yt-dlp's own downloader writes its MPEG-TS segment into an .mp4, then fixes it.
-        {"tone.m3u8", {"-c:a", "aac", "-f", "hls", "-hls_time", "10", "-hls_list_size", "0", "-hls_segment_filename",
-                       (root / "tone%d.ts").string()}},
+        {"tone.m3u8",
+         {"-c:a", "aac", "-f", "hls", "-hls_time", "10", "-hls_list_size", "0", "-hls_segment_filename",
+          (root / "tone%d.ts").string()}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.video ? picture : std::vector<std::string>{};

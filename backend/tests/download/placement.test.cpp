@@ -30,14 +30,20 @@ protected:
         std::ifstream in(p);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    fs::path out() { fs::create_directories(root / "out"); return root / "out"; }
+    fs::path out()
+    {
+        fs::create_directories(root / "out");
+        return root / "out";
+    }
     // A folder on another file system than the sandbox's (tmpfs in /dev/shm), removed afterwards;
     // empty when there is none here.
     fs::path elsewhere()
     {
         const fs::path shm = "/dev/shm";
-        struct stat a{}, b{};
-        if (::stat(shm.c_str(), &a) != 0 || ::stat(root.c_str(), &b) != 0 || a.st_dev == b.st_dev || ::access(shm.c_str(), W_OK) != 0)
+        struct stat a {
+        }, b{};
+        if (::stat(shm.c_str(), &a) != 0 || ::stat(root.c_str(), &b) != 0 || a.st_dev == b.st_dev ||
+            ::access(shm.c_str(), W_OK) != 0)
             return {};
         elsewhere_ = shm / ("tunelift-placement-" + root.filename().string());
         fs::create_directories(elsewhere_);
@@ -91,7 +97,9 @@ TEST_F(PlacementTest, ConcurrentPlacementsOfOneNameEachKeepTheirFile)
         std::vector<Result<Placed>> placed(kJobs, fail("not run"));
         std::vector<std::thread> threads;
         for (int i = 0; i < kJobs; ++i) {
-            threads.emplace_back([&, i] { placed[i] = place_file({.produced = produced[i], .output_dir = output, .dup = DuplicatePolicy::rename}); });
+            threads.emplace_back([&, i] {
+                placed[i] = place_file({.produced = produced[i], .output_dir = output, .dup = DuplicatePolicy::rename});
+            });
         }
         for (auto& t : threads) t.join();
 
@@ -144,7 +152,8 @@ TEST_F(PlacementTest, AcrossFileSystemsEachPolicyKeepsItsMeaning)
         EXPECT_EQ(read(root / "out" / "T.mp3"), kept_old ? "old" : "new") << c.name;
         if (!c.skipped) {
             EXPECT_EQ(read(placed->file), "new") << c.name;
-            EXPECT_EQ(fs::status(placed->file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            EXPECT_EQ(fs::status(placed->file).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
                 << c.name;
         }
         const auto entries = std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator());
@@ -237,7 +246,8 @@ TEST_F(PlacementTest, SkipLeavesTheOldFileAndOverwriteReplacesIt)
     EXPECT_TRUE(skipped->skipped);
     EXPECT_EQ(read(out() / "T.mp3"), "old");
 
-    const auto replaced = place_file({.produced = produce("T.mp3", "newer"), .output_dir = out(), .dup = DuplicatePolicy::overwrite});
+    const auto replaced =
+        place_file({.produced = produce("T.mp3", "newer"), .output_dir = out(), .dup = DuplicatePolicy::overwrite});
     EXPECT_FALSE(replaced->skipped);
     EXPECT_EQ(read(out() / "T.mp3"), "newer");
     EXPECT_EQ(std::distance(fs::directory_iterator(out()), fs::directory_iterator()), 1);
@@ -245,7 +255,8 @@ TEST_F(PlacementTest, SkipLeavesTheOldFileAndOverwriteReplacesIt)
 
 TEST_F(PlacementTest, AnOutputFolderRemovedDuringTheDownloadIsMadeAgain)
 {
-    const auto placed = place_file({.produced = produce("S.mp3"), .output_dir = root / "gone" / "out", .dup = DuplicatePolicy::rename});
+    const auto placed =
+        place_file({.produced = produce("S.mp3"), .output_dir = root / "gone" / "out", .dup = DuplicatePolicy::rename});
     ASSERT_TRUE(placed) << placed.error().text;
     EXPECT_EQ(placed->file, root / "gone" / "out" / "S.mp3");
     EXPECT_EQ(read(placed->file), "new");

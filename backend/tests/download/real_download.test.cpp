@@ -44,19 +44,23 @@ protected:
     {
         const std::string origin = server->origin();
         // Two pages of one tone: a plain title, and one that yt-dlp and this program clean differently.
-        for (const auto& [page, title, json_title] : {std::tuple{"/song.html", "Loopback Tone", "Loopback Tone"},
-                                                      std::tuple{"/odd.html", "Loopback: &quot;Tone&quot;?", R"(Loopback: \"Tone\"?)"}}) {
+        for (const auto& [page, title, json_title] :
+             {std::tuple{"/song.html", "Loopback Tone", "Loopback Tone"},
+              std::tuple{"/odd.html", "Loopback: &quot;Tone&quot;?", R"(Loopback: \"Tone\"?)"}}) {
             if (r.target != page) continue;
             return {.body = R"(<!doctype html><html><head><title>)" + std::string(title) + R"(</title>
-<script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":")" + json_title + R"(",
-"description":"A tone","contentUrl":")" + origin + R"(/tone.ogg","thumbnailUrl":")" + origin + R"(/wide.png",
+<script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":")" +
+                            json_title + R"(",
+"description":"A tone","contentUrl":")" +
+                            origin + R"(/tone.ogg","thumbnailUrl":")" + origin + R"(/wide.png",
 "uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
                     .headers = {{"Content-Type", "text/html"}}};
         }
         if (r.target == "/track/sp1") {
             return {.body = R"(<meta property="og:title" content="Spotify Song">
 <meta property="og:description" content="Listen on Spotify. The Artist · The Album · Spotify Song · 2021">
-<meta property="og:image" content=")" + origin + cover_path + R"(">
+<meta property="og:image" content=")" +
+                            origin + cover_path + R"(">
 <meta name="music:duration" content="3">)"};
         }
         for (const char* name : {"/tone.ogg", "/wide.png", "/cover.png"}) {
@@ -151,7 +155,8 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
     EXPECT_EQ(events.back().at("message").as_string(), "");
     std::vector<std::string> order;
-    for (const auto& e : events) order.push_back(std::string(e.at("stage").as_string()) + " " + std::string(e.at("message").as_string()));
+    for (const auto& e : events)
+        order.push_back(std::string(e.at("stage").as_string()) + " " + std::string(e.at("message").as_string()));
     EXPECT_EQ(order, (std::vector<std::string>{"downloading @m_spotify_read", "downloading @m_searching",
                                                "downloading @m_downloading", "converting ", "tagging @m_tagging", "done "}));
     const auto probed = probe(std::string(events.back().at("file").as_string()));
@@ -175,9 +180,10 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
 TEST_F(RealDownloadTest, AfterTheRunWithoutEmbeddingTheTagsAndCoverAreWritten)
 {
     const std::string thumbnail = server->origin() + "/wide.png";
-    const std::pair<std::string, std::string> cases[] = {  // the request's info, the retry's metadata
-        {R"({"source":"youtube","url":"u","title":"Plain","artist":"Singer","album":"LP","year":"2020","thumbnail":")" +
-             thumbnail + R"(","duration":3})",
+    const std::pair<std::string, std::string> cases[] = {
+        // the request's info, the retry's metadata
+        {R"({"source":"youtube","url":"u","title":"Plain","artist":"Singer","album":"LP","year":"2020","thumbnail":")" + thumbnail +
+             R"(","duration":3})",
          ""},
         {"null", R"(,"info":{"title":"Plain","artist":"Singer","album":"LP","release_year":2020,"thumbnail":")" + thumbnail +
                      R"(","duration":3.4})"},
@@ -186,7 +192,8 @@ TEST_F(RealDownloadTest, AfterTheRunWithoutEmbeddingTheTagsAndCoverAreWritten)
     for (const auto& [info, retry] : cases) {
         plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"copy":")" +
              (root / "found.mp3").string() + "\"" + retry + "}]");
-        const auto events = download("noembed" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", R"({"info":)" + info + "}");
+        const auto events =
+            download("noembed" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", R"({"info":)" + info + "}");
         ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
         EXPECT_EQ(events.back().at("message").as_string(), "");
         ASSERT_GE(events.size(), 2u);
@@ -216,8 +223,9 @@ TEST_F(RealDownloadTest, APageOfSeveralRecordingsIsRefusedNotCutToOne)
 {
     const test::RecordingsPage page(root / "media");
     fs::remove(folders.tools / "yt-dlp");  // Debian's, on the PATH
-    const char* infos[] = {R"({"info":null})",
-                           R"({"info":{"source":"other","url":"u","title":"Album","artist":"","album":"","year":"","thumbnail":"","duration":0}})"};
+    const char* infos[] = {
+        R"({"info":null})",
+        R"({"info":{"source":"other","url":"u","title":"Album","artist":"","album":"","year":"","thumbnail":"","duration":0}})"};
     int n = 0;
     for (const char* info : infos) {
         SCOPED_TRACE(info);
@@ -240,7 +248,8 @@ TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
         std::ofstream(root / "half.mp3", std::ios::binary) << half;
     }
     const std::string good = (root / "found.mp3").string(), half = (root / "half.mp3").string();
-    const std::string conversion_failed = R"("stderr":"ERROR: Postprocessing: audio conversion failed: Conversion failed!\n","exit":1)";
+    const std::string conversion_failed =
+        R"("stderr":"ERROR: Postprocessing: audio conversion failed: Conversion failed!\n","exit":1)";
     struct Case {
         const char* name;
         std::string plan;

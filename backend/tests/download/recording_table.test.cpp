@@ -39,9 +39,14 @@ protected:
             const auto& track = c.at("track").as_object();
             std::ofstream(root / "case.json") << json::serialize(c);
             for (const auto* suffix : {".log", ".downloaded"}) fs::remove(root / ("case.json" + std::string(suffix)));
-            const json::object info{{"source", "spotify"}, {"url", "u"},  {"title", track.at("title")},
-                                    {"artist", track.at("artist")}, {"album", ""}, {"year", ""},
-                                    {"thumbnail", ""}, {"duration", track.at("duration")}};
+            const json::object info{{"source", "spotify"},
+                                    {"url", "u"},
+                                    {"title", track.at("title")},
+                                    {"artist", track.at("artist")},
+                                    {"album", ""},
+                                    {"year", ""},
+                                    {"thumbnail", ""},
+                                    {"duration", track.at("duration")}};
             const auto id = "t" + std::to_string(n++);
             const auto events = download(id, "https://open.spotify.com/track/" + id, json::serialize(json::object{{"info", info}}));
             const auto& last = events.back();
@@ -53,7 +58,8 @@ protected:
                 (good ? tally.right : tally.wrong)++;
                 if (!good) tally.wrong_names.push_back(name + " (took " + url + ")");
             } else {
-                EXPECT_TRUE(last.at("message").as_string().starts_with("@spotify_no_match|")) << name << ": " << json::serialize(last);
+                EXPECT_TRUE(last.at("message").as_string().starts_with("@spotify_no_match|"))
+                    << name << ": " << json::serialize(last);
                 (right.empty() ? tally.right : tally.refused_wrongly)++;
                 tally.refused++;
                 if (!right.empty()) tally.wrong_names.push_back(name + " (refused)");

@@ -47,10 +47,10 @@ protected:
         // A private video of the user's (its one frame 160x90), and an HLS playlist naming it, padded
         // past the 500 bytes a cover must have: ffmpeg, left to tell a file's format by its content,
         // takes the playlist for a stream and opens the video.
-        ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=160x90:d=1", "-frames:v", "1", "-c:v", "mjpeg",
-                (root / "private.mkv").string()});
-        playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n" +
-                   std::string(600, '#') + "\n#EXTINF:1.0,\n" + (root / "private.mkv").string() + "\n#EXT-X-ENDLIST\n";
+        ffmpeg(
+            {"-f", "lavfi", "-i", "color=c=red:s=160x90:d=1", "-frames:v", "1", "-c:v", "mjpeg", (root / "private.mkv").string()});
+        playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n" + std::string(600, '#') +
+                   "\n#EXTINF:1.0,\n" + (root / "private.mkv").string() + "\n#EXT-X-ENDLIST\n";
         server = std::make_unique<test::LoopbackHttpServer>([this](const test::SeenRequest& r) { return serve(r); });
     }
     void TearDown() override
@@ -80,7 +80,8 @@ protected:
             const std::string origin = server->origin();
             return {.body = R"(<!doctype html><html><head><title>Page</title>
 <script type="application/ld+json">{"@context":"https://schema.org","@type":"VideoObject","name":"Sơn Tùng – Beyoncé",
-"description":"A tone","contentUrl":")" + origin + R"(/tone.m4a","thumbnailUrl":")" + origin + thumbnail_path + R"(",
+"description":"A tone","contentUrl":")" +
+                            origin + R"(/tone.m4a","thumbnailUrl":")" + origin + thumbnail_path + R"(",
 "uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
                     .headers = {{"Content-Type", "text/html"}}};
         }
@@ -99,8 +100,7 @@ protected:
 
     // post_process on a copy of `mp3`, as the job would run it.
     std::pair<PostProcessed, fs::path> post_process_copy(const fs::path& mp3, bool spotify, bool embedded,
-                                                         const TrackInfo& metadata, const DownloadReq& req,
-                                                         bool cancelled = false)
+                                                         const TrackInfo& metadata, const DownloadReq& req, bool cancelled = false)
     {
         const fs::path job_dir = root / ("job" + std::to_string(++jobs));
         fs::create_directories(job_dir);
@@ -230,13 +230,10 @@ TEST_F(TaggingRealTest, OnlyAPictureBecomesTheCoverTheJobFetches)
         const char* warning;
     };
     const Case cases[] = {
-        {"/playlist.jpg", true, "", "@w_cover_download"},
-        {"/playlist.png", false, "", "@w_cover_download"},
-        {"/cover.jpg", true, "mjpeg 300x300", ""},
-        {"/cover.png", true, "png 300x300", ""},
+        {"/playlist.jpg", true, "", "@w_cover_download"}, {"/playlist.png", false, "", "@w_cover_download"},
+        {"/cover.jpg", true, "mjpeg 300x300", ""},        {"/cover.png", true, "png 300x300", ""},
         {"/cover.webp", true, "mjpeg 300x300", ""},  // as a JPEG: an MP3 cannot hold a WebP
-        {"/cover.png", false, "mjpeg 300x300", ""},
-        {"/cover.webp", false, "mjpeg 300x300", ""},
+        {"/cover.png", false, "mjpeg 300x300", ""},       {"/cover.webp", false, "mjpeg 300x300", ""},
     };
     for (const auto& c : cases) {
         const TrackInfo tags{.title = "Song", .artist = "Band", .thumbnail = server->origin() + c.path};
@@ -280,9 +277,9 @@ TEST_F(TaggingRealTest, AThumbnailThatIsNoPictureIsNotTheCover)
 TEST_F(TaggingRealTest, AnEditedTracksEmptiedFieldsAreEmptyInTheFile)
 {
     const fs::path embedded = root / "embedded.mp3";
-    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", "-id3v2_version", "3", "-metadata", "title=Page",
-            "-metadata", "artist=127.0.0.1:8080", "-metadata", "album=Site album", "-metadata", "date=20240501",
-            "-metadata", "purl=http://127.0.0.1:8080/page.html", embedded.string()});
+    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", "-id3v2_version", "3", "-metadata", "title=Page", "-metadata",
+            "artist=127.0.0.1:8080", "-metadata", "album=Site album", "-metadata", "date=20240501", "-metadata",
+            "purl=http://127.0.0.1:8080/page.html", embedded.string()});
     const TrackInfo page{.title = "Page", .artist = "127.0.0.1:8080", .album = "Site album", .year = "2024"};
     struct Case {
         TrackInfo edited;

@@ -65,8 +65,8 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
     const std::string readers = "-format_whitelist mov,matroska,mp3,ogg,wav,w64,flac,aac,loas,flv,live_flv,mpegts,asf,avi,"
                                 "mpeg,aiff,caf,ape,wv,tta,ac3,eac3,dts,amr,au -protocol_whitelist file";
     std::set<std::string> steps{"ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact"};
-    for (const auto* step : {"FixupStretched", "FixupM4a", "FixupM3u8", "FixupDuplicateMoov", "FixupTimestamp", "FixupDuration",
-                             "ExtractAudio"})
+    for (const auto* step :
+         {"FixupStretched", "FixupM4a", "FixupM3u8", "FixupDuplicateMoov", "FixupTimestamp", "FixupDuration", "ExtractAudio"})
         steps.insert(std::string(step) + "+ffmpeg_i1:" + readers);
     EXPECT_EQ(ppa_of(args), steps);
     // A playlist's first entry stops the run: a job is one recording.
@@ -141,8 +141,8 @@ TEST(YtdlpArgs, OutputTemplateDoublesPercentInTheFolderOnly)
     // yt-dlp's title is cut in bytes ("B"), not characters: 100 CJK characters would be 300 bytes.
     EXPECT_EQ(output_template("/w/job-1", std::nullopt), "/w/job-1/%(title).100B.%(ext)s");
     // yt-dlp adds ".info.json" to the infojson template: the file is the job folder's kInfoJsonName.
-    EXPECT_EQ(info_json_args("/w/100%/job-1"), (ArgList{"--write-info-json", "--no-write-playlist-metafiles", "-o",
-                                                        "infojson:/w/100%%/job-1/track"}));
+    EXPECT_EQ(info_json_args("/w/100%/job-1"),
+              (ArgList{"--write-info-json", "--no-write-playlist-metafiles", "-o", "infojson:/w/100%%/job-1/track"}));
     EXPECT_EQ(kInfoJsonName, "track.info.json");
 }
 

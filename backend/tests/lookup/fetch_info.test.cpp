@@ -66,9 +66,8 @@ TEST_F(FetchInfoTest, ALinkTooLongForTheSystemIsAFailureNotACrash)
 TEST_F(FetchInfoTest, SpotifyLinksNeverReachYtdlp)
 {
     fake_ytdlp("{}");
-    test::LoopbackHttpServer server([](const test::SeenRequest&) {
-        return test::HttpReply{.body = R"(<meta property="og:title" content="From the page">)"};
-    });
+    test::LoopbackHttpServer server(
+        [](const test::SeenRequest&) { return test::HttpReply{.body = R"(<meta property="og:title" content="From the page">)"}; });
     set_env("TUNELIFT_SPOTIFY_ORIGIN", server.origin());
     const auto r = test::run_sync([&] { return fetch_info(folders.tools, "https://open.spotify.com/track/abc"); });
     ASSERT_TRUE(r) << r.error().text;

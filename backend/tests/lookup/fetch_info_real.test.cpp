@@ -15,7 +15,8 @@ TEST_F(RealYtdlpTest, FetchInfoReadsAPageWithAnAudioElement)
 {
     set_path({"/usr/bin", "/bin"});
     test::LoopbackHttpServer server([](const test::SeenRequest& r) {
-        if (r.target == "/tone.mp3") return test::HttpReply{.body = std::string(4096, '\0'), .headers = {{"Content-Type", "audio/mpeg"}}};
+        if (r.target == "/tone.mp3")
+            return test::HttpReply{.body = std::string(4096, '\0'), .headers = {{"Content-Type", "audio/mpeg"}}};
         return test::HttpReply{.body = R"(<!doctype html><html><head><title>Loopback Tone</title></head>
             <body><audio src="/tone.mp3" controls></audio></body></html>)",
                                .headers = {{"Content-Type", "text/html"}}};

@@ -78,9 +78,17 @@ TEST(SpotifyDescription, PartsAfterTheMarker)
 TEST(SpotifyDescription, DurationTag)
 {
     const std::pair<const char*, std::uint64_t> cases[] = {
-        {"215", 215}, {"+7", 7}, {"-3", 0}, {"3:35", 0}, {"", 0}, {"+", 0},
+        {"215", 215},
+        {"+7", 7},
+        {"-3", 0},
+        {"3:35", 0},
+        {"", 0},
+        {"+", 0},
         // Longer than a year is a broken page, not a recording: unknown.
-        {"31622400", 31622400}, {"31622401", 0}, {"18446744073709551615", 0}, {"18446744073709551616", 0},
+        {"31622400", 31622400},
+        {"31622401", 0},
+        {"18446744073709551615", 0},
+        {"18446744073709551616", 0},
     };
     for (const auto& [text, seconds] : cases) EXPECT_EQ(parse_duration_tag(text), seconds) << text;
 }

@@ -64,7 +64,8 @@ TEST_F(FlatListingTest, PlaylistIsOneFlatRunOnTheTrimmedLink)
     EXPECT_EQ(r->title, "Mix");
     ASSERT_EQ(r->entries.size(), 2u);
     EXPECT_EQ(r->entries[1].id, "b");
-    EXPECT_EQ(recorded_args(), "-J\n--flat-playlist\n--no-warnings\n--playlist-end\n300\nhttps://www.youtube.com/playlist?list=PL1\n");
+    EXPECT_EQ(recorded_args(),
+              "-J\n--flat-playlist\n--no-warnings\n--playlist-end\n300\nhttps://www.youtube.com/playlist?list=PL1\n");
 }
 
 TEST_F(FlatListingTest, PlaylistEdges)

@@ -26,7 +26,12 @@ TEST(RecordingListing, VideoEntriesInOrderOthersLeftOut)
         {.id = "BBBBBBBBBBB", .music = true},
         {.id = "CCCCCCCCCCC", .music = true},
         {.id = "DDDDDDDDDDD", .title = "clip", .music = true},
-        {.id = "EEEEEEEEEEE", .title = "Adele - Hello (Official Video)", .channel = "Adele", .duration = 367, .music = true, .verified = true},
+        {.id = "EEEEEEEEEEE",
+         .title = "Adele - Hello (Official Video)",
+         .channel = "Adele",
+         .duration = 367,
+         .music = true,
+         .verified = true},
     };
     EXPECT_EQ(recordings_of_listing(answer, true), expected);
     EXPECT_TRUE(recordings_of_listing(boost::json::parse(R"({"entries":null})"), false).empty());
@@ -37,10 +42,12 @@ TEST(RecordingListing, FullLookup)
 {
     const auto answer = boost::json::parse(R"({"id":"AAAAAAAAAAA","title":"Hello","duration":295.6,"channel":"Adele - Topic",
         "uploader":"Adele - Topic","creator":"Adele","track":"Hello","channel_is_verified":false})");
-    const Recording expected{.id = "AAAAAAAAAAA", .title = "Hello", .channel = "Adele - Topic", .artist = "Adele", .duration = 295, .full = true};
+    const Recording expected{
+        .id = "AAAAAAAAAAA", .title = "Hello", .channel = "Adele - Topic", .artist = "Adele", .duration = 295, .full = true};
     EXPECT_EQ(recording_of_video(answer), expected);
 
-    const auto other = recording_of_video(boost::json::parse(R"({"id":"BBBBBBBBBBB","track":"Song","uploader":"Up","artist":"A\u0000B","duration":"x"})"));
+    const auto other = recording_of_video(
+        boost::json::parse(R"({"id":"BBBBBBBBBBB","track":"Song","uploader":"Up","artist":"A\u0000B","duration":"x"})"));
     EXPECT_EQ(other, (Recording{.id = "BBBBBBBBBBB", .title = "Song", .channel = "Up", .artist = "AB", .full = true}));
     EXPECT_EQ(watch_link(other), "https://www.youtube.com/watch?v=BBBBBBBBBBB");
 }

@@ -22,13 +22,19 @@ Recording flat_music(std::string id, std::string title)
 
 Recording topic(std::string id, std::string title, std::string artist, std::uint64_t duration)
 {
-    return {.id = std::move(id), .title = std::move(title), .channel = artist + " - Topic", .artist = artist,
-            .duration = duration, .music = true, .full = true};
+    return {.id = std::move(id),
+            .title = std::move(title),
+            .channel = artist + " - Topic",
+            .artist = artist,
+            .duration = duration,
+            .music = true,
+            .full = true};
 }
 
 Recording video(std::string id, std::string title, std::string channel, std::uint64_t duration, bool verified = false)
 {
-    return {.id = std::move(id), .title = std::move(title), .channel = std::move(channel), .duration = duration, .verified = verified};
+    return {
+        .id = std::move(id), .title = std::move(title), .channel = std::move(channel), .duration = duration, .verified = verified};
 }
 
 TrackInfo track(std::string title, std::string artist, std::uint64_t duration)
@@ -39,9 +45,9 @@ TrackInfo track(std::string title, std::string artist, std::uint64_t duration)
 TEST(RecordingMatch, FlatMusicEntriesAreLookedUpMostPromisingFirstAndAtMostThree)
 {
     const std::vector<Recording> candidates = {
-        flat_music("aaaaaaaaaaa", "Hello (Live)"), flat_music("bbbbbbbbbbb", "Hello"), flat_music("ccccccccccc", "Hello"),
-        flat_music("ddddddddddd", ""),             flat_music("eeeeeeeeeee", "Hello"),
-        video("fffffffffff", "Adele - Hello (Official Music Video)", "Adele", 367, true),
+        flat_music("aaaaaaaaaaa", "Hello (Live)"), flat_music("bbbbbbbbbbb", "Hello"),
+        flat_music("ccccccccccc", "Hello"),        flat_music("ddddddddddd", ""),
+        flat_music("eeeeeeeeeee", "Hello"),        video("fffffffffff", "Adele - Hello (Official Music Video)", "Adele", 367, true),
     };
     const auto verdict = judge_recordings(track("Hello", "Adele", 295), candidates);
     ASSERT_TRUE(std::holds_alternative<LookUp>(verdict));
@@ -84,13 +90,17 @@ TEST(RecordingMatch, Refusals)
     const RefusalCase cases[] = {
         {"nothing found", track("Hello", "Adele", 295), {}},
         {"another artist's song of the title", track("Hello", "Adele", 295), {topic("aaaaaaaaaaa", "Hello", "Lionel Richie", 295)}},
-        {"a live take at the length", track("Hello", "Adele", 295), {video("aaaaaaaaaaa", "Adele - Hello (Live)", "Adele", 295, true)}},
+        {"a live take at the length",
+         track("Hello", "Adele", 295),
+         {video("aaaaaaaaaaa", "Adele - Hello (Live)", "Adele", 295, true)}},
         {"10 s shorter", track("Hello", "Adele", 295), {topic("aaaaaaaaaaa", "Hello", "Adele", 285)}},
         {"an audio upload 10 s longer", track("Hello", "Adele", 295), {topic("aaaaaaaaaaa", "Hello", "Adele", 305)}},
         {"a video 2 minutes longer", track("Hello", "Adele", 295), {video("aaaaaaaaaaa", "Adele - Hello", "Adele", 415, true)}},
         {"no artist, no duration", track("Hello", "", 0), {topic("aaaaaaaaaaa", "Hello", "Adele", 295)}},
         {"no artist, a video", track("Hello", "", 295), {video("aaaaaaaaaaa", "Hello", "Adele", 295, true)}},
-        {"no duration, a fan's upload", track("Hello", "Adele", 0), {video("aaaaaaaaaaa", "Adele - Hello (lyrics)", "lyrics", 295)}},
+        {"no duration, a fan's upload",
+         track("Hello", "Adele", 0),
+         {video("aaaaaaaaaaa", "Adele - Hello (lyrics)", "lyrics", 295)}},
         {"no duration, 20 minutes", track("Hello", "Adele", 0), {video("aaaaaaaaaaa", "Adele - Hello", "Adele", 1200, true)}},
     };
     for (const auto& c : cases) EXPECT_TRUE(std::holds_alternative<Refused>(judge_recordings(c.track, c.candidates))) << c.name;
@@ -128,9 +138,9 @@ Tally judge_table(const std::filesystem::path& file)
         const auto& t = c.at("track").as_object();
         const auto info = track(std::string(t.at("title").as_string()), std::string(t.at("artist").as_string()),
                                 t.at("duration").to_number<std::uint64_t>());
-        auto candidates = merge_listings(
-            recordings_of_listing(listing(c.at("music").as_array(), "https://music.youtube.com/watch?v="), true),
-            recordings_of_listing(listing(c.at("search").as_array(), "https://www.youtube.com/watch?v="), false));
+        auto candidates =
+            merge_listings(recordings_of_listing(listing(c.at("music").as_array(), "https://music.youtube.com/watch?v="), true),
+                           recordings_of_listing(listing(c.at("search").as_array(), "https://www.youtube.com/watch?v="), false));
         auto verdict = judge_recordings(info, candidates);
         for (int round = 0; round < 2 && std::holds_alternative<LookUp>(verdict); ++round) {
             for (const auto i : std::get<LookUp>(verdict).indexes) {

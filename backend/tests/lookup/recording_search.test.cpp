@@ -14,8 +14,8 @@ TEST(RecordingSearch, TheListingsAskForTheSongSectionAndTenVideos)
     EXPECT_EQ(music_listing_args(t, network),
               (ArgList{"-J", "--flat-playlist", "--no-warnings", "--playlist-end", "10", "--proxy", "http://p:1", "--",
                        "https://music.youtube.com/search?q=Band%20Rock%20%26%20Roll#songs"}));
-    EXPECT_EQ(search_listing_args(t, {}),
-              (ArgList{"-J", "--flat-playlist", "--no-warnings", "--playlist-end", "10", "--", "ytsearch10:Band Rock & Roll audio"}));
+    EXPECT_EQ(search_listing_args(t, {}), (ArgList{"-J", "--flat-playlist", "--no-warnings", "--playlist-end", "10", "--",
+                                                   "ytsearch10:Band Rock & Roll audio"}));
     // Without an artist the title alone; a title as long as a page may give is cut, so that the
     // command line stays startable.
     t.artist = "";

@@ -24,7 +24,10 @@ constexpr const char* kTrackPage = R"(<html><head>
   <meta name="music:duration" content="215">
 </head></html>)";
 
-bool is_crawler(const SeenRequest& r) { return r.user_agent.starts_with("facebookexternalhit/1.1"); }
+bool is_crawler(const SeenRequest& r)
+{
+    return r.user_agent.starts_with("facebookexternalhit/1.1");
+}
 
 class SpotifyResolverTest : public test::Sandbox {
 protected:
@@ -45,8 +48,13 @@ TEST_F(SpotifyResolverTest, CrawlerRefusedThenDesktopIdentityServed)
     const std::string link = "https://open.spotify.com/intl-de/track/4uLU6hMCjMI75M1A2tKUQC?si=abc";
     const auto r = resolve(link);
     ASSERT_TRUE(r) << r.error().text;
-    EXPECT_EQ(*r, (TrackInfo{.source = "spotify", .url = link, .title = "Song & Dance", .artist = "Artist A, Artist B",
-                             .album = "The Album", .year = "2018", .thumbnail = "https://i.scdn.co/image/cover",
+    EXPECT_EQ(*r, (TrackInfo{.source = "spotify",
+                             .url = link,
+                             .title = "Song & Dance",
+                             .artist = "Artist A, Artist B",
+                             .album = "The Album",
+                             .year = "2018",
+                             .thumbnail = "https://i.scdn.co/image/cover",
                              .duration = 215}));
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -66,8 +74,10 @@ TEST_F(SpotifyResolverTest, BothPagesRefusedThenOembedGivesTitleAndPicture)
     serve(server);
     const auto r = resolve("https://open.spotify.com/track/abc");
     ASSERT_TRUE(r) << r.error().text;
-    EXPECT_EQ(*r, (TrackInfo{.source = "spotify", .url = "https://open.spotify.com/track/abc", .title = "From oEmbed",
-                             .thumbnail = "https://pic"}));
+    EXPECT_EQ(
+        *r,
+        (TrackInfo{
+            .source = "spotify", .url = "https://open.spotify.com/track/abc", .title = "From oEmbed", .thumbnail = "https://pic"}));
 }
 
 TEST_F(SpotifyResolverTest, ShortLinkRedirectingToAPlaylistIsRefused)
@@ -75,7 +85,8 @@ TEST_F(SpotifyResolverTest, ShortLinkRedirectingToAPlaylistIsRefused)
     // The loopback server stands in for the short-link host as the HTTP proxy.
     std::string origin;
     LoopbackHttpServer server([&origin](const SeenRequest& r) {
-        if (r.target == "http://spotify.link/xyz") return HttpReply{.status = 302, .headers = {{"Location", origin + "/playlist/37i9"}}};
+        if (r.target == "http://spotify.link/xyz")
+            return HttpReply{.status = 302, .headers = {{"Location", origin + "/playlist/37i9"}}};
         return HttpReply{.body = "<html></html>"};
     });
     origin = server.origin();

@@ -24,7 +24,8 @@ TEST_F(SpotifySilentServerTest, AServerThatNeverAnswersEndsInAFailure)
     // time-out (libcurl's words, with its whole limit), not a millisecond left over by the first.
     EXPECT_TRUE(r.error().text.starts_with("@spotify_read|")) << r.error().text;
     unsigned waited_ms = 0;
-    EXPECT_EQ(std::sscanf(r.error().text.c_str(), "@spotify_read|@net_timeout|Operation timed out after %u milliseconds", &waited_ms), 1)
+    EXPECT_EQ(
+        std::sscanf(r.error().text.c_str(), "@spotify_read|@net_timeout|Operation timed out after %u milliseconds", &waited_ms), 1)
         << r.error().text;
     EXPECT_GE(waited_ms, 9000u) << r.error().text;
     const auto took = std::chrono::steady_clock::now() - began;

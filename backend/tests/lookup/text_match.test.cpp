@@ -41,7 +41,8 @@ TEST(TextMatch, CleanTitle)
         {"Hotel California (2013 Remaster)", "hotel california", {"hotel california"}},
         {"Stay (with Justin Bieber)", "stay", {"stay"}},
         {"Levitating (feat. DaBaby)", "levitating", {"levitating"}},
-        {"Calvin Harris - This Is What You Came For (Official Video) ft. Rihanna", "calvin harris this is what you came for",
+        {"Calvin Harris - This Is What You Came For (Official Video) ft. Rihanna",
+         "calvin harris this is what you came for",
          {"calvin harris", "this is what you came for"}},
         {"Let It Go - From \"Frozen\"/Soundtrack Version", "let it go", {"let it go"}},
         {"Hello (Live at the NRJ Awards)", "hello live at the nrj awards", {"hello live at the nrj awards"}},
@@ -49,7 +50,8 @@ TEST(TextMatch, CleanTitle)
         {"Love Story (Taylor's Version)", "love story taylors version", {"love story taylors version"}},
         {"米津玄師 MV「Lemon」", "mi jin xuan shi lemon", {"mi jin xuan shi", "lemon"}},
         {"【MV】YOASOBI「夜に駆ける」", "yoasobi yeni qukeru", {"yoasobi", "yeni qukeru"}},
-        {"SƠN TÙNG M-TP | HÃY TRAO CHO ANH ft. Snoop Dogg | Official MV", "son tung m tp hay trao cho anh",
+        {"SƠN TÙNG M-TP | HÃY TRAO CHO ANH ft. Snoop Dogg | Official MV",
+         "son tung m tp hay trao cho anh",
          {"son tung m tp", "hay trao cho anh"}},
         {"DESPECHÁ - Rosalía (Letra/Lyrics)", "despecha rosalia", {"despecha", "rosalia"}},
         {"Adele Hello Official Video HD", "adele hello", {"adele hello"}},
@@ -58,7 +60,9 @@ TEST(TextMatch, CleanTitle)
         {"Cupid - Twin Ver.", "cupid twin ver", {"cupid", "twin ver"}},
         {"BTS (방탄소년단) 'Dynamite' Official MV", "bts bangtansonyeondan dynamite", {"bts bangtansonyeondan", "dynamite"}},
         {"Don't Stop 'Til You Get Enough", "dont stop til you get enough", {"dont stop til you get enough"}},
-        {"[MV] IU(아이유) _ Through the Night(밤편지)", "iu aiyu through the night bampyeonji", {"iu aiyu", "through the night bampyeonji"}},
+        {"[MV] IU(아이유) _ Through the Night(밤편지)",
+         "iu aiyu through the night bampyeonji",
+         {"iu aiyu", "through the night bampyeonji"}},
     };
     for (const auto& c : cases) {
         const auto clean = clean_title(c.title);

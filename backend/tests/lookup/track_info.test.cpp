@@ -19,7 +19,8 @@ const YtdlpCase kYtdlpCases[] = {
      .source = Source::youtube,
      .answer = R"({"track":"Song","title":"Artist - Song [Official Video]","artist":"Artist","album":"LP",
                    "release_year":1999,"upload_date":"20200101","thumbnail":"https://i/x.jpg","duration":215.7})",
-     .expected = {.title = "Song", .artist = "Artist", .album = "LP", .year = "1999", .thumbnail = "https://i/x.jpg", .duration = 215}},
+     .expected =
+         {.title = "Song", .artist = "Artist", .album = "LP", .year = "1999", .thumbnail = "https://i/x.jpg", .duration = 215}},
     {.name = "uploader without its Topic suffixes",
      .source = Source::youtube,
      .answer = R"({"title":"T","uploader":"Band - Topic - Topic","release_year":null,"upload_date":"20200101"})",
@@ -40,34 +41,16 @@ const YtdlpCase kYtdlpCases[] = {
      .source = Source::youtube,
      .answer = R"({"upload_date":"\u00e9t\u00e9"})",
      .expected = {.year = "\xC3\xA9t\xC3\xA9"}},
-    {.name = "durations: negative, huge, integer",
-     .source = Source::youtube,
-     .answer = R"({"duration":-4.5})",
-     .expected = {}},
-    {.name = "duration past 64 bits is unknown",
-     .source = Source::youtube,
-     .answer = R"({"duration":1e30})",
-     .expected = {}},
-    {.name = "infinite duration",
-     .source = Source::youtube,
-     .answer = R"({"duration":1e400})",
-     .expected = {}},
-    {.name = "a year and a second",
-     .source = Source::youtube,
-     .answer = R"({"duration":31622401})",
-     .expected = {}},
-    {.name = "a year",
-     .source = Source::youtube,
-     .answer = R"({"duration":31622400.9})",
-     .expected = {.duration = 31622400}},
+    {.name = "durations: negative, huge, integer", .source = Source::youtube, .answer = R"({"duration":-4.5})", .expected = {}},
+    {.name = "duration past 64 bits is unknown", .source = Source::youtube, .answer = R"({"duration":1e30})", .expected = {}},
+    {.name = "infinite duration", .source = Source::youtube, .answer = R"({"duration":1e400})", .expected = {}},
+    {.name = "a year and a second", .source = Source::youtube, .answer = R"({"duration":31622401})", .expected = {}},
+    {.name = "a year", .source = Source::youtube, .answer = R"({"duration":31622400.9})", .expected = {.duration = 31622400}},
     {.name = "control characters in texts: removed, white-space ones become spaces",
      .source = Source::youtube,
      .answer = R"({"track":"So\u0000ng\tOne\u007f","artist":"\u0001A\nB","album":"L\u001bP"})",
      .expected = {.title = "Song One", .artist = "A B", .album = "LP"}},
-    {.name = "not an object",
-     .source = Source::other,
-     .answer = R"([1,2])",
-     .expected = {}},
+    {.name = "not an object", .source = Source::other, .answer = R"([1,2])", .expected = {}},
 };
 
 TEST(TrackInfoFromYtdlp, Cases)
@@ -82,10 +65,17 @@ TEST(TrackInfoFromYtdlp, Cases)
 
 TEST(TrackInfoJson, WritesEightKeysInOrderAndReadsThemBack)
 {
-    const TrackInfo t{.source = "spotify", .url = "u", .title = "t", .artist = "a", .album = "b", .year = "2001",
-                      .thumbnail = "p", .duration = 42};
+    const TrackInfo t{.source = "spotify",
+                      .url = "u",
+                      .title = "t",
+                      .artist = "a",
+                      .album = "b",
+                      .year = "2001",
+                      .thumbnail = "p",
+                      .duration = 42};
     const auto text = boost::json::serialize(to_json(t));
-    EXPECT_EQ(text, R"({"source":"spotify","url":"u","title":"t","artist":"a","album":"b","year":"2001","thumbnail":"p","duration":42})");
+    EXPECT_EQ(text,
+              R"({"source":"spotify","url":"u","title":"t","artist":"a","album":"b","year":"2001","thumbnail":"p","duration":42})");
     auto with_extra = boost::json::parse(text);
     with_extra.as_object()["ninth"] = 1;
     EXPECT_EQ(*track_info_from_json(with_extra), t);
@@ -103,7 +93,8 @@ TEST(TrackInfoJson, RefusesRecordsThatAreNotWhole)
          "`title`: expected a string, found an integer"},
         {R"("x")", "expected an object, found a string"},
     };
-    for (const auto& [json, failure] : refused) EXPECT_EQ(track_info_from_json(boost::json::parse(json)).error().text, failure) << json;
+    for (const auto& [json, failure] : refused)
+        EXPECT_EQ(track_info_from_json(boost::json::parse(json)).error().text, failure) << json;
 }
 
 }  // namespace

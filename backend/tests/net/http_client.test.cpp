@@ -73,8 +73,8 @@ TEST_F(HttpDownloadTest, ADripBelowTheLowSpeedLimitFails)
 // An endless answer cannot fill the disk: the download stops at its cap, announced or not.
 TEST_F(HttpDownloadTest, AnEndlessOrHugeDownloadStopsAtItsCap)
 {
-    for (const auto& reply : {HttpReply{.no_length = true, .endless = true},
-                              HttpReply{.content_length = std::uint64_t{10} << 30, .endless = true}}) {
+    for (const auto& reply :
+         {HttpReply{.no_length = true, .endless = true}, HttpReply{.content_length = std::uint64_t{10} << 30, .endless = true}}) {
         test::LoopbackHttpServer server([&](const SeenRequest&) { return reply; });
         const auto r = test::run_sync([&] {
             return http_download(HttpRequest{.url = server.origin() + "/file", .max_body = kCap}, root / "file",
@@ -119,7 +119,8 @@ TEST_F(HttpDownloadTest, FailuresCarryTheirKindBeforeTheText)
         const auto got = test::run_sync([&] { return http_get(request); });
         if (c.get.empty()) EXPECT_TRUE(got) << got.error().text;
         else EXPECT_TRUE(!got && got.error().text.starts_with(c.get)) << (got ? "a response" : got.error().text);
-        const auto downloaded = test::run_sync([&] { return http_download(request, root / "file", [](std::uint64_t, std::uint64_t) {}); });
+        const auto downloaded =
+            test::run_sync([&] { return http_download(request, root / "file", [](std::uint64_t, std::uint64_t) {}); });
         EXPECT_TRUE(!downloaded && downloaded.error().text.starts_with(c.download))
             << (downloaded ? "a download" : downloaded.error().text);
     }

@@ -27,8 +27,7 @@ std::vector<std::string> lines_of(const ToolCommand& cmd)
 
 TEST_F(LineReaderTest, SplitsAtLineFeedsTrimsAndDecodes)
 {
-    write_fake_tool(folders.tools, "yt-dlp",
-                    R"(printf '  [PROG] 1%%\r\n\nbad \377 byte\nlast without newline  ')");
+    write_fake_tool(folders.tools, "yt-dlp", R"(printf '  [PROG] 1%%\r\n\nbad \377 byte\nlast without newline  ')");
     EXPECT_EQ(lines_of(tool_command(folders.tools, "yt-dlp")),
               (std::vector<std::string>{"[PROG] 1%", "", "bad \xEF\xBF\xBD byte", "last without newline"}));
 }
@@ -47,9 +46,10 @@ TEST_F(LineReaderTest, JoinsALineLongerThanOneChunk)
 TEST_F(LineReaderTest, CutsAnOverlongLineAtACharacterBoundary)
 {
     // "é" is two bytes: the byte at kMaxLine is the second half of one.
-    write_fake_tool(folders.tools, "yt-dlp",
-                    "printf x; /usr/bin/head -c 100000 /dev/zero | /usr/bin/tr '\\0' '\\303' | /usr/bin/sed 's/\\o303/\\o303\\o251/g'; "
-                    "echo; echo next");
+    write_fake_tool(
+        folders.tools, "yt-dlp",
+        "printf x; /usr/bin/head -c 100000 /dev/zero | /usr/bin/tr '\\0' '\\303' | /usr/bin/sed 's/\\o303/\\o303\\o251/g'; "
+        "echo; echo next");
     const auto lines = lines_of(tool_command(folders.tools, "yt-dlp"));
     ASSERT_EQ(lines.size(), 2u);
     std::string expected = "x";

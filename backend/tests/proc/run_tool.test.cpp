@@ -6,11 +6,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace tunelift {
 namespace {
@@ -50,9 +50,8 @@ TEST_F(RunToolTest, CollectsMegabytesOnBothStreamsAtOnce)
 TEST_F(RunToolTest, EndlessOutputAndOverlongArgumentsFailAsWhatTheyAre)
 {
     write_fake_tool(folders.tools, "yt-dlp", "exec /usr/bin/yes");
-    const auto flood = test::run_sync([&] {
-        return run_tool(tool_command(folders.tools, "yt-dlp"), 60s, OnTimeOut::kill, 1 << 20);
-    });
+    const auto flood =
+        test::run_sync([&] { return run_tool(tool_command(folders.tools, "yt-dlp"), 60s, OnTimeOut::kill, 1 << 20); });
     ASSERT_FALSE(flood);
     EXPECT_EQ(flood.error().text, "@tool_output_too_large|yt-dlp");
 
@@ -107,8 +106,7 @@ TEST_F(RunToolTest, ATimeOutOrACancellationEndsTheToolsProcessGroup)
         SCOPED_TRACE(c.name);
         const auto pid_file = root / "pid";
         fs::remove(pid_file);
-        write_fake_tool(folders.tools, "yt-dlp",
-                        "/bin/sleep 30 & echo $$ $! > '" + pid_file.string() + "'; exec /bin/sleep 30");
+        write_fake_tool(folders.tools, "yt-dlp", "/bin/sleep 30 & echo $$ $! > '" + pid_file.string() + "'; exec /bin/sleep 30");
         const auto timed_out = test::run_sync([&]() -> boost::asio::awaitable<bool> {
             using namespace boost::asio::experimental::awaitable_operators;
             auto run = run_tool(tool_command(folders.tools, "yt-dlp"), c.limit);
@@ -195,8 +193,7 @@ TEST_F(RunToolTest, WhatAToolLeavesInItsGroupEndsWithIt)
     for (const std::string end : {"exit 0", "kill -SEGV $$", "kill -KILL $$"}) {
         SCOPED_TRACE(end);
         fs::remove(pid_file);
-        write_fake_tool(folders.tools, "yt-dlp",
-                        "echo before; /bin/sleep 30 & echo $! > '" + pid_file.string() + "'; " + end);
+        write_fake_tool(folders.tools, "yt-dlp", "echo before; /bin/sleep 30 & echo $! > '" + pid_file.string() + "'; " + end);
         const auto ran = test::run_sync([&] { return run_tool(tool_command(folders.tools, "yt-dlp"), 20s); });
         ASSERT_TRUE(ran) << ran.error().text;  // not a time-out
         EXPECT_EQ(ran->out, "before\n");

@@ -26,9 +26,7 @@ void write_member(archive* a, const ArchiveEntry& member)
         archive_entry_set_filetype(e, AE_IFREG);
         archive_entry_set_hardlink(e, member.target.c_str());
         break;
-    case EntryKind::directory:
-        archive_entry_set_filetype(e, AE_IFDIR);
-        break;
+    case EntryKind::directory: archive_entry_set_filetype(e, AE_IFDIR); break;
     }
     archive_entry_set_size(e, static_cast<la_int64_t>(size));
     EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << member.path << ": " << archive_error_string(a);

@@ -11,11 +11,11 @@ namespace tunelift::test {
 enum class EntryKind { file, symlink, hardlink, directory };
 
 struct ArchiveEntry {
-    std::string path;             // path inside the archive
-    std::string content;          // a file's bytes
+    std::string path;     // path inside the archive
+    std::string content;  // a file's bytes
     EntryKind kind = EntryKind::file;
-    std::string target;           // what a symlink points at, or the member a hard link names
-    std::uint64_t zeros = 0;      // zero bytes after `content`, written in blocks (for big members)
+    std::string target;       // what a symlink points at, or the member a hard link names
+    std::uint64_t zeros = 0;  // zero bytes after `content`, written in blocks (for big members)
 };
 using ArchiveEntries = std::vector<ArchiveEntry>;
 

@@ -15,9 +15,8 @@ protected:
         std::ofstream(root / "answer.out") << out;
         std::ofstream(root / "answer.err") << err;
         write_fake_tool(folders.tools, "yt-dlp",
-                        "printf '%s\\n' \"$@\" > '" + (root / "args").string() + "'\n/bin/cat '" +
-                            (root / "answer.out").string() + "'\n/bin/cat '" + (root / "answer.err").string() +
-                            "' >&2\nexit " + std::to_string(code));
+                        "printf '%s\\n' \"$@\" > '" + (root / "args").string() + "'\n/bin/cat '" + (root / "answer.out").string() +
+                            "'\n/bin/cat '" + (root / "answer.err").string() + "' >&2\nexit " + std::to_string(code));
     }
     // The arguments of the last run, one per line.
     [[nodiscard]] std::string recorded_args() const

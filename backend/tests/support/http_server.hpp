@@ -28,8 +28,8 @@ struct HttpReply {
     // Streamed answers, for clients that must give up on a body: the body is sent in pieces after
     // the header, chunked with `no_length`, otherwise with `content_length` or the body's own size.
     std::optional<std::uint64_t> content_length;  // announce this length instead of the body's own
-    bool endless = false;  // after the body, filler bytes until the client hangs up (stops at 64 MiB)
-    int drip_ms = 0;       // send the body one byte at a time, this long apart
+    bool endless = false;                         // after the body, filler bytes until the client hangs up (stops at 64 MiB)
+    int drip_ms = 0;                              // send the body one byte at a time, this long apart
 };
 
 class LoopbackHttpServer {

@@ -63,8 +63,7 @@ void JobHarness::SetUp()
 {
     Sandbox::SetUp();
     out_dir = root / "out";
-    write_fake_tool(folders.tools, "yt-dlp",
-                    "exec /usr/bin/python3 '" TUNELIFT_FAKES_DIR "/fake_ytdlp.py' \"$@\"");
+    write_fake_tool(folders.tools, "yt-dlp", "exec /usr/bin/python3 '" TUNELIFT_FAKES_DIR "/fake_ytdlp.py' \"$@\"");
     set_env("FAKE_YTDLP_PLAN", (root / "plan.json").string());
     plan(R"([{}])");
     app = std::make_unique<App>(AppConfig{.folders = folders, .events = events});
@@ -100,7 +99,8 @@ std::string JobHarness::request(const std::string& id, const std::string& url, c
     auto req = boost::json::parse(R"({"id":"","url":"","out_dir":"","quality":"best","crop_thumb":true,
         "info":{"source":"youtube","url":"","title":"Song","artist":"Band","album":"","year":"","thumbnail":"","duration":200},
         "edited":false,"name_tpl":"artist-title","artist_folder":false,"dup":"rename","speed_limit":"",
-        "cookies_browser":"","proxy":""})").as_object();
+        "cookies_browser":"","proxy":""})")
+                   .as_object();
     req["id"] = id;
     req["url"] = url;
     req["out_dir"] = out_dir.string();

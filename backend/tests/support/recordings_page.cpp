@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace tunelift::test {
 namespace {
 
@@ -14,9 +13,8 @@ struct Recording {
     const char* type;
     const char* codec;
 };
-constexpr Recording kRecordings[] = {{"one.mp3", "audio/mpeg", "libmp3lame"},
-                                     {"two.wav", "audio/wav", "pcm_s16le"},
-                                     {"three.ogg", "audio/ogg", "libvorbis"}};
+constexpr Recording kRecordings[] = {
+    {"one.mp3", "audio/mpeg", "libmp3lame"}, {"two.wav", "audio/wav", "pcm_s16le"}, {"three.ogg", "audio/ogg", "libvorbis"}};
 
 }  // namespace
 
@@ -25,9 +23,16 @@ RecordingsPage::RecordingsPage(const std::filesystem::path& dir) : dir_(dir)
     std::filesystem::create_directories(dir_);
     for (std::size_t i = 0; i < std::size(kRecordings); ++i) {
         auto cmd = tool_command({}, "ffmpeg");
-        cmd.args = {"-y", "-v", "error", "-f", "lavfi", "-i",
+        cmd.args = {"-y",
+                    "-v",
+                    "error",
+                    "-f",
+                    "lavfi",
+                    "-i",
                     "sine=frequency=" + std::to_string(440 + 110 * i) + ":duration=" + std::to_string(kSeconds[i]),
-                    "-c:a", kRecordings[i].codec, (dir_ / kRecordings[i].name).string()};
+                    "-c:a",
+                    kRecordings[i].codec,
+                    (dir_ / kRecordings[i].name).string()};
         const auto ran = run_sync([&] { return run_tool(cmd); });
         EXPECT_TRUE(ran && ran->status.success()) << (ran ? ran->err : ran.error().text);
     }
@@ -38,7 +43,8 @@ RecordingsPage::RecordingsPage(const std::filesystem::path& dir) : dir_(dir)
             return {.body = body + "</body></html>", .headers = {{"Content-Type", "text/html"}}};
         }
         for (const auto& rec : kRecordings) {
-            if (r.target == "/" + std::string(rec.name)) return {.body = read_file(dir_ / rec.name), .headers = {{"Content-Type", rec.type}}};
+            if (r.target == "/" + std::string(rec.name))
+                return {.body = read_file(dir_ / rec.name), .headers = {{"Content-Type", rec.type}}};
         }
         return {.status = 404};
     });

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <string>
-#include <thread>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/fs.h>
+#include <string>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tunelift::test {
@@ -107,8 +107,10 @@ void Sandbox::write_ytdlp_that_leaves_its_group(const std::filesystem::path& pid
     write_fake_tool(folders.tools, "yt-dlp",
                     "exec /usr/bin/python3 -c \"import os, time\n"
                     "os.setpgid(0, os.getpgid(os.getppid()))\n"
-                    "open('" + pid_file.string() + "', 'w').write(str(os.getpid()))\n"
-                    "time.sleep(60)\"");
+                    "open('" +
+                        pid_file.string() +
+                        "', 'w').write(str(os.getpid()))\n"
+                        "time.sleep(60)\"");
 }
 
 FileListing file_listing(const std::filesystem::path& root, const std::vector<std::filesystem::path>& skip)

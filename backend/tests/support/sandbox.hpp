@@ -11,10 +11,10 @@
 
 #include <filesystem>
 #include <map>
-#include <utility>
-#include <vector>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tunelift::test {
 

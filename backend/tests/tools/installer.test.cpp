@@ -1,10 +1,10 @@
 #include "tools/installer.hpp"
-#include "tools/archive_extraction.hpp"
-#include "tools/checksums.hpp"
 #include "support/archives.hpp"
 #include "support/http_server.hpp"
 #include "support/job_harness.hpp"
 #include "support/tmpfs.hpp"
+#include "tools/archive_extraction.hpp"
+#include "tools/checksums.hpp"
 #include "tools/tool_status.hpp"
 #include "tools/update_check.hpp"
 
@@ -52,7 +52,7 @@ TEST(ExpectedDigest, Cases)
     const std::tuple<std::string, std::string, std::optional<std::string>> cases[] = {
         {h + "  *yt-dlp_linux\n" + std::string(64, 'b') + "  yt-dlp", "yt-dlp_linux", h},
         {std::string(64, 'b') + "  yt-dlp\r\n" + H + "  yt-dlp_linux\r\n", "yt-dlp_linux", h},
-        {H + "\n", "deno.zip", h},                                  // a one-line file: its hash
+        {H + "\n", "deno.zip", h},                                            // a one-line file: its hash
         {h + "  other\n" + h + "  another\n", "yt-dlp_linux", std::nullopt},  // no entry
         {std::string(63, 'a') + "  yt-dlp_linux", "yt-dlp_linux", std::nullopt},
         {"", "x", std::nullopt},
@@ -266,7 +266,8 @@ TEST_F(InstallerTest, ABadArchiveFailsAndChangesNothing)
         SCOPED_TRACE(c.what);
         serve_archive(c.tool, c.entries);
         EXPECT_EQ(call("install_" + c.tool, "{}").error().text, c.failure);
-        for (const auto& [name, body] : old) EXPECT_TRUE(test::read_file(folders.tools / name) == "#!/bin/sh\n" + body + "\n") << name;
+        for (const auto& [name, body] : old)
+            EXPECT_TRUE(test::read_file(folders.tools / name) == "#!/bin/sh\n" + body + "\n") << name;
         EXPECT_EQ(names_in(folders.tools), (std::set<std::string>{"deno", "ffmpeg", "ffprobe"}));
     }
 }
@@ -296,12 +297,12 @@ TEST_F(InstallerOnItsOwnDiskTest, ANewProgramThatDoesNotRunIsNotInstalled)
     struct Case {
         const char* what;
         bool noexec;
-        std::string tool;                    // "ytdlp", or "ffmpeg" from an archive
-        std::string asset;                   // yt-dlp's release asset
-        test::ArchiveEntries entries;        // ffmpeg's release archive
+        std::string tool;                        // "ytdlp", or "ffmpeg" from an archive
+        std::string asset;                       // yt-dlp's release asset
+        test::ArchiveEntries entries;            // ffmpeg's release archive
         std::map<std::string, std::string> old;  // the tools folder's programs before
         std::string failure;
-        std::string status;                  // check_tools afterwards
+        std::string status;  // check_tools afterwards
     };
     const Case cases[] = {
         {.what = "a yt-dlp that fails its version question",
@@ -432,7 +433,7 @@ TEST(IsOutdated, Cases)
     EXPECT_TRUE(is_outdated("2025.06.30", "2025.10.22"));
     EXPECT_FALSE(is_outdated("2025.10.22", "2025.10.22"));
     EXPECT_FALSE(is_outdated("2025.10.22.123456", "2025.10.22"));  // a nightly sorts after
-    EXPECT_TRUE(is_outdated("2025.10", "2025.10.22"));               // a proper prefix sorts before
+    EXPECT_TRUE(is_outdated("2025.10", "2025.10.22"));             // a proper prefix sorts before
     EXPECT_FALSE(is_outdated("2025.06.30", ""));
 }
 

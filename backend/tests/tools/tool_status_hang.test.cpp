@@ -1,6 +1,6 @@
 // Slow: waits for the probe's ten-second limit.
-#include "tools/tool_status.hpp"
 #include "support/sandbox.hpp"
+#include "tools/tool_status.hpp"
 
 #include <boost/json/serialize.hpp>
 #include <csignal>

@@ -1,6 +1,6 @@
 // Uses Debian's real yt-dlp and ffmpeg from /usr/bin.
-#include "tools/tool_status.hpp"
 #include "support/sandbox.hpp"
+#include "tools/tool_status.hpp"
 
 #include <regex>
 

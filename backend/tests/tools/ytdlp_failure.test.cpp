@@ -50,40 +50,50 @@ struct SummaryCase {
 
 constexpr SummaryCase kSummaries[] = {
     {.name = "last ERROR line wins over a later plain line, both prefixes go",
-     .error_output = "WARNING: slow\nERROR: ERROR: boom\nsome other words\n", .summary = "@ytdlp_failed|boom"},
+     .error_output = "WARNING: slow\nERROR: ERROR: boom\nsome other words\n",
+     .summary = "@ytdlp_failed|boom"},
     {.name = "an empty ERROR line: the line after it",
      .error_output = "ERROR: \n[download] Got error: HTTP Error 503: Service Unavailable. Giving up after 10 retries\n",
      .summary = "@server_error|[download] Got error: HTTP Error 503: Service Unavailable. Giving up after 10 retries"},
-    {.name = "ffprobe", .error_output = "Postprocessing: ffprobe not found",
+    {.name = "ffprobe",
+     .error_output = "Postprocessing: ffprobe not found",
      .summary = "@ffmpeg_missing|Postprocessing: ffprobe not found"},
-    {.name = "ffmpeg any case", .error_output = "ERROR: FFmpeg not found. Please install",
+    {.name = "ffmpeg any case",
+     .error_output = "ERROR: FFmpeg not found. Please install",
      .summary = "@ffmpeg_missing|FFmpeg not found. Please install"},
     {.name = "empty", .error_output = "", .summary = "@unknown"},
     {.name = "white space only", .error_output = " \n\t\n", .summary = "@unknown"},
     {.name = "an error line of colour codes only", .error_output = "ERROR: \x1b[0;31m\x1b[0m\n", .summary = "@unknown"},
     {.name = "control characters only", .error_output = "\x01\x02\x7f\n", .summary = "@unknown"},
-    {.name = "403", .error_output = "ERROR: unable to download: HTTP Error 403: Forbidden",
+    {.name = "403",
+     .error_output = "ERROR: unable to download: HTTP Error 403: Forbidden",
      .summary = "@http_403|unable to download: HTTP Error 403: Forbidden"},
-    {.name = "format", .error_output = "ERROR: [youtube] x: Requested format is not available",
+    {.name = "format",
+     .error_output = "ERROR: [youtube] x: Requested format is not available",
      .summary = "@no_format|[youtube] x: Requested format is not available"},
-    {.name = "lower-case error is no ERROR line", .error_output = "ERROR: first\nerror: something",
+    {.name = "lower-case error is no ERROR line",
+     .error_output = "ERROR: first\nerror: something",
      .summary = "@ytdlp_failed|first"},
     {.name = "lower-case error alone", .error_output = "error: something\n", .summary = "@ytdlp_failed|error: something"},
     {.name = "CRLF lines", .error_output = "ERROR: Unsupported URL: x\r\n", .summary = "@unsupported_link|Unsupported URL: x"},
     // Links and the extractor's video id are names, not words of the message.
-    {.name = "a 403 inside a link", .error_output = "ERROR: Unsupported URL: https://x.com/a/1403",
+    {.name = "a 403 inside a link",
+     .error_output = "ERROR: Unsupported URL: https://x.com/a/1403",
      .summary = "@unsupported_link|Unsupported URL: https://x.com/a/1403"},
     {.name = "ffmpeg and a bot check inside a link",
      .error_output = "ERROR: Unsupported URL: http://Example.com/FFmpeg?confirm%20you=sign+in",
      .summary = "@unsupported_link|Unsupported URL: http://Example.com/FFmpeg?confirm%20you=sign+in"},
-    {.name = "a 403 inside a video id", .error_output = "ERROR: [twitter] 1790403512: No video could be found in this tweet",
+    {.name = "a 403 inside a video id",
+     .error_output = "ERROR: [twitter] 1790403512: No video could be found in this tweet",
      .summary = "@unsupported_link|[twitter] 1790403512: No video could be found in this tweet"},
     {.name = "a 403 beside a link still counts",
      .error_output = "ERROR: unable to download video data: HTTP Error 403: Forbidden (https://r1.example.com/v?id=7)",
      .summary = "@http_403|unable to download video data: HTTP Error 403: Forbidden (https://r1.example.com/v?id=7)"},
-    {.name = "a sign-in demand naming its video", .error_output = "ERROR: [youtube] a403b: Sign in to confirm your age",
+    {.name = "a sign-in demand naming its video",
+     .error_output = "ERROR: [youtube] a403b: Sign in to confirm your age",
      .summary = "@yt_signin|[youtube] a403b: Sign in to confirm your age"},
-    {.name = "a bot check without sign in", .error_output = "ERROR: [youtube] x: Please confirm you\u2019re not a bot",
+    {.name = "a bot check without sign in",
+     .error_output = "ERROR: [youtube] x: Please confirm you\u2019re not a bot",
      .summary = "@yt_signin|[youtube] x: Please confirm you\u2019re not a bot"},
     // A status is the one yt-dlp names, whatever other numbers the line holds.
     {.name = "a 404 whose byte count holds 403",
@@ -118,7 +128,8 @@ constexpr RetryCase kRetryCases[] = {
     {.error_output = "ERROR: Postprocessing: Error opening output files", .blocked = false, .embedding = true},
     {.error_output = "WARNING: unable to embed thumbnail\nERROR: Conversion failed!", .blocked = false, .embedding = true},
     {.error_output = "ERROR: Unable to download webpage: https://x.example/403/metadata (caused by timeout)",
-     .blocked = false, .embedding = false},
+     .blocked = false,
+     .embedding = false},
     {.error_output = "ERROR: [youtube] 403embedAbc: Video unavailable", .blocked = false, .embedding = false},
     {.error_output = "ERROR: [generic] Unsupported URL", .blocked = false, .embedding = false},
 };
@@ -135,9 +146,16 @@ TEST(ReadableMessage, IsValidTextWithoutControlCharacters)
 {
     using namespace std::string_literals;
     const std::pair<std::string, std::string> cases[] = {
-        {"a\x01" "b\x7f" "\tc\nd\re\x00" "f"s, "ab\tc\ndef"},
+        {"a\x01"
+         "b\x7f"
+         "\tc\nd\re\x00"
+         "f"s,
+         "ab\tc\ndef"},
         {"\x1b[0;31mERROR:\x1b[0m boom", "ERROR: boom"},
-        {"a\xc2\x85" "b\xc2\xa0" "c", "ab\u00a0c"},  // a C1 control goes, a no-break space stays
+        {"a\xc2\x85"
+         "b\xc2\xa0"
+         "c",
+         "ab\u00a0c"},  // a C1 control goes, a no-break space stays
         {"caf\xe9 \xff", "caf\uFFFD \uFFFD"},
         {std::string(400, 'x'), std::string(400, 'x')},
     };

@@ -5,7 +5,6 @@
 
 #include <fstream>
 
-
 namespace tunelift {
 namespace {
 
@@ -27,14 +26,12 @@ constexpr AnswerCase kAnswers[] = {
     {.name = "an error after a NaN names its place in the answer as written",
      .text = "{\"d\":NaN,\n  \"e\":[1,,2]}",
      .parsed = "syntax error at line 2 column 10"},
-    {.name = "a word that only starts like one is no value", .text = R"({"d":NaNa})",
-     .parsed = "syntax error at line 1 column 9"},
+    {.name = "a word that only starts like one is no value", .text = R"({"d":NaNa})", .parsed = "syntax error at line 1 column 9"},
     // yt-dlp writes half an emoji when a title was cut inside one.
     {.name = "a lone high or low surrogate is U+FFFD; a pair stays",
      .text = R"({"t":"a\ud83d","u":"\udc00b\uD83D\uDE00","v":["\ud83d\ud83d\ude00"]})",
      .parsed = "{\"t\":\"a\uFFFD\",\"u\":\"\uFFFDb\U0001F600\",\"v\":[\"\uFFFD\U0001F600\"]}"},
-    {.name = "an escaped backslash before u is no escape",
-     .text = R"({"t":"\\ud83d"})", .parsed = R"({"t":"\\ud83d"})"},
+    {.name = "an escaped backslash before u is no escape", .text = R"({"t":"\\ud83d"})", .parsed = R"({"t":"\\ud83d"})"},
     {.name = "an error after a lone surrogate names its place in the answer as written",
      .text = "{\"t\":\"\\ud83d\",\n \"e\":[1,,2]}",
      .parsed = "syntax error at line 2 column 9"},

@@ -1,5 +1,5 @@
-#include "support/sandbox.hpp"
 #include "util/message_codes.hpp"
+#include "support/sandbox.hpp"
 
 #include <boost/json/parse.hpp>
 

@@ -14,7 +14,9 @@ struct DecodeCase {
 // U+FFFD is "\xEF\xBF\xBD"; each maximal invalid subpart becomes one of them.
 constexpr DecodeCase kDecodeCases[] = {
     {.name = "ascii", .bytes = "abc", .text = "abc"},
-    {.name = "valid multibyte", .bytes = "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", .text = "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+    {.name = "valid multibyte",
+     .bytes = "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+     .text = "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
     {.name = "lone continuation", .bytes = "a\x80z", .text = "a\xEF\xBF\xBDz"},
     {.name = "latin-1 byte", .bytes = "caf\xE9", .text = "caf\xEF\xBF\xBD"},
     {.name = "truncated at end", .bytes = "x\xE2\x82", .text = "x\xEF\xBF\xBD"},
@@ -61,11 +63,11 @@ TEST(TextHelpers, WithoutTerminalCodes)
 {
     const std::pair<std::string_view, std::string_view> kCases[] = {
         {"\x1b[0;31mERROR:\x1b[0m boom", "ERROR: boom"},  // colours
-        {"\x1b[2K\x1b[1G[PROG] 5%", "[PROG] 5%"},        // erasing the line, moving to its start
+        {"\x1b[2K\x1b[1G[PROG] 5%", "[PROG] 5%"},         // erasing the line, moving to its start
         {"a\x1b[?25lb", "ab"},                            // private parameters
-        {"x\x1b[3\xC3\xA9m y", "x y"},                     // any bytes before the final character
-        {"tail\x1b[0;3", "tail"},                          // unfinished: to the end
-        {"lone \x1b escape", "lone \x1b escape"},           // no "[": not a sequence
+        {"x\x1b[3\xC3\xA9m y", "x y"},                    // any bytes before the final character
+        {"tail\x1b[0;3", "tail"},                         // unfinished: to the end
+        {"lone \x1b escape", "lone \x1b escape"},         // no "[": not a sequence
     };
     for (const auto& [text, plain] : kCases) EXPECT_EQ(without_terminal_codes(text), plain) << text;
 }

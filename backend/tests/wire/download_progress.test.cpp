@@ -13,8 +13,9 @@ namespace {
 
 TEST(ProgressPayload, SevenKeysInOrderWithTheShortestPercent)
 {
-    EXPECT_EQ(to_json_text(*parse_progress_line("a\"b", "[PROG]42.3%|1MiB/s|00:07")),
-              R"({"id":"a\"b","stage":"downloading","percent":42.3,"speed":"1MiB/s","eta":"00:07","message":"@m_downloading","file":null})");
+    EXPECT_EQ(
+        to_json_text(*parse_progress_line("a\"b", "[PROG]42.3%|1MiB/s|00:07")),
+        R"({"id":"a\"b","stage":"downloading","percent":42.3,"speed":"1MiB/s","eta":"00:07","message":"@m_downloading","file":null})");
     EXPECT_EQ(to_json_text(DownloadProgress{.id = "j", .stage = Stage::done, .percent = 100, .file = "/m/A - B.mp3"}),
               R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A - B.mp3"})");
 }
@@ -23,13 +24,15 @@ TEST(ProgressPayload, SevenKeysInOrderWithTheShortestPercent)
 // reads as before.
 TEST(ProgressPayload, RecordingAndTrackFollowOnlyWhenSet)
 {
-    const DownloadProgress done{.id = "j", .stage = Stage::done, .percent = 100, .file = "/m/A.mp3",
+    const DownloadProgress done{.id = "j",
+                                .stage = Stage::done,
+                                .percent = 100,
+                                .file = "/m/A.mp3",
                                 .recording = ChosenRecording{.title = "V", .channel = "C", .url = "https://y/w"},
                                 .track = SavedTrack{.title = "Dawn \"live\"", .artist = "Band", .thumbnail = "https://i/x.jpg"}};
-    EXPECT_EQ(to_json_text(done),
-              R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A.mp3",)"
-              R"("recording":{"title":"V","channel":"C","url":"https://y/w"},)"
-              R"("track":{"title":"Dawn \"live\"","artist":"Band","thumbnail":"https://i/x.jpg"}})");
+    EXPECT_EQ(to_json_text(done), R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":"/m/A.mp3",)"
+                                  R"("recording":{"title":"V","channel":"C","url":"https://y/w"},)"
+                                  R"("track":{"title":"Dawn \"live\"","artist":"Band","thumbnail":"https://i/x.jpg"}})");
     auto without_recording = done;
     without_recording.recording.reset();
     EXPECT_EQ(to_json_text(without_recording),
@@ -57,8 +60,9 @@ TEST(ProgressPayload, AFinalEventThatCannotBeSentGoesOnceMoreWithoutItsTexts)
     EXPECT_EQ(sink.sent, (std::vector<std::string>{
                              R"({"id":"j","stage":"done","percent":100,"speed":"","eta":"","message":"","file":null})"}));
     // And text that is not UTF-8 is written as valid JSON in the first place.
-    EXPECT_EQ(to_json_text(DownloadProgress{.id = "j", .stage = Stage::done, .file = "/T\xe9l/A.mp3"}),
-              "{\"id\":\"j\",\"stage\":\"done\",\"percent\":0,\"speed\":\"\",\"eta\":\"\",\"message\":\"\",\"file\":\"/T\xEF\xBF\xBDl/A.mp3\"}");
+    EXPECT_EQ(
+        to_json_text(DownloadProgress{.id = "j", .stage = Stage::done, .file = "/T\xe9l/A.mp3"}),
+        "{\"id\":\"j\",\"stage\":\"done\",\"percent\":0,\"speed\":\"\",\"eta\":\"\",\"message\":\"\",\"file\":\"/T\xEF\xBF\xBDl/A.mp3\"}");
 }
 
 // What the terminal reads back is what was written, for every stage and each optional member.
@@ -67,8 +71,15 @@ TEST(ProgressPayload, ReadsBackWhatItWrote)
     const ChosenRecording chosen{.title = "V", .channel = "C", .url = "https://y/w"};
     const SavedTrack saved{.title = "T", .artist = "A", .thumbnail = ""};
     for (const auto& [text, stage] : kStageTexts) {
-        const DownloadProgress p{.id = "j", .stage = stage, .percent = 42.5f, .speed = "1MiB/s", .eta = "00:07",
-                                 .message = "@m_tagging", .file = "/m/A.mp3", .recording = chosen, .track = saved};
+        const DownloadProgress p{.id = "j",
+                                 .stage = stage,
+                                 .percent = 42.5f,
+                                 .speed = "1MiB/s",
+                                 .eta = "00:07",
+                                 .message = "@m_tagging",
+                                 .file = "/m/A.mp3",
+                                 .recording = chosen,
+                                 .track = saved};
         EXPECT_EQ(*download_progress_from_json(boost::json::parse(to_json_text(p))), p) << text;
     }
     const DownloadProgress bare{.id = "j", .stage = Stage::converting, .percent = 100};

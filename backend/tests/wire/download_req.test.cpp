@@ -10,11 +10,19 @@ namespace {
 // choice and the track included, with the keys in the order the interface sends them.
 TEST(DownloadReqJson, WritesTheThirteenKeysAndReadsThemBack)
 {
-    const DownloadReq req{.id = "cli-1", .url = "https://youtu.be/x", .out_dir = "/m", .quality = Quality::kbps192,
+    const DownloadReq req{.id = "cli-1",
+                          .url = "https://youtu.be/x",
+                          .out_dir = "/m",
+                          .quality = Quality::kbps192,
                           .crop_thumb = true,
                           .info = TrackInfo{.source = "youtube", .url = "https://youtu.be/x", .title = "T", .duration = 61},
-                          .edited = true, .name_tpl = NameTemplate::title_artist, .artist_folder = true,
-                          .dup = DuplicatePolicy::skip, .speed_limit = "1M", .cookies_browser = "firefox", .proxy = "socks5://h"};
+                          .edited = true,
+                          .name_tpl = NameTemplate::title_artist,
+                          .artist_folder = true,
+                          .dup = DuplicatePolicy::skip,
+                          .speed_limit = "1M",
+                          .cookies_browser = "firefox",
+                          .proxy = "socks5://h"};
     EXPECT_EQ(*download_req_from_json(to_json(req)), req);
     const auto text = boost::json::serialize(to_json(DownloadReq{.id = "j", .url = "u"}));
     EXPECT_EQ(text, R"({"id":"j","url":"u","out_dir":"","quality":"best","crop_thumb":false,"info":null,"edited":false,)"

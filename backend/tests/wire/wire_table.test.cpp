@@ -35,7 +35,8 @@ using Keys = std::map<std::string, std::string>;
 Keys keys_of(std::span<const ArgSpec> specs)
 {
     Keys out;
-    for (const auto& spec : specs) out[std::string(spec.key)] = std::string(to_text(kArgKindTexts, spec.kind)) + (spec.required ? "" : "?");
+    for (const auto& spec : specs)
+        out[std::string(spec.key)] = std::string(to_text(kArgKindTexts, spec.kind)) + (spec.required ? "" : "?");
     return out;
 }
 std::map<std::string, Keys> shared_table(std::string_view name)
@@ -81,9 +82,9 @@ std::set<std::string> texts_of(const TextOf<E> (&table)[N])
 TEST(WireTable, ClosedSetsAreTheSharedOnes)
 {
     const std::map<std::string, std::set<std::string>> ours = {
-        {"stage", texts_of(kStageTexts)},       {"source", texts_of(kSourceTexts)},
-        {"tool", texts_of(kToolTexts)},         {"window_mode", texts_of(kWindowModeTexts)},
-        {"quality", texts_of(kQualityTexts)},   {"name_tpl", texts_of(kNameTemplateTexts)},
+        {"stage", texts_of(kStageTexts)},         {"source", texts_of(kSourceTexts)},
+        {"tool", texts_of(kToolTexts)},           {"window_mode", texts_of(kWindowModeTexts)},
+        {"quality", texts_of(kQualityTexts)},     {"name_tpl", texts_of(kNameTemplateTexts)},
         {"dup", texts_of(kDuplicatePolicyTexts)},
     };
     std::map<std::string, std::set<std::string>> shared;
