@@ -153,16 +153,22 @@ constexpr bool rows_in_enum_order()
 }
 static_assert(rows_in_enum_order());
 
-// "@code".
+// "@code". Appended, not concatenated: g++ 12 warns (-Wstringop-overflow) of a bound it makes up
+// when "@" + std::string is inlined into a release build.
 [[nodiscard]] inline std::string code_text(Code code)
 {
-    return "@" + std::string(to_text(kCodeTexts, code));
+    std::string text = "@";
+    text += to_text(kCodeTexts, code);
+    return text;
 }
 
 // "@code|detail"; the detail may itself be a code's text.
 [[nodiscard]] inline std::string code_text(Code code, std::string_view detail)
 {
-    return code_text(code) + "|" + std::string(detail);
+    std::string text = code_text(code);
+    text += '|';
+    text += detail;
+    return text;
 }
 
 // Whether `text` is a message code's text (it starts with "@"), so it already says in the user's
