@@ -101,6 +101,17 @@ class QuitWithDownloadsTest(unittest.TestCase):
         """The window manager's close of the active window, as a person gives it."""
         subprocess.run(['xdotool', 'key', 'alt+F4'], check=True, timeout=30)
 
+    def close_by_window_manager(self, s, app, name):
+        """Alt+F4 on the app's window until the question named `name` comes in, as a person presses
+        it again when nothing happened: on a loaded machine the window manager can drop the first
+        key while the window it just activated is still being mapped into focus."""
+        for _ in range(3):
+            self.window_of(app)
+            self.press_alt_f4()
+            if s.wait_for(lambda: s.by_name('.modal-backdrop.is-shown [role="dialog"]', name), timeout=8):
+                break
+        return self.question(s, name)
+
     def wait_gone(self, s, exited):
         """Until the app has ended, then until nothing it started is left (WebKit's helpers see their
         parent go and end on their own: they get ten seconds)."""
@@ -136,9 +147,7 @@ class QuitWithDownloadsTest(unittest.TestCase):
         self.assertIn('%', queue_row(s))
 
         # The window manager's close asks too; Quit ends the app and everything it started.
-        self.window_of(app)
-        self.press_alt_f4()
-        self.question(s, '1 download is running')
+        self.close_by_window_manager(s, app, '1 download is running')
         self.assertTrue(self.ytdlp_runs(s), self.others())
         exited = os.pidfd_open(app)  # readable once the process has ended
         self.click_quietly(s, s.by_name('[role="dialog"] button', 'Quit'))
