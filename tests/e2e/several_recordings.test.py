@@ -5,12 +5,10 @@ import glob
 import os
 import subprocess
 import sys
-import threading
 import unittest
-from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import QuietHandler, Sandbox, page_text, settle, shoot  # noqa: E402
+from support import LoopbackServer, QuietHandler, Sandbox, page_text, settle, shoot  # noqa: E402
 
 # Three recordings of different lengths and containers, as a page of an album might embed them.
 RECORDINGS = [('one.mp3', 'audio/mpeg', 'libmp3lame', 2), ('two.wav', 'audio/wav', 'pcm_s16le', 3),
@@ -55,16 +53,14 @@ class SeveralRecordingsTest(unittest.TestCase):
                             f'sine=frequency={440 + 110 * i}:duration={seconds}', '-c:a', codec, path], check=True)
             with open(path, 'rb') as f:
                 AlbumPage.files[name] = (kind, f.read())
-        cls.server = ThreadingHTTPServer(('127.0.0.1', 0), AlbumPage)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.link = f'http://127.0.0.1:{cls.server.server_port}/album.html'
+        cls.server = LoopbackServer(AlbumPage)
+        cls.link = f'{cls.server.origin}/album.html'
         cls.s = cls.box.open_window()
 
     @classmethod
     def tearDownClass(cls):
         cls.s.close()
-        cls.server.shutdown()
-        cls.server.server_close()
+        cls.server.close()
         cls.box.remove()
 
     def click(self, ref):

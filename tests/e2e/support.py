@@ -142,21 +142,28 @@ def make_tone(path, seconds=5):
         return f.read()
 
 
-class ToneServer:
-    """The tone pages on 127.0.0.1, served from a thread until `close()`."""
+class LoopbackServer:
+    """`handler`'s pages on 127.0.0.1, served from a thread until `close()`."""
 
-    def __init__(self, box, seconds=5, handler=TonePage):
-        handler.tone = make_tone(os.path.join(box.root, 'tone.m4a'), seconds)
+    def __init__(self, handler):
         self.server = ThreadingHTTPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.origin = f'http://127.0.0.1:{self.server.server_port}'
 
-    def link(self, title=None):
-        return f'{self.origin}/tone.html' if title is None else f'{self.origin}/tone/{title}.html'
-
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+class ToneServer(LoopbackServer):
+    """The tone pages on 127.0.0.1, served from a thread until `close()`."""
+
+    def __init__(self, box, seconds=5, handler=TonePage):
+        handler.tone = make_tone(os.path.join(box.root, 'tone.m4a'), seconds)
+        super().__init__(handler)
+
+    def link(self, title=None):
+        return f'{self.origin}/tone.html' if title is None else f'{self.origin}/tone/{title}.html'
 
 
 def parent_of(pid):
