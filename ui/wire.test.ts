@@ -3,6 +3,7 @@ import sharedWire from '../tests/shared/wire.json';
 import {
   COMMAND_ARGS,
   DUP_POLICIES,
+  LIST_KINDS,
   EVENT_NAMES,
   HOST_OP_ARGS,
   NAME_TEMPLATES,
@@ -37,6 +38,7 @@ describe('the wire, as both sides declare it', () => {
     ['quality', QUALITIES],
     ['name_tpl', NAME_TEMPLATES],
     ['dup', DUP_POLICIES],
+    ['list_kind', LIST_KINDS],
   ] as const)('holds the same texts for the set %s', (name, ours) => {
     expect([...ours].sort()).toEqual([...sharedWire.sets[name]].sort());
   });

@@ -15,6 +15,10 @@ export type NameTemplate = (typeof NAME_TEMPLATES)[number];
 export const DUP_POLICIES = ['rename', 'skip', 'overwrite'] as const;
 export type DupPolicy = (typeof DUP_POLICIES)[number];
 
+/** What a listing is: a playlist (YouTube's, Spotify's, a page of several recordings) or an album. */
+export const LIST_KINDS = ['playlist', 'album'] as const;
+export type ListKind = (typeof LIST_KINDS)[number];
+
 /** Where a track comes from. */
 export const SOURCES = ['youtube', 'tiktok', 'spotify', 'other'] as const;
 export type Source = (typeof SOURCES)[number];
@@ -29,6 +33,19 @@ export interface TrackInfo {
   year: string;
   thumbnail: string;
   duration: number;
+}
+
+/** A track's place in the album or playlist it was picked from. */
+export interface ListPlace {
+  kind: ListKind;
+  /** The album's or playlist's name. */
+  name: string;
+  /** An album's artist (the files' album artist); "" for a playlist. */
+  artist: string;
+  /** n of n/N, from 1. */
+  position: number;
+  /** N: how many tracks the list holds. */
+  count: number;
 }
 
 /** One download job's request. */
@@ -46,6 +63,10 @@ export interface DownloadReq {
   speed_limit: string;
   cookies_browser: string;
   proxy: string;
+  /** The album or playlist the track was picked from; null for a track on its own. */
+  list: ListPlace | null;
+  /** One folder per album (<artist>/<album>) or playlist (<name>). */
+  list_folder: boolean;
 }
 
 /** A job's stages: the first three while it runs, the last three end it. */
@@ -116,19 +137,56 @@ export interface UpdateInfo {
   outdated: boolean;
 }
 
-/** A playlist's or a search's light track record; `duration` in seconds, 0 when unknown. */
+/** A playlist's, an album's or a search's light track record; `duration` in seconds, 0 when unknown. */
 export interface PlaylistEntry {
   id: string;
+  /** The entry's own link. */
   url: string;
   title: string;
+  /** The uploading channel, where the listing names one. */
   channel: string;
+  /** The credited artists ("A, B"), where the listing names them. */
+  artist: string;
   duration: number;
   thumbnail: string;
+  /** 1-based place in its list; 0 in a search's results. */
+  position: number;
 }
 
 export interface Playlist {
+  /** The playlist's or album's name; "" when the answer has none. */
   title: string;
+  kind: ListKind;
+  /** An album's artist, a playlist's owner; may be "". */
+  artist: string;
+  /** An album's year of release; may be "". */
+  year: string;
+  /** The album's or playlist's own cover; may be "". */
+  thumbnail: string;
+  /** How many tracks the list holds, as its page says; 0 when it does not say. */
+  total: number;
+  /** In the list's order. */
   entries: PlaylistEntry[];
+}
+
+/** One saved track of a playlist, for its M3U8. */
+export interface PlaylistFileTrack {
+  /** The saved MP3's full path. */
+  file: string;
+  duration: number;
+  artist: string;
+  title: string;
+}
+
+/** What `save_playlist_file` writes as an M3U8 beside a playlist's saved tracks. */
+export interface PlaylistFile {
+  /** Names the file (and, with `list_folder`, its folder). */
+  name: string;
+  /** The save folder its tracks were asked into; "" for the default one. */
+  out_dir: string;
+  list_folder: boolean;
+  /** In playlist order; only the saved ones. */
+  tracks: PlaylistFileTrack[];
 }
 
 /**
@@ -165,6 +223,8 @@ export interface Commands {
   set_window_mode: { args: { mode: WindowMode }; result: null };
   check_ytdlp_update: { args: NoArgs; result: UpdateInfo };
   default_output_dir: { args: NoArgs; result: string };
+  /** Writes (or rewrites) the playlist's M3U8 beside its tracks; the result is the file's path. */
+  save_playlist_file: { args: { list: PlaylistFile }; result: string };
 }
 
 export type CommandName = keyof Commands;
@@ -234,6 +294,7 @@ export const COMMAND_ARGS = {
   set_window_mode: { mode: 'text' },
   check_ytdlp_update: {},
   default_output_dir: {},
+  save_playlist_file: { list: 'object' },
 } as const satisfies { [K in CommandName]: ArgKinds<CommandArgs<K>> };
 
 /** Each host operation's argument keys with their kinds, as `COMMAND_ARGS` for the commands. */

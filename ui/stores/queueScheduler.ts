@@ -27,6 +27,8 @@ function requestFor(item: QueueItem, jobId: string): DownloadReq {
     speed_limit: s.speed,
     cookies_browser: s.cookies,
     proxy: s.proxy,
+    list: null,
+    list_folder: false,
   };
 }
 

@@ -121,6 +121,8 @@ describe('scheduler', () => {
       speed_limit: '2M',
       cookies_browser: 'firefox',
       proxy: 'socks5://127.0.0.1:9050',
+      list: null,
+      list_folder: false,
     });
     expect(started()[0]).toMatchObject({ out_dir: '', crop_thumb: true, info: null, edited: false, dup: 'rename' });
   });

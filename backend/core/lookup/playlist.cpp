@@ -28,18 +28,36 @@ bool is_video_id(std::string_view id)
     });
 }
 
-// The answer's "entries", each through entry_from_json, skipped ones left out; at most `cap`.
-std::vector<PlaylistEntry> entries_of(const boost::json::value& answer, std::size_t cap)
+// The answer's "entries", each through entry_from_json, skipped ones left out; at most `cap`. In a
+// playlist each keeps its place in the list as yt-dlp gave it (skipped ones counted), which numbers
+// its track; a search's results have none.
+enum class Places { listed, none };
+std::vector<PlaylistEntry> entries_of(const boost::json::value& answer, std::size_t cap, Places places)
 {
     std::vector<PlaylistEntry> entries;
     const auto* object = answer.if_object();
     const auto* list = object ? object->if_contains("entries") : nullptr;
     if (list == nullptr || !list->is_array()) return entries;
+    std::uint32_t place = 0;
     for (const auto& element : list->get_array()) {
         if (entries.size() == cap) break;  // yt-dlp was asked for no more; hold it to that
-        if (auto entry = entry_from_json(element)) entries.push_back(std::move(*entry));
+        ++place;
+        if (auto entry = entry_from_json(element)) {
+            if (places == Places::listed) entry->position = place;
+            entries.push_back(std::move(*entry));
+        }
     }
     return entries;
+}
+
+// A whole number the answer gives under `key`; 0 when it gives none.
+std::uint64_t whole_count(const boost::json::value& answer, std::string_view key)
+{
+    const auto* object = answer.if_object();
+    const auto* member = object ? object->if_contains(key) : nullptr;
+    if (member != nullptr && member->is_uint64()) return member->get_uint64();
+    if (member != nullptr && member->is_int64() && member->get_int64() > 0) return static_cast<std::uint64_t>(member->get_int64());
+    return 0;
 }
 
 // Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
@@ -60,25 +78,6 @@ std::string search_words(std::string_view words)
     return std::string(trim(utf8_prefix(trim(words), kMaxSearchChars)));
 }
 
-boost::json::value to_json(const PlaylistEntry& e)
-{
-    return boost::json::object{{"id", e.id},           {"url", e.url},           {"title", e.title},
-                               {"channel", e.channel}, {"duration", e.duration}, {"thumbnail", e.thumbnail}};
-}
-
-boost::json::value to_json(const std::vector<PlaylistEntry>& entries)
-{
-    boost::json::array list;
-    list.reserve(entries.size());
-    for (const auto& e : entries) list.push_back(to_json(e));
-    return list;
-}
-
-boost::json::value to_json(const Playlist& p)
-{
-    return boost::json::object{{"title", p.title}, {"entries", to_json(p.entries)}};
-}
-
 std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v)
 {
     const auto id = text_field(v, "id");
@@ -94,6 +93,7 @@ std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v)
     if (e.title == "[Private video]" || e.title == "[Deleted video]") return std::nullopt;
     e.title = without_controls(e.title);
     e.channel = without_controls(first_non_empty(v, {"channel", "uploader", "artist"}));
+    e.artist = without_controls(text_or_empty(v, "artist"));
     e.duration = duration_seconds(v, "duration");
     e.url = link ? *link : std::string(kWatchPage) + e.id;
     if (youtube_id) e.thumbnail = std::string(kImageHost) + "/vi/" + e.id + "/mqdefault.jpg";
@@ -106,14 +106,18 @@ boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path to
     if (!link) co_return fail(Code::url_invalid);
     auto answer = co_await ytdlp_json(std::move(tools_dir), playlist_args(*link));
     if (!answer) co_return answer.error();
-    co_return Playlist{.title = text_or_empty(*answer, "title"), .entries = entries_of(*answer, kPlaylistCap)};
+    auto entries = entries_of(*answer, kPlaylistCap, Places::listed);
+    // yt-dlp's count of the whole list, where it knows it; never fewer than were listed.
+    const auto counted = whole_count(*answer, "playlist_count");
+    const std::uint64_t total = std::max<std::uint64_t>(counted, entries.empty() ? 0 : entries.back().position);
+    co_return Playlist{.title = text_or_empty(*answer, "title"), .total = total, .entries = std::move(entries)};
 }
 
 boost::asio::awaitable<Result<std::vector<PlaylistEntry>>> search_tracks(std::filesystem::path tools_dir, std::string query)
 {
     auto answer = co_await ytdlp_json(std::move(tools_dir), search_args(search_words(query)));
     if (!answer) co_return answer.error();
-    co_return entries_of(*answer, kSearchResults);
+    co_return entries_of(*answer, kSearchResults, Places::none);
 }
 
 }  // namespace tunelift

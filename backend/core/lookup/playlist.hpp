@@ -2,6 +2,7 @@
 // Flat listings from yt-dlp: a playlist's tracks (fetch_playlist) and a word search (search_tracks),
 // both as light PlaylistEntry records.
 #include "util/result.hpp"
+#include "wire/playlist.hpp"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
@@ -14,28 +15,8 @@
 
 namespace tunelift {
 
-struct PlaylistEntry {
-    std::string id;
-    std::string url;
-    std::string title;
-    std::string channel;
-    std::uint64_t duration = 0;
-    std::string thumbnail;
-};
-
-struct Playlist {
-    std::string title;
-    std::vector<PlaylistEntry> entries;
-};
-
 inline constexpr int kPlaylistCap = 300;
 inline constexpr int kSearchResults = 10;
-
-// {"id", "url", "title", "channel", "duration", "thumbnail"} in this order.
-[[nodiscard]] boost::json::value to_json(const PlaylistEntry& entry);
-// {"title", "entries"}.
-[[nodiscard]] boost::json::value to_json(const Playlist& playlist);
-[[nodiscard]] boost::json::value to_json(const std::vector<PlaylistEntry>& entries);
 
 // One element of yt-dlp's "entries"; nullopt for one to leave out (no id, no link of its own and an
 // id with characters outside YouTube's id alphabet, private or deleted). An id outside that alphabet

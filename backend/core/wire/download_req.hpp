@@ -1,6 +1,7 @@
 #pragma once
 // DownloadReq: one download job's request, as the interface sends it under "req".
 #include "util/text_table.hpp"
+#include "wire/playlist.hpp"
 #include "wire/track_info.hpp"
 
 #include <boost/json/value.hpp>
@@ -49,12 +50,16 @@ struct DownloadReq {
     std::string speed_limit;
     std::string cookies_browser;
     std::string proxy;
+    // The album or playlist the track was picked from: its tags (album artist, track n/N) and, with
+    // list_folder, its folder. Null for a track on its own.
+    std::optional<ListPlace> list;
+    bool list_folder = false;  // one folder per album (<artist>/<album>) or playlist (<name>)
 
     bool operator==(const DownloadReq&) const = default;
 };
 
 // Strict decoding: id, url, out_dir, quality and crop_thumb are required; the others default to
-// false, empty, null or the values above; only info may be null; a wrong type anywhere, an out_dir
+// false, empty, null or the values above; only info and list may be null; a wrong type anywhere, an out_dir
 // holding a NUL character, and a quality, name_tpl or dup that is none of its table's texts (exact,
 // case included; name_tpl and dup may also be empty), are refused (rather than downloaded at another
 // quality or under another name than asked for); unknown keys are ignored. The failure is the reason
@@ -63,8 +68,8 @@ struct DownloadReq {
 // caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
 
-// The thirteen keys in the order of the record's members, each choice as its table's text and
-// info as null when there is none: what download_req_from_json reads back to the same record.
+// The fifteen keys in the order of the record's members, each choice as its table's text and
+// info and list as null when there is none: what download_req_from_json reads back to the same record.
 [[nodiscard]] boost::json::value to_json(const DownloadReq& req);
 
 }  // namespace tunelift

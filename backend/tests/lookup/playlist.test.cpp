@@ -14,11 +14,11 @@ struct EntryCase {
 
 constexpr EntryCase kEntries[] = {
     {R"({"id":"abc","url":"https://www.youtube.com/watch?v=abc","title":"T","channel":"C","duration":61.9})",
-     R"({"id":"abc","url":"https://www.youtube.com/watch?v=abc","title":"T","channel":"C","duration":61,"thumbnail":"https://i.ytimg.com/vi/abc/mqdefault.jpg"})"},
+     R"({"id":"abc","url":"https://www.youtube.com/watch?v=abc","title":"T","channel":"C","artist":"","duration":61,"thumbnail":"https://i.ytimg.com/vi/abc/mqdefault.jpg","position":0})"},
     {R"({"id":"x1","url":"/watch?v=x1","uploader":"U","duration":null})",
-     R"({"id":"x1","url":"https://www.youtube.com/watch?v=x1","title":"","channel":"U","duration":0,"thumbnail":"https://i.ytimg.com/vi/x1/mqdefault.jpg"})"},
+     R"({"id":"x1","url":"https://www.youtube.com/watch?v=x1","title":"","channel":"U","artist":"","duration":0,"thumbnail":"https://i.ytimg.com/vi/x1/mqdefault.jpg","position":0})"},
     {R"({"id":"","title":"no url","channel":"","artist":"A","url":"htt"})",
-     R"({"id":"","url":"https://www.youtube.com/watch?v=","title":"no url","channel":"A","duration":0,"thumbnail":"https://i.ytimg.com/vi//mqdefault.jpg"})"},
+     R"({"id":"","url":"https://www.youtube.com/watch?v=","title":"no url","channel":"A","artist":"A","duration":0,"thumbnail":"https://i.ytimg.com/vi//mqdefault.jpg","position":0})"},
     {R"({"id":"p","title":"[Private video]"})", nullptr},
     {R"({"id":"d","title":"[Deleted video]"})", nullptr},
     {R"({"id":7,"title":"numeric id"})", nullptr},
@@ -27,11 +27,11 @@ constexpr EntryCase kEntries[] = {
     {R"({"id":"../../x?y#","title":"T"})", nullptr},
     {R"({"id":"dQw4w9WgXcQ\u0000"})", nullptr},
     {R"j({"id":"Best Of-1","url":"http://127.0.0.1:8080/one.mp3","title":"Best Of (1)"})j",
-     R"j({"id":"Best Of-1","url":"http://127.0.0.1:8080/one.mp3","title":"Best Of (1)","channel":"","duration":0,"thumbnail":""})j"},
+     R"j({"id":"Best Of-1","url":"http://127.0.0.1:8080/one.mp3","title":"Best Of (1)","channel":"","artist":"","duration":0,"thumbnail":"","position":0})j"},
     {R"({"id":"a\u0007b/../c","url":"https://example.com/c"})",
-     R"({"id":"ab/../c","url":"https://example.com/c","title":"","channel":"","duration":0,"thumbnail":""})"},
+     R"({"id":"ab/../c","url":"https://example.com/c","title":"","channel":"","artist":"","duration":0,"thumbnail":"","position":0})"},
     {R"({"id":"Ab-_9","title":"So\u0000ng\nOne","channel":"C\u0007","duration":1e400})",
-     R"({"id":"Ab-_9","url":"https://www.youtube.com/watch?v=Ab-_9","title":"Song One","channel":"C","duration":0,"thumbnail":"https://i.ytimg.com/vi/Ab-_9/mqdefault.jpg"})"},
+     R"({"id":"Ab-_9","url":"https://www.youtube.com/watch?v=Ab-_9","title":"Song One","channel":"C","artist":"","duration":0,"thumbnail":"https://i.ytimg.com/vi/Ab-_9/mqdefault.jpg","position":0})"},
     {R"("just a text")", nullptr},
 };
 
@@ -64,6 +64,8 @@ TEST_F(FlatListingTest, PlaylistIsOneFlatRunOnTheTrimmedLink)
     EXPECT_EQ(r->title, "Mix");
     ASSERT_EQ(r->entries.size(), 2u);
     EXPECT_EQ(r->entries[1].id, "b");
+    EXPECT_EQ(r->entries[1].position, 3u);  // its place in the list, the private one counted
+    EXPECT_EQ(r->total, 3u);
     EXPECT_EQ(recorded_args(),
               "-J\n--flat-playlist\n--no-warnings\n--playlist-end\n300\nhttps://www.youtube.com/playlist?list=PL1\n");
 }
@@ -72,7 +74,8 @@ TEST_F(FlatListingTest, PlaylistEdges)
 {
     fake_ytdlp(R"({"title":"A single video","id":"v"})");
     const auto single = test::run_sync([&] { return fetch_playlist(folders.tools, "https://youtu.be/v"); });
-    EXPECT_EQ(boost::json::serialize(to_json(*single)), R"({"title":"A single video","entries":[]})");
+    EXPECT_EQ(boost::json::serialize(to_json(*single)),
+              R"({"title":"A single video","kind":"playlist","artist":"","year":"","thumbnail":"","total":0,"entries":[]})");
 
     EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "  example.com/x"); }).error().text, "@url_invalid");
 

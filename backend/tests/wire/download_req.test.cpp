@@ -8,7 +8,7 @@ namespace {
 
 // The terminal writes its requests with to_json: the app must read back the very record, every
 // choice and the track included, with the keys in the order the interface sends them.
-TEST(DownloadReqJson, WritesTheThirteenKeysAndReadsThemBack)
+TEST(DownloadReqJson, WritesEveryKeyAndReadsThemBack)
 {
     const DownloadReq req{.id = "cli-1",
                           .url = "https://youtu.be/x",
@@ -22,12 +22,14 @@ TEST(DownloadReqJson, WritesTheThirteenKeysAndReadsThemBack)
                           .dup = DuplicatePolicy::skip,
                           .speed_limit = "1M",
                           .cookies_browser = "firefox",
-                          .proxy = "socks5://h"};
+                          .proxy = "socks5://h",
+                          .list = ListPlace{.kind = ListKind::album, .name = "N", .artist = "A", .position = 2, .count = 9},
+                          .list_folder = true};
     EXPECT_EQ(*download_req_from_json(to_json(req)), req);
     const auto text = boost::json::serialize(to_json(DownloadReq{.id = "j", .url = "u"}));
     EXPECT_EQ(text, R"({"id":"j","url":"u","out_dir":"","quality":"best","crop_thumb":false,"info":null,"edited":false,)"
                     R"("name_tpl":"artist-title","artist_folder":false,"dup":"rename","speed_limit":"","cookies_browser":"",)"
-                    R"("proxy":""})");
+                    R"("proxy":"","list":null,"list_folder":false})");
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(WireTable, ClosedSetsAreTheSharedOnes)
         {"stage", texts_of(kStageTexts)},         {"source", texts_of(kSourceTexts)},
         {"tool", texts_of(kToolTexts)},           {"window_mode", texts_of(kWindowModeTexts)},
         {"quality", texts_of(kQualityTexts)},     {"name_tpl", texts_of(kNameTemplateTexts)},
-        {"dup", texts_of(kDuplicatePolicyTexts)},
+        {"dup", texts_of(kDuplicatePolicyTexts)}, {"list_kind", texts_of(kListKindTexts)},
     };
     std::map<std::string, std::set<std::string>> shared;
     for (const auto& [name, list] : shared_wire().at("sets").as_object()) {

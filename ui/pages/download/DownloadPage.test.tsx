@@ -49,7 +49,19 @@ const entry = (n: number, over: Partial<PlaylistEntry> = {}): PlaylistEntry => (
   channel: `Channel ${n}`,
   duration: 60 + n,
   thumbnail: `https://i.ytimg.com/vi/v${n}/hq.jpg`,
+  artist: '',
+  position: n,
   ...over,
+});
+
+const listOf = (title: string, entries: PlaylistEntry[]): Playlist => ({
+  title,
+  kind: 'playlist',
+  artist: '',
+  year: '',
+  thumbnail: '',
+  total: entries.length,
+  entries,
 });
 
 /** Types the text and lets the lookup's pause pass and its answer land. */
@@ -166,7 +178,7 @@ describe('lookup', () => {
       entry(n, { id: `album-${n}`, url: `http://127.0.0.1:8080/${n}.mp3`, title: `Album (${n})`, channel: '' }),
     );
     backend.fetch_info.mockRejectedValue('@several_recordings');
-    backend.fetch_playlist.mockResolvedValue({ title: 'Album', entries: recordings });
+    backend.fetch_playlist.mockResolvedValue(listOf('Album', recordings));
     renderPage();
     await lookUp(page);
 
@@ -358,7 +370,7 @@ describe('adding', () => {
   });
 
   it('queues the tracks chosen in the playlist picker as they are listed, then empties the input', async () => {
-    const playlist: Playlist = { title: 'Mix', entries: [entry(1), entry(2), entry(3)] };
+    const playlist = listOf('Mix', [entry(1), entry(2), entry(3)]);
     backend.fetch_playlist.mockResolvedValue(playlist);
     renderPage();
     await lookUp('https://www.youtube.com/playlist?list=PL1');

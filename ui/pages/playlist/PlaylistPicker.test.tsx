@@ -19,12 +19,21 @@ const entry = (n: number, over: Partial<PlaylistEntry> = {}): PlaylistEntry => (
   channel: `Channel ${n}`,
   duration: 180 + n,
   thumbnail: '',
+  artist: '',
+  position: n,
   ...over,
 });
-const playlistOf = (count: number, title = 'Road Mix'): Playlist => ({
+const listOf = (title: string, entries: PlaylistEntry[]): Playlist => ({
   title,
-  entries: Array.from({ length: count }, (_, i) => entry(i + 1)),
+  kind: 'playlist',
+  artist: '',
+  year: '',
+  thumbnail: '',
+  total: entries.length,
+  entries,
 });
+const playlistOf = (count: number, title = 'Road Mix'): Playlist =>
+  listOf(title, Array.from({ length: count }, (_, i) => entry(i + 1)));
 
 const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 const sheet = () => screen.getByRole('dialog');
@@ -86,7 +95,7 @@ describe('PlaylistPicker', () => {
   });
 
   it('ticks and unticks entries with the same id together and adds both', async () => {
-    await openWith({ title: 'Dupes', entries: [entry(1), entry(2), entry(1, { title: 'Track 1 again' })] });
+    await openWith(listOf('Dupes', [entry(1), entry(2), entry(1, { title: 'Track 1 again' })]));
 
     fireEvent.click(boxes()[0]!);
     expect(ticks()).toEqual([false, true, false]);

@@ -24,7 +24,7 @@ export function usePlaylistLoad(open: boolean, url: string) {
       (result) => {
         if (!current()) return;
         const entries = Array.isArray(result?.entries) ? result.entries : [];
-        setPlaylist({ title: result?.title ?? '', entries });
+        setPlaylist({ ...result, entries });
       },
       (err: unknown) => {
         if (current()) setFailure(failureText(err));

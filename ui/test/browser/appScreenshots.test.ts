@@ -25,14 +25,21 @@ const SONG: TrackInfo = {
 
 const PLAYLIST: Playlist = {
   title: 'Nhạc Chill Cuối Tuần',
+  kind: 'playlist',
+  artist: '',
+  year: '',
+  thumbnail: '',
+  total: 6,
   entries: ['Waiting For You', 'Em Của Ngày Hôm Qua', 'Chạy Ngay Đi', 'See Tình', 'Lạc Trôi', 'Có Chắc Yêu Là Đây'].map(
     (title, i) => ({
       id: `e${i}`,
       url: `https://www.youtube.com/watch?v=e${i}`,
       title,
       channel: ['MONO', 'Sơn Tùng M-TP', 'Sơn Tùng M-TP', 'Hoàng Thùy Linh', 'Sơn Tùng M-TP', 'Sơn Tùng M-TP'][i]!,
+      artist: '',
       duration: 180 + i * 37,
       thumbnail: cover(i * 55),
+      position: i + 1,
     }),
   ),
 };

@@ -137,13 +137,20 @@ describe('adding to the queue', () => {
   it('opens the picker for a playlist link and queues only the ticked track', async () => {
     const list: Playlist = {
       title: 'Road Trip',
+      kind: 'playlist',
+      artist: '',
+      year: '',
+      thumbnail: '',
+      total: 3,
       entries: [1, 2, 3].map((n) => ({
         id: `v${n}`,
         url: `https://www.youtube.com/watch?v=v${n}`,
         title: `Track ${n}`,
         channel: `Channel ${n}`,
+        artist: '',
         duration: 60 * n + 5,
         thumbnail: '',
+        position: n,
       })),
     };
     const link = 'https://www.youtube.com/playlist?list=PLroad';
