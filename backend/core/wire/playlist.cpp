@@ -9,9 +9,9 @@ namespace tunelift {
 
 boost::json::value to_json(const PlaylistEntry& e)
 {
-    return boost::json::object{{"id", e.id},           {"url", e.url},           {"title", e.title},
-                               {"channel", e.channel}, {"artist", e.artist},     {"duration", e.duration},
-                               {"thumbnail", e.thumbnail}, {"position", e.position}};
+    return boost::json::object{
+        {"id", e.id},         {"url", e.url},           {"title", e.title},         {"channel", e.channel},
+        {"artist", e.artist}, {"duration", e.duration}, {"thumbnail", e.thumbnail}, {"position", e.position}};
 }
 
 boost::json::value to_json(const std::vector<PlaylistEntry>& entries)

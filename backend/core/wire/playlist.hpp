@@ -23,8 +23,8 @@ struct PlaylistEntry {
     std::string id;
     std::string url;  // the entry's own link
     std::string title;
-    std::string channel;  // the uploading channel, where the listing names one
-    std::string artist;   // the credited artists ("A, B"), where the listing names them
+    std::string channel;         // the uploading channel, where the listing names one
+    std::string artist;          // the credited artists ("A, B"), where the listing names them
     std::uint64_t duration = 0;  // whole seconds; 0 when unknown
     std::string thumbnail;
     std::uint32_t position = 0;  // 1-based place in its list; 0 in a search's results
@@ -49,8 +49,8 @@ struct Playlist {
 // A track's place in the album or playlist it was picked from, sent inside a download request.
 struct ListPlace {
     ListKind kind = ListKind::playlist;
-    std::string name;    // the album's or playlist's name
-    std::string artist;  // an album's artist (the files' album artist); empty for a playlist
+    std::string name;            // the album's or playlist's name
+    std::string artist;          // an album's artist (the files' album artist); empty for a playlist
     std::uint32_t position = 0;  // n of n/N, from 1
     std::uint32_t count = 0;     // N: how many tracks the list holds
 

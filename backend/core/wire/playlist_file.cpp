@@ -11,8 +11,7 @@ boost::json::value to_json(const PlaylistFile& list)
 {
     boost::json::array tracks;
     for (const auto& t : list.tracks) {
-        tracks.push_back(
-            boost::json::object{{"file", t.file}, {"duration", t.duration}, {"artist", t.artist}, {"title", t.title}});
+        tracks.push_back(boost::json::object{{"file", t.file}, {"duration", t.duration}, {"artist", t.artist}, {"title", t.title}});
     }
     return boost::json::object{
         {"name", list.name}, {"out_dir", list.out_dir}, {"list_folder", list.list_folder}, {"tracks", std::move(tracks)}};
