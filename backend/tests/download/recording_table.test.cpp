@@ -1,6 +1,6 @@
 // Spotify tracks through the whole download job against a scripted fake yt-dlp that answers
 // listings, lookups and downloads as YouTube and YouTube Music do for real songs (fake_youtube.py).
-// Two tables: the cases the judgement was tuned on, and cases held out from the tuning.
+// Three tables: the cases the judgement was tuned on, and two sets of cases held out from the tuning.
 #include "support/job_harness.hpp"
 
 #include <boost/json/parse.hpp>
@@ -18,6 +18,10 @@ struct Tally {
     std::vector<std::string> wrong_names;
 };
 
+// Whether a table below 95 % right fails, or only shows in its tally. A wrong-but-done case fails
+// either way.
+enum class RightRate { gated, reported };
+
 class RecordingTable : public test::JobHarness {
 protected:
     void SetUp() override
@@ -29,7 +33,7 @@ protected:
         set_env("FAKE_YOUTUBE_CASE", (root / "case.json").string());
     }
 
-    Tally run_table(const std::string& file)
+    Tally run_table(const std::string& file, RightRate rate = RightRate::gated)
     {
         std::ifstream in(fs::path(TUNELIFT_RECORDING_CASES_DIR) / file);
         const auto cases = json::parse(std::string{std::istreambuf_iterator<char>(in), {}}).as_array();
@@ -52,17 +56,19 @@ protected:
             const auto& last = events.back();
             const std::string name(c.at("name").as_string());
             const auto& right = c.at("right").as_array();
+            std::string expected = right.empty() ? "a refusal" : "";
+            for (const auto& r : right) expected += (expected.empty() ? "" : " or ") + std::string(r.as_string());
             if (last.at("stage") == "done") {
                 const auto url = std::string(last.at("recording").at("url").as_string());
                 const bool good = std::ranges::any_of(right, [&](const json::value& r) { return url.ends_with(r.as_string()); });
                 (good ? tally.right : tally.wrong)++;
-                if (!good) tally.wrong_names.push_back(name + " (took " + url + ")");
+                if (!good) tally.wrong_names.push_back(name + " (expected " + expected + "; took " + url + ")");
             } else {
                 EXPECT_TRUE(last.at("message").as_string().starts_with("@spotify_no_match|"))
                     << name << ": " << json::serialize(last);
                 (right.empty() ? tally.right : tally.refused_wrongly)++;
                 tally.refused++;
-                if (!right.empty()) tally.wrong_names.push_back(name + " (refused)");
+                if (!right.empty()) tally.wrong_names.push_back(name + " (expected " + expected + "; refused)");
             }
         }
         const int total = static_cast<int>(cases.size());
@@ -70,7 +76,11 @@ protected:
                     tally.right, tally.wrong, tally.refused, tally.refused_wrongly);
         for (const auto& w : tally.wrong_names) std::printf("  not right: %s\n", w.c_str());
         EXPECT_EQ(tally.wrong, 0) << file;
-        EXPECT_GE(tally.right * 100, total * 95) << file;
+        if (rate == RightRate::gated) {
+            EXPECT_GE(tally.right * 100, total * 95) << file;
+        } else if (tally.right * 100 < total * 95) {
+            std::printf("  below 95 %% right: reported, not failed\n");
+        }
         return tally;
     }
 };
@@ -83,6 +93,14 @@ TEST_F(RecordingTable, TheTunedCases)
 TEST_F(RecordingTable, TheHeldOutCases)
 {
     run_table("held_out.json");
+}
+
+// A second held-out set, written later and apart from the rule: its rate of right answers is
+// reported rather than gated, so that a miss shows in the tally instead of being tuned away; a
+// wrong recording saved still fails.
+TEST_F(RecordingTable, TheSecondHeldOutCases)
+{
+    run_table("held_out_2.json", RightRate::reported);
 }
 
 // The job reports the recording it took as soon as it is chosen, and again when it is done; the
