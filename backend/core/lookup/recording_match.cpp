@@ -1,5 +1,6 @@
 #include "lookup/recording_match.hpp"
 
+#include "lookup/catalogue_title.hpp"
 #include "lookup/text_match.hpp"
 #include "util/text.hpp"
 
@@ -34,6 +35,13 @@ constexpr std::int64_t kAudioLongerAtMost = 6;
 constexpr std::int64_t kVideoLongerAtMost = 90;  // a music video's intro and outro
 constexpr std::uint64_t kLongestSong = 10 * 60;  // with no duration known, anything longer is a film or a mix
 constexpr std::uint64_t kLongSong = 7 * 60;
+
+// A classical title worded differently from the track's ("Prelude" for "I. Prélude", without
+// "BWV 1007") must match this well once its numbers, key and movement numeral are set aside.
+constexpr double kCatalogueTitle = 0.9;
+
+// With a title alone, the entries of each listing that must agree on one artist.
+constexpr std::size_t kLeadingEntries = 3;
 
 bool is_topic(const Recording& r)
 {
@@ -113,10 +121,11 @@ double artist_similarity(const std::vector<std::string>& artists, const std::vec
 // What the judge knows of the track, folded once.
 struct Track {
     const TrackInfo& info;
-    std::vector<std::string> artists;
+    std::vector<std::string> artists;         // those who can have made the recording (a composer named in the title is not)
     std::vector<std::string> title_versions;  // the version words of the track's own title
     std::vector<std::string> own_words;       // those of its title and artists, which no candidate pays for
     bool other_script;
+    std::optional<CatalogueTitle> catalogue;  // for a classical work's title
 };
 
 struct Fit {
@@ -143,21 +152,39 @@ std::optional<double> duration_fit(const Track& t, const Recording& r, bool audi
     return 0.15;
 }
 
+// The cost of version words that the track and the candidate do not share.
+double version_penalty(const Track& t, std::string_view folded_title)
+{
+    const auto versions = version_words(folded_title);
+    for (const auto& v : versions)
+        if (std::ranges::find(t.own_words, v) == t.own_words.end()) return kVersionPenalty;
+    for (const auto& v : t.title_versions)
+        if (std::ranges::find(versions, v) == versions.end()) return kVersionPenalty;
+    return 0.0;
+}
+
+// How well the candidate's title names the track's. For a classical work, a title naming another
+// movement or work number does not at all, and one worded differently around the same numbers,
+// key and movement does as well as its words without them.
+double title_fit(const Track& t, const Recording& r, std::string_view folded_title, const std::vector<std::string>& names)
+{
+    const double title = title_similarity(t.info.title, r.title, names);
+    if (!t.catalogue) return title;
+    const auto theirs = catalogue_title(r.title);
+    if (!same_piece(*t.catalogue, theirs, folded_title)) return 0.0;
+    const double loose = title_similarity(t.catalogue->rest, theirs.rest, names);
+    return loose >= kCatalogueTitle ? std::max(title, loose) : title;
+}
+
 Fit fit_of(const Track& t, const Recording& r, std::size_t position)
 {
     Fit fit;
     const auto names = candidate_names(r);
-    auto title_names = t.artists;
+    auto title_names = names_of(t.info.artist);
     title_names.insert(title_names.end(), names.begin(), names.end());
-    const double title = title_similarity(t.info.title, r.title, title_names);
     const auto folded_title = fold_text(r.title);
-
-    double penalty = 0.0;
-    const auto versions = version_words(folded_title);
-    for (const auto& v : versions)
-        if (std::ranges::find(t.own_words, v) == t.own_words.end()) penalty = kVersionPenalty;
-    for (const auto& v : t.title_versions)
-        if (std::ranges::find(versions, v) == versions.end()) penalty = kVersionPenalty;
+    const double title = title_fit(t, r, folded_title, title_names);
+    const double penalty = version_penalty(t, folded_title);
 
     const bool topic = is_topic(r);
     const bool audio = r.music || topic;
@@ -213,17 +240,93 @@ bool incomplete(const Recording& r)
     return !r.full && (r.title.empty() || !knows_names(r) || r.duration == 0);
 }
 
+// The folded name an audio upload is the artist's by: its Topic channel's, else its artist field's
+// first name.
+std::string artist_of(const Recording& r)
+{
+    if (is_topic(r)) return fold_text(without_topic_suffix(r.channel.ends_with(kTopicSuffix) ? r.channel : r.uploader));
+    const auto parts = split_trimmed(r.artist, ",");
+    return parts.empty() ? std::string{} : fold_text(parts.front());
+}
+
+// With a title alone, nothing tells several songs of that title apart; only the leading entries of
+// both listings agreeing on one artist do. Those that are official uploads (song search, Topic,
+// verified) of exactly that title, of a song's length and without a version word must all be that
+// artist's, and the artist's audio upload among them is taken. The flat song-search entries among
+// them are looked up first, for their artist and channel.
+Verdict judge_title_alone(const Track& t, const std::vector<Recording>& candidates)
+{
+    std::vector<std::size_t> unknown;
+    std::vector<std::size_t> voices;
+    std::array<std::size_t, 2> listed = {0, 0};  // entries seen of the song search, of the search
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const auto& r = candidates[i];
+        if (listed[r.music ? 0 : 1]++ >= kLeadingEntries) continue;
+        const bool exact = !r.title.empty() && title_similarity(t.info.title, r.title, candidate_names(r)) >= 1.0;
+        if (incomplete(r)) {
+            if (r.title.empty() || exact) unknown.push_back(i);
+        } else if (exact && version_penalty(t, fold_text(r.title)) == 0.0 && r.duration != 0 && r.duration <= kLongestSong &&
+                   (r.music || is_topic(r) || r.verified)) {
+            voices.push_back(i);
+        }
+    }
+    if (!unknown.empty()) {
+        if (unknown.size() > kMaxLookups) unknown.resize(kMaxLookups);
+        return LookUp{std::move(unknown)};
+    }
+
+    std::optional<std::size_t> chosen;  // the first Topic upload, else the first the song search gives with its artist
+    for (const auto i : voices) {
+        const auto& r = candidates[i];
+        if (is_topic(r)) {
+            chosen = i;
+            break;
+        }
+        if (!chosen && r.music && !r.artist.empty()) chosen = i;
+    }
+    if (!chosen) return Refused{};
+    const std::vector<std::string> artist = {artist_of(candidates[*chosen])};
+    for (const auto i : voices) {
+        const auto& r = candidates[i];
+        if (artist_similarity(artist, candidate_names(r)) < 0.8 && !contains_words(fold_text(r.title), artist.front()))
+            return Refused{};
+    }
+    return Chosen{*chosen};
+}
+
+// The artists who can have made the recording: for a classical work whose title names its
+// composer ("Johann Sebastian Bach, Yo-Yo Ma" with "Bach: Cello Suite No. 1 …"), the performers, so
+// that another performer's recording of the piece never passes for the composer's name.
+std::vector<std::string> performers(const TrackInfo& info, bool classical)
+{
+    auto names = names_of(info.artist);
+    if (!classical) return names;
+    const auto title = fold_text(info.title);
+    std::vector<std::string> composers;
+    for (const auto& n : names)
+        if (const auto words = split_words(n); !words.empty() && contains_words(title, words.back()))
+            composers.emplace_back(words.back());
+    std::vector<std::string> out;
+    for (const auto& n : names)
+        if (std::ranges::none_of(composers, [&](const auto& c) { return contains_words(n, c); })) out.push_back(n);
+    return out.empty() ? names : out;
+}
+
 }  // namespace
 
 Verdict judge_recordings(const TrackInfo& info, const std::vector<Recording>& candidates)
 {
+    auto catalogue = catalogue_title(info.title);
+    const bool classical = catalogue.classical;
     Track t{.info = info,
-            .artists = names_of(info.artist),
+            .artists = performers(info, classical),
             .title_versions = {},
             .own_words = {},
-            .other_script = has_other_script(info.artist)};
+            .other_script = has_other_script(info.artist),
+            .catalogue = classical ? std::optional(std::move(catalogue)) : std::nullopt};
     t.title_versions = version_words(fold_text(info.title));
     t.own_words = version_words(fold_text(info.title + " " + info.artist));
+    if (t.artists.empty() && info.duration == 0) return judge_title_alone(t, candidates);
 
     // The fits as the candidates stand.
     std::vector<Fit> fits;
