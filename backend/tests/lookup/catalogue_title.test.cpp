@@ -57,7 +57,12 @@ TEST(CatalogueTitle, ReadsNumbersKeysAndMovements)
          .movement_name = "",
          .classical = false},
         {.title = "A Minor Incident", .numbers = {}, .keys = {"a minor"}, .movements = {}, .movement_name = "", .classical = false},
-        {.title = "When I. Was Young", .numbers = {}, .keys = {}, .movements = {1}, .movement_name = "was young", .classical = false},
+        {.title = "When I. Was Young",
+         .numbers = {},
+         .keys = {},
+         .movements = {1},
+         .movement_name = "was young",
+         .classical = false},
     };
     for (const auto& c : cases) {
         const auto t = catalogue_title(c.title);
