@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import sharedLinks from '../../tests/shared/links.json';
-import { asLink, baseName, durationText, extractLinks, fileTitle, hasPlaylistParam, isPlaylistPage, linkKind } from './links';
+import { asLink, baseName, durationText, extractLinks, fileTitle, hasPlaylistParam, isPlaylistPage, linkKind, spotifyListKind } from './links';
 
 // The table the backend's as_link runs too: both sides take the same texts for links.
 describe('a link, as both sides read it', () => {
@@ -74,6 +74,32 @@ describe('playlist tests', () => {
   ])('$link', ({ link, page, param }) => {
     expect(isPlaylistPage(link)).toBe(page);
     expect(hasPlaylistParam(link)).toBe(param);
+  });
+});
+
+// An album or playlist page goes to the picker; Spotify's other pages are left to fetch_info, which
+// refuses them with its message, and a short link is looked up to learn what it is.
+describe('Spotify lists', () => {
+  it.each([
+    { link: 'https://open.spotify.com/album/4aawyAB9vmqN3uQ7FjRGTy', kind: 'album' },
+    { link: 'https://open.spotify.com/playlist/37i9dQZF1DXcBWIGoYBM5M', kind: 'playlist' },
+    { link: 'https://open.spotify.com/intl-de/album/4aawyAB9vmqN3uQ7FjRGTy', kind: 'album' },
+    { link: 'https://open.spotify.com/intl-pt-br/playlist/37i9dQ?si=abc123&pt=x', kind: 'playlist' },
+    { link: 'https://open.spotify.com/album/4aawyAB9vmqN3uQ7FjRGTy/', kind: 'album' },
+    { link: 'https://OPEN.SPOTIFY.COM/Album/4aawyAB9', kind: 'album' },
+    { link: 'https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC', kind: null },
+    { link: 'https://open.spotify.com/artist/0OdUWJ0sBjDrqHygGUXeCF', kind: null },
+    { link: 'https://open.spotify.com/episode/512ojhOuo1ktJprKbVcKyQ', kind: null },
+    { link: 'https://open.spotify.com/show/5CfCWKI5pZ28U0uOzXkDHe', kind: null },
+    { link: 'https://spotify.link/abcDEF', kind: null },
+    { link: 'https://open.spotify.com/album/', kind: null },
+    { link: 'https://open.spotify.com/album/4aa/extra', kind: null },
+    { link: 'https://open.spotify.com/user/x/playlist/37i9', kind: null },
+    { link: 'https://notspotify.com/album/4aawyAB9', kind: null },
+    { link: 'https://example.com/r?to=open.spotify.com/album/4aa', kind: null },
+  ])('$link', ({ link, kind }) => {
+    expect(spotifyListKind(link)).toBe(kind);
+    expect(isPlaylistPage(link)).toBe(kind !== null);
   });
 });
 

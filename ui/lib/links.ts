@@ -83,10 +83,26 @@ export function linkKind(link: string): Source {
 
 const LIST_PARAM = /[?&]list=/;
 
-/** A YouTube playlist page: never looked up as one track, it goes straight to the picker. */
+/** A Spotify album's or playlist's path, after an optional locale segment ("/intl-de"). */
+const SPOTIFY_LIST_PATH = /^(?:\/intl-[a-z]{2}(?:-[a-z]{2,4})?)?\/(album|playlist)\/[A-Za-z0-9]+\/?$/i;
+
+/** What a Spotify album or playlist page lists; null for any other link (a track, an artist, a short link). */
+export function spotifyListKind(link: string): 'album' | 'playlist' | null {
+  const url = parseLink(link);
+  if (url === null || !onDomain(url, 'spotify.com')) return null;
+  const kind = SPOTIFY_LIST_PATH.exec(url.pathname)?.[1]?.toLowerCase();
+  return kind === 'album' || kind === 'playlist' ? kind : null;
+}
+
+/**
+ * A YouTube playlist page, or a Spotify album or playlist page: never looked up as one track, it
+ * goes straight to the picker.
+ */
 export function isPlaylistPage(link: string): boolean {
   const url = parseLink(link);
-  return url !== null && onDomain(url, 'youtube.com') && url.pathname === '/playlist' && LIST_PARAM.test(url.search);
+  if (url === null) return false;
+  if (onDomain(url, 'youtube.com')) return url.pathname === '/playlist' && LIST_PARAM.test(url.search);
+  return spotifyListKind(link) !== null;
 }
 
 /** A YouTube link that also names a playlist (a video played from a list). */

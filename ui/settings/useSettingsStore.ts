@@ -16,6 +16,8 @@ export interface Settings {
   crop: boolean;
   nameTpl: NameTemplate;
   artistFolder: boolean;
+  /** One folder per album (<artist>/<album>) or playlist (<name>) for the tracks picked from one. */
+  listFolder: boolean;
   dup: DupPolicy;
   parallel: 1 | 2 | 3 | 4;
   speed: '' | '500K' | '1M' | '2M' | '5M';
@@ -37,6 +39,7 @@ export const DEFAULT_SETTINGS: Settings = {
   crop: true,
   nameTpl: 'artist-title',
   artistFolder: false,
+  listFolder: false,
   dup: 'rename',
   parallel: 2,
   speed: '',
@@ -64,6 +67,7 @@ const SETTINGS_CHECKS: Checks<Settings> = {
   crop: isFlag,
   nameTpl: oneOf(NAME_TEMPLATES),
   artistFolder: isFlag,
+  listFolder: isFlag,
   dup: oneOf(DUP_POLICIES),
   parallel: oneOf<Settings['parallel']>([1, 2, 3, 4]),
   speed: oneOf<Settings['speed']>(['', '500K', '1M', '2M', '5M']),

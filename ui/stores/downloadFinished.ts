@@ -22,6 +22,7 @@ function saveToHistory(item: QueueItem, file: string, track: SavedTrack | undefi
     thumbnail: item.info?.thumbnail || track?.thumbnail || '',
     source: item.info?.source || linkKind(item.url),
     quality: item.quality,
+    list: item.list?.name ?? '',
     at: Date.now(),
   });
 }

@@ -1,5 +1,6 @@
 import { invoke } from '../bridge';
-import type { Quality, TrackInfo } from '../wire';
+import type { ListPlace, Quality, TrackInfo } from '../wire';
+import { batchJobEnded } from './playlistBatches';
 import { onEvent } from './queueEvents';
 import { pump } from './queueScheduler';
 import { isActiveStage, isFinishedStage, patchItem, useQueueStore, type QueueItem } from './useQueueStore';
@@ -7,11 +8,10 @@ import { isActiveStage, isFinishedStage, patchItem, useQueueStore, type QueueIte
 const get = useQueueStore.getState;
 const set = useQueueStore.setState;
 
-function add(url: string, info: TrackInfo | null, quality: Quality, edited = false): string {
-  const id = crypto.randomUUID();
-  const seq = get().lastSeq + 1;
-  const item: QueueItem = {
-    id,
+/** A waiting item for the next `seq`; `extra` adds its list place and batch. */
+function newItem(url: string, info: TrackInfo | null, quality: Quality, edited: boolean, seq: number, extra: Partial<QueueItem> = {}): QueueItem {
+  return {
+    id: crypto.randomUUID(),
     jobId: null,
     url,
     info,
@@ -24,11 +24,50 @@ function add(url: string, info: TrackInfo | null, quality: Quality, edited = fal
     message: '',
     file: null,
     seq,
+    ...extra,
   };
-  const { order, byId } = get();
-  set({ order: [id, ...order], byId: { ...byId, [id]: item }, lastSeq: seq });
+}
+
+/** Puts the items, in the order they were made, at the front of the list and starts what may start. */
+function insert(items: QueueItem[]): void {
+  const { order, byId, lastSeq } = get();
+  const nextById = { ...byId };
+  for (const item of items) nextById[item.id] = item;
+  const newest = items.map((item) => item.id).reverse();
+  set({ order: [...newest, ...order], byId: nextById, lastSeq: lastSeq + items.length });
   pump();
-  return id;
+}
+
+function add(url: string, info: TrackInfo | null, quality: Quality, edited = false): string {
+  const item = newItem(url, info, quality, edited, get().lastSeq + 1);
+  insert([item]);
+  return item.id;
+}
+
+/** A track picked from an album or playlist: its own link, its metadata and its place in the list. */
+export interface PickedTrack {
+  url: string;
+  info: TrackInfo;
+  list: ListPlace;
+}
+
+/**
+ * Queues the tracks picked from one album or playlist, in its order. A playlist's become one
+ * batch, whose playlist file is written once all their jobs have ended.
+ */
+function addPicked(tracks: readonly PickedTrack[], quality: Quality): void {
+  const first = tracks[0];
+  if (first === undefined) return;
+  const batch = first.list.kind === 'playlist' ? crypto.randomUUID() : undefined;
+  const seq = get().lastSeq;
+  const items = tracks.map((track, i) =>
+    newItem(track.url, track.info, quality, false, seq + i + 1, batch === undefined ? { list: track.list } : { list: track.list, batch }),
+  );
+  if (batch !== undefined) {
+    const record = { name: first.list.name, ids: items.map((item) => item.id), saved: {} };
+    set({ batches: { ...get().batches, [batch]: record } });
+  }
+  insert(items);
 }
 
 /**
@@ -44,6 +83,7 @@ function cancel(id: string): void {
     invoke('cancel_download', { id: item.jobId }).catch(() => {});
     pump();
   }
+  batchJobEnded(get().byId[id]!, null);
 }
 
 /** Puts a finished item back in line at its old place. */
@@ -117,4 +157,4 @@ function stopAll(): void {
 }
 
 /** The queue's actions; `pump` and `onEvent` are the scheduler's step and the jobs' event reducer. */
-export const queue = { add, cancel, retry, remove, restore, fileDeleted, clearFinished, stopAll, pump, onEvent };
+export const queue = { add, addPicked, cancel, retry, remove, restore, fileDeleted, clearFinished, stopAll, pump, onEvent };

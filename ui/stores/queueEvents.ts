@@ -1,5 +1,6 @@
 import type { ChosenRecording, DownloadProgress, SavedTrack } from '../wire';
 import { downloadFinished } from './downloadFinished';
+import { batchJobEnded } from './playlistBatches';
 import { pump } from './queueScheduler';
 import { isActiveStage, isFinishedStage, useQueueStore, type QueueItem } from './useQueueStore';
 
@@ -68,6 +69,9 @@ export function onEvent(p: DownloadProgress): void {
   try {
     if (p.stage === 'done' && file) downloadFinished(item, file, p.message, next.track);
   } finally {
-    if (finished) pump();
+    if (finished) {
+      pump();
+      batchJobEnded(next, file, next.track);
+    }
   }
 }

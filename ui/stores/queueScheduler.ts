@@ -2,6 +2,7 @@ import { invoke } from '../bridge';
 import { failureText } from '../lib/failureText';
 import { useSettingsStore } from '../settings/useSettingsStore';
 import type { DownloadReq } from '../wire';
+import { batchJobEnded } from './playlistBatches';
 import { isActiveStage, patchItem, useQueueStore, type QueueItem } from './useQueueStore';
 
 const get = useQueueStore.getState;
@@ -27,8 +28,8 @@ function requestFor(item: QueueItem, jobId: string): DownloadReq {
     speed_limit: s.speed,
     cookies_browser: s.cookies,
     proxy: s.proxy,
-    list: null,
-    list_folder: false,
+    list: item.list ?? null,
+    list_folder: s.listFolder,
   };
 }
 
@@ -49,6 +50,7 @@ function startRejected(itemId: string, jobId: string, err: unknown): void {
   }
   if (item && item.jobId === jobId && item.stage !== 'cancelled') {
     patchItem(itemId, { stage: 'error', message: failureText(err) });
+    batchJobEnded(get().byId[itemId]!, null);
   }
   pump();
 }
@@ -71,7 +73,7 @@ export function pump(): void {
     running++;
     const jobId = crypto.randomUUID();
     nextJobs[jobId] = id;
-    const next: QueueItem = {
+    const started: QueueItem = {
       ...item,
       stage: 'downloading',
       percent: 0,
@@ -83,8 +85,9 @@ export function pump(): void {
       track: undefined,
       fileDeleted: undefined,
     };
-    nextById[id] = next;
-    starts.push({ itemId: id, req: requestFor(next, jobId) });
+    const req = requestFor(started, jobId);
+    nextById[id] = { ...started, sent: { out_dir: req.out_dir, list_folder: req.list_folder } };
+    starts.push({ itemId: id, req });
   }
   if (starts.length === 0) return;
   set({ byId: nextById, jobs: nextJobs });

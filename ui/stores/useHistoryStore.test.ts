@@ -20,6 +20,7 @@ const entry = (n: number, over: Partial<HistoryEntry> = {}): HistoryEntry => ({
   thumbnail: '',
   source: 'youtube',
   quality: 'best',
+  list: '',
   at: n,
   ...over,
 });
@@ -117,10 +118,11 @@ describe('history store', () => {
     ['a time that is text', [{ ...entry(1), at: '2024-01-01' }, entry(2)], [entry(2)]],
     ['a time that is null (JSON for infinity)', [{ ...entry(1), at: null }], []],
     [
-      'tags, source and quality of the wrong type, as their defaults',
-      [{ ...entry(1), artist: null, thumbnail: 7, source: 'vimeo', quality: 320, extra: { kept: true } }],
+      'tags, source, quality and list of the wrong type, as their defaults',
+      [{ ...entry(1), artist: null, thumbnail: 7, source: 'vimeo', quality: 320, list: 5, extra: { kept: true } }],
       [{ ...entry(1), source: 'other', extra: { kept: true } }],
     ],
+    ['an entry stored before entries named their list', [{ ...entry(5), list: undefined }], [entry(5)]],
     ['a title that is not text, as the file name', [{ ...entry(4), title: ['Song'] }], [{ ...entry(4), title: 'song-4' }]],
   ])('keeps each stored entry it can read beside %s', async (_, items, kept) => {
     const store = await start(withItems(items));

@@ -17,6 +17,8 @@ export interface HistoryEntry {
   thumbnail: string;
   source: Source;
   quality: Quality;
+  /** The album or playlist the track was picked from; "" for a track on its own. */
+  list: string;
   /** Milliseconds since 1970-01-01 UTC. */
   at: number;
 }
@@ -66,15 +68,16 @@ const ENTRY_CHECKS: Checks<HistoryEntry> = {
   thumbnail: isText,
   source: oneOf(SOURCES),
   quality: oneOf(QUALITIES),
+  list: isText,
   at: isFiniteNumber,
 };
 
 /**
- * What a stored entry's row can do without: its tags, its source and its quality. The id, the
+ * What a stored entry's row can do without: its tags, its source, its quality and its list. The id, the
  * link, the file and the time are what its actions and its place in the list stand on, so an entry
  * with any of those wrong is dropped.
  */
-const ENTRY_DEFAULTS: Partial<HistoryEntry> = { title: '', artist: '', thumbnail: '', source: 'other', quality: 'best' };
+const ENTRY_DEFAULTS: Partial<HistoryEntry> = { title: '', artist: '', thumbnail: '', source: 'other', quality: 'best', list: '' };
 
 /** A stored entry as the list keeps it, or null when it cannot be one; a missing title is the file's. */
 function readEntry(stored: unknown): HistoryEntry | null {

@@ -389,6 +389,7 @@ describe('completion', () => {
         thumbnail: '',
         source: 'spotify',
         quality: '128',
+        list: '',
         at: 1_700_000_000_000,
       },
       {
@@ -400,6 +401,7 @@ describe('completion', () => {
         thumbnail: '',
         source: 'tiktok',
         quality: '320',
+        list: '',
         at: 1_700_000_000_000,
       },
     ]);

@@ -1,6 +1,17 @@
 import { create } from 'zustand';
 import { useShallow } from 'zustand/react/shallow';
-import { ACTIVE_STAGES, FINISHED_STAGES, type ActiveStage, type ChosenRecording, type FinishedStage, type Quality, type SavedTrack, type TrackInfo } from '../wire';
+import {
+  ACTIVE_STAGES,
+  FINISHED_STAGES,
+  type ActiveStage,
+  type ChosenRecording,
+  type FinishedStage,
+  type ListPlace,
+  type PlaylistFileTrack,
+  type Quality,
+  type SavedTrack,
+  type TrackInfo,
+} from '../wire';
 
 export type Stage = 'queued' | ActiveStage | FinishedStage;
 
@@ -32,11 +43,37 @@ export interface QueueItem {
   track?: SavedTrack;
   /** The saved `file` was deleted from disk since; a new start forgets it. */
   fileDeleted?: boolean;
+  /** The track's place in the album or playlist it was picked from. */
+  list?: ListPlace;
+  /** The playlist batch (`QueueState.batches`) it belongs to. */
+  batch?: string;
+  /** The save folder and the list-folder choice its latest start sent, which its playlist file follows. */
+  sent?: { out_dir: string; list_folder: boolean };
   /**
    * Its place in the order of adding: a count that grows with every `add` of this run. `restore`
    * puts a removed item back by it; an item made otherwise has none and goes back at the end.
    */
   seq?: number;
+}
+
+/** A saved track of a playlist batch, with the folder choices its job was sent with. */
+export interface BatchTrack {
+  track: PlaylistFileTrack;
+  out_dir: string;
+  list_folder: boolean;
+}
+
+/**
+ * The tracks picked together from one playlist: once all of their jobs have ended, the playlist's
+ * M3U8 is written with the saved ones, and written again when a retried one ends.
+ */
+export interface PlaylistBatch {
+  /** The playlist's name. */
+  name: string;
+  /** Its items, in playlist order. */
+  ids: string[];
+  /** Item id -> its saved track, for the items whose latest job saved one. */
+  saved: Record<string, BatchTrack>;
 }
 
 /**
@@ -55,9 +92,11 @@ export interface QueueState {
 export interface QueueStoreState extends QueueState {
   /** The last `seq` given to an added item. */
   lastSeq: number;
+  /** Playlist batches by id; they outlive their items' removal. */
+  batches: Record<string, PlaylistBatch>;
 }
 
-const initialState: QueueStoreState = { order: [], byId: {}, jobs: {}, lastSeq: 0 };
+const initialState: QueueStoreState = { order: [], byId: {}, jobs: {}, batches: {}, lastSeq: 0 };
 
 /**
  * The in-memory queue; it starts empty at every launch. Its actions are `queue` (`queueActions.ts`),

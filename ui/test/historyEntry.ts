@@ -10,6 +10,7 @@ export const historyEntry = (id: string, over: Partial<HistoryEntry> = {}): Hist
   thumbnail: '',
   source: 'youtube',
   quality: '192',
+  list: '',
   at: 1_700_000_000_000,
   ...over,
 });

@@ -145,7 +145,7 @@ describe('lookup', () => {
   it('shows a failed lookup in its own words and keeps Download disabled', async () => {
     backend.fetch_info.mockRejectedValue('@spotify_only_track');
     renderPage();
-    await lookUp('https://open.spotify.com/album/1');
+    await lookUp('https://open.spotify.com/artist/1');
 
     expect(screen.getByText(en['e.spotify_only_track'])).toBeTruthy();
     expect(button(en['dl.button']).disabled).toBe(true);
@@ -161,13 +161,17 @@ describe('lookup', () => {
     expect(document.querySelector('.lookup-error pre')!.textContent).toBe('HTTP Error 403: Forbidden');
   });
 
-  it('leaves a playlist page to the picker without asking the backend', async () => {
+  it.each([
+    { link: 'https://www.youtube.com/playlist?list=PL1', found: 'dl.playlistFound', open: 'dl.playlist' },
+    { link: 'https://open.spotify.com/playlist/37i9dQZF1DX?si=x', found: 'dl.playlistFound', open: 'dl.playlist' },
+    { link: 'https://open.spotify.com/intl-de/album/4aawyAB9', found: 'dl.albumFound', open: 'dl.album' },
+  ] as const)('leaves the list page $link to the picker without asking the backend', async ({ link, found, open }) => {
     renderPage();
-    await lookUp('https://www.youtube.com/playlist?list=PL1');
+    await lookUp(link);
     await wait(1000);
 
-    expect(screen.getByText(en['dl.playlistFound'])).toBeTruthy();
-    expect(button(en['dl.playlist']).disabled).toBe(false);
+    expect(screen.getByText(en[found])).toBeTruthy();
+    expect(button(en[open]).disabled).toBe(false);
     expect(lookups()).toBe(0);
     expect(backend.fetch_playlist).not.toHaveBeenCalled();
   });
@@ -388,6 +392,34 @@ describe('adding', () => {
     ]);
     expect(toastTexts()).toEqual(['2 added to the queue']);
     expect(input().value).toBe('');
+  });
+});
+
+describe('adding from a Spotify album', () => {
+  it('queues each picked track as a Spotify track job that knows its album and its place in it', async () => {
+    const tracks = [1, 2, 3].map((n) =>
+      entry(n, { id: `t${n}`, url: `https://open.spotify.com/track/t${n}`, channel: '', artist: `Singer ${n}`, thumbnail: '' }),
+    );
+    const album: Playlist = { ...listOf('Blue Hours', tracks), kind: 'album', artist: 'Singer', year: '2019', thumbnail: 'https://i.scdn.co/image/c640', total: 3 };
+    backend.fetch_playlist.mockResolvedValue(album);
+    renderPage();
+    await lookUp('https://open.spotify.com/album/blue');
+    fireEvent.click(button(en['dl.album']));
+    await wait(100);
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Blue Hours' })).getByRole('checkbox', { name: /Track 1/ }));
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Add 2 to queue' }));
+
+    expect(items().map((x) => [x.url, x.info, x.list])).toEqual(
+      [2, 3]
+        .map((n) => [
+          `https://open.spotify.com/track/t${n}`,
+          { source: 'spotify', url: `https://open.spotify.com/track/t${n}`, title: `Track ${n}`, artist: `Singer ${n}`, album: 'Blue Hours', year: '2019', thumbnail: 'https://i.scdn.co/image/c640', duration: 60 + n },
+          { kind: 'album', name: 'Blue Hours', artist: 'Singer', position: n, count: 3 },
+        ])
+        .reverse(),
+    );
+    expect(screen.getAllByText(/^Blue Hours · \d\/3$/).map((line) => line.textContent)).toEqual(['Blue Hours · 2/3', 'Blue Hours · 3/3']);
+    expect(toastTexts()).toEqual(['2 added to the queue']);
   });
 });
 

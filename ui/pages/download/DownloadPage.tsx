@@ -6,12 +6,12 @@ import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { ChoiceChips } from '../../kit/ChoiceChips';
-import { extractLinks } from '../../lib/links';
+import { extractLinks, spotifyListKind } from '../../lib/links';
 import { useSettingsStore } from '../../settings/useSettingsStore';
 import { setInputText, useInputStore } from '../../stores/useInputStore';
 import { queue } from '../../stores/queueActions';
 import { toolGate } from '../../stores/toolGate';
-import { QUALITIES, type PlaylistEntry, type Quality } from '../../wire';
+import { QUALITIES, type Playlist, type PlaylistEntry, type Quality } from '../../wire';
 import { PlaylistPicker } from '../playlist/PlaylistPicker';
 import { ClipboardBanner } from './ClipboardBanner';
 import { InputArea } from './InputArea';
@@ -19,7 +19,8 @@ import { LookupView } from './LookupView';
 import { QueueSection } from './QueueSection';
 import { ToolsBannerSlot } from './ToolsBannerSlot';
 import { UnfinishedBanner } from './UnfinishedBanner';
-import { trackFromEntry, useLookup } from './useLookup';
+import { pickedTracks } from './pickedTracks';
+import { useLookup } from './useLookup';
 import { useClipboardOffer } from './useClipboardOffer';
 import './DownloadPage.css';
 
@@ -75,9 +76,9 @@ export function DownloadPage() {
     if (lookup.view === 'preview' && lookup.addOnArrival) addArrived();
   }, [lookup.view, lookup.addOnArrival]);
 
-  const addFromPlaylist = (entries: PlaylistEntry[]) => {
+  const addFromPlaylist = (entries: PlaylistEntry[], list: Playlist) => {
     if (!toolGate()) return;
-    for (const entry of entries) queue.add(entry.url, trackFromEntry(entry), quality, false);
+    queue.addPicked(pickedTracks(list, entries), quality);
     toast.success(t('toast.added', { n: entries.length }));
     lookup.reset();
   };
@@ -105,7 +106,12 @@ export function DownloadPage() {
           onDismiss={clipboard.dismiss}
         />
       )}
-      <LookupView lookup={lookup} onChooseResult={lookup.chooseResult} onOpenPicker={() => setPickerOpen(true)} />
+      <LookupView
+        lookup={lookup}
+        onChooseResult={lookup.chooseResult}
+        onOpenPicker={() => setPickerOpen(true)}
+        album={spotifyListKind(pickerUrl) === 'album'}
+      />
       <div className="dl-page__go">
         <ChoiceChips
           label={t('dl.quality')}

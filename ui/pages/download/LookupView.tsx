@@ -14,10 +14,12 @@ export interface LookupViewProps {
   lookup: Lookup;
   onChooseResult: (entry: PlaylistEntry) => void;
   onOpenPicker: () => void;
+  /** The link the picker would open is an album's. */
+  album?: boolean;
 }
 
 /** What the input's text stands for, under the input: one piece per view. */
-export function LookupView({ lookup, onChooseResult, onOpenPicker }: LookupViewProps) {
+export function LookupView({ lookup, onChooseResult, onOpenPicker, album = false }: LookupViewProps) {
   useLanguage();
   switch (lookup.view) {
     case 'loading':
@@ -38,7 +40,7 @@ export function LookupView({ lookup, onChooseResult, onOpenPicker }: LookupViewP
         </p>
       );
     case 'playlist':
-      return <PlaylistBanner onOpenPicker={onOpenPicker} />;
+      return <PlaylistBanner album={album} onOpenPicker={onOpenPicker} />;
     case 'search':
       return <SearchResults results={lookup.results} onChoose={onChooseResult} />;
     case 'preview':

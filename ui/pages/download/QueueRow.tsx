@@ -1,5 +1,5 @@
 import { memo } from 'react';
-import { ExternalLink, FolderOpen, RotateCcw, Trash2, X } from 'lucide-react';
+import { ExternalLink, FolderOpen, ListMusic, RotateCcw, Trash2, X } from 'lucide-react';
 import { invoke, openUrl } from '../../bridge';
 import { FailureDetails } from '../../feedback/FailureDetails';
 import { ProgressBar } from '../../feedback/ProgressBar';
@@ -13,7 +13,7 @@ import { baseName, linkKind } from '../../lib/links';
 import { shortLink } from '../../lib/shortLink';
 import { queue } from '../../stores/queueActions';
 import { isActiveStage, isFinishedStage, useQueueStore, type QueueItem } from '../../stores/useQueueStore';
-import type { ChosenRecording } from '../../wire';
+import type { ChosenRecording, ListPlace } from '../../wire';
 import { Cover } from '../../kit/Cover';
 import '../../kit/surface.css';
 import './QueueRow.css';
@@ -102,6 +102,17 @@ function RecordingLine({ recording }: { recording: ChosenRecording }) {
   );
 }
 
+/** "<album or playlist> · 3/12": where in its list the track was picked. */
+function ListLine({ list }: { list: ListPlace }) {
+  const text = t('queue.inList', { name: list.name || t('pl.title'), n: list.position, m: list.count });
+  return (
+    <p className="queue-row__list">
+      <ListMusic size={14} aria-hidden />
+      <span className="queue-row__list-text">{text}</span>
+    </p>
+  );
+}
+
 function reveal(file: string) {
   invoke('reveal_file', { path: file }).catch((err: unknown) => toast.failure(err));
 }
@@ -128,6 +139,7 @@ export const QueueRow = memo(function QueueRow({ id }: { id: string }) {
       <Cover src={item.info?.thumbnail || item.track?.thumbnail || ''} size={56} done={saved} />
       <div className="queue-row__body">
         <p className="queue-row__title selectable">{title}</p>
+        {item.list && <ListLine list={item.list} />}
         {item.recording && <RecordingLine recording={item.recording} />}
         <p className={cx('queue-row__status', stage === 'error' && 'queue-row__status--error selectable')}>
           {statusText(item)}

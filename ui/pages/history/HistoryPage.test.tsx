@@ -28,6 +28,7 @@ const entry = (n: number, over: Partial<HistoryEntry> = {}): HistoryEntry => ({
   thumbnail: '',
   source: 'youtube',
   quality: '192',
+  list: '',
   at: AT - n * 60_000,
   ...over,
 });
@@ -163,13 +164,14 @@ describe('history page', () => {
   });
 
   it.each([
-    { lang: 'en', artist: 'Hoài Lâm', details: `Hoài Lâm · Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
-    { lang: 'en', artist: '', details: `Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
-    { lang: 'vi', artist: 'Hoài Lâm', details: `Hoài Lâm · Song 1.mp3 · 14:06 5 thg 3, 2024` },
-  ] as const)('writes the $lang detail line of artist "$artist"', ({ lang, artist, details }) => {
+    { lang: 'en', artist: 'Hoài Lâm', list: '', details: `Hoài Lâm · Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
+    { lang: 'en', artist: '', list: '', details: `Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
+    { lang: 'vi', artist: 'Hoài Lâm', list: '', details: `Hoài Lâm · Song 1.mp3 · 14:06 5 thg 3, 2024` },
+    { lang: 'en', artist: 'Hoài Lâm', list: 'Blue Hours', details: `Hoài Lâm · Blue Hours · Song 1.mp3 · Mar 5, 2024, 2:06 PM` },
+  ] as const)('writes the $lang detail line of artist "$artist" and list "$list"', ({ lang, artist, list, details }) => {
     useSettingsStore.getState().set({ lang });
     renderPage();
-    setHistory([entry(1, { artist })]);
+    setHistory([entry(1, { artist, list })]);
     // Intl may join date and time with a narrow space; compare with plain spaces.
     const line = row('Song 1').querySelector('.history-row__details')!.textContent!.replace(/\s/g, ' ');
     expect(line).toBe(details.replace(/\s/g, ' '));

@@ -27,7 +27,7 @@ export interface HistoryRowProps {
 }
 
 /**
- * One saved file: cover, title, a line of artist, file name and date (after "File missing" when
+ * One saved file: cover, title, a line of artist, album or playlist, file name and date (after "File missing" when
  * the file is gone from disk), and its actions (no Delete file for a file that is gone).
  */
 export const HistoryRow = memo(function HistoryRow({ entry, position, shown, step, onDeleteFile }: HistoryRowProps) {
@@ -35,7 +35,7 @@ export const HistoryRow = memo(function HistoryRow({ entry, position, shown, ste
   // A row rises when it appears, not when a search moves it up among the first rows.
   const [riseStep] = useState(step);
   const missing = useHistoryStore((s) => s.missing.has(entry.file));
-  const details = [entry.artist, baseName(entry.file), entryDate(entry.at, lang)].filter((x) => x !== '').join(' · ');
+  const details = [entry.artist, entry.list, baseName(entry.file), entryDate(entry.at, lang)].filter((x) => x !== '').join(' · ');
   const rise =
     riseStep === null ? undefined : ({ animationDelay: `${Math.min(riseStep, kRiseSteps) * kRiseStepMs}ms` } satisfies CSSProperties);
   return (

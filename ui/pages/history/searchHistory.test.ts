@@ -11,6 +11,7 @@ const entry = (id: string, title: string, artist: string): HistoryEntry => ({
   thumbnail: '',
   source: 'youtube',
   quality: 'best',
+  list: '',
   at: 0,
 });
 

@@ -90,7 +90,7 @@ describe('PlaylistPicker', () => {
     expect(addButton().textContent).toBe('Add 2 to queue');
     expect(addButton().disabled).toBe(false);
     fireEvent.click(addButton());
-    expect(onAdd.mock.calls).toEqual([[[entry(3), entry(7)]]]);
+    expect(onAdd.mock.calls).toEqual([[[entry(3), entry(7)], playlistOf(40)]]);
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
@@ -105,7 +105,41 @@ describe('PlaylistPicker', () => {
     expect(ticks()).toEqual([true, true, true]);
     fireEvent.click(boxes()[1]!);
     fireEvent.click(addButton());
-    expect(onAdd.mock.calls).toEqual([[[entry(1), entry(1, { title: 'Track 1 again' })]]]);
+    expect(onAdd.mock.calls.map(([picked]) => picked)).toEqual([[entry(1), entry(1, { title: 'Track 1 again' })]]);
+  });
+
+  it("heads an album with its artist, year and cover, and lists each track's artists", async () => {
+    const album: Playlist = {
+      ...listOf('Blue Hours', [entry(1, { artist: 'Singer, Guest', channel: '' }), entry(2, { artist: '', channel: 'Uploader' })]),
+      kind: 'album',
+      artist: 'Singer',
+      year: '2019',
+      thumbnail: 'https://i.scdn.co/image/cover640',
+    };
+    await openWith(album);
+    expect(heading()).toBe('Blue Hours');
+    const header = sheet().querySelector('.picker__album')!;
+    expect(header.textContent).toBe('AlbumSinger2019');
+    expect(header.querySelector('img')!.getAttribute('src')).toBe('https://i.scdn.co/image/cover640');
+    expect(boxes().map((b) => b.closest('label')!.textContent)).toEqual(['Track 1Singer, Guest3:01', 'Track 2Uploader3:02']);
+  });
+
+  it('names no album for a playlist, even one with an owner and a cover', async () => {
+    await openWith({ ...playlistOf(2), artist: 'Owner', thumbnail: 'https://img.example/mix.jpg' });
+    expect(sheet().querySelector('.picker__album')).toBeNull();
+    expect(sheet().querySelector('img')).toBeNull();
+  });
+
+  it.each([
+    { lang: 'en' as const, total: 150, note: 'Showing 100 of 150 tracks: the list\'s page shows only these.' },
+    { lang: 'vi' as const, total: 150, note: 'Đang hiện 100 trên 150 bài: trang của danh sách chỉ liệt kê chừng này.' },
+    { lang: 'en' as const, total: 100, note: null },
+    { lang: 'en' as const, total: 0, note: null },
+  ])('says when the list holds more than it shows ($lang, $total in all)', async ({ lang, total, note }) => {
+    useSettingsStore.getState().set({ lang });
+    await openWith({ ...playlistOf(100), total });
+    expect(sheet().querySelector('.picker__partial')?.textContent ?? null).toBe(note);
+    expect(boxes()).toHaveLength(100);
   });
 
   it.each([

@@ -7,7 +7,8 @@ import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { cx } from '../../kit/cx';
 import { durationText } from '../../lib/links';
-import type { PlaylistEntry } from '../../wire';
+import { Cover } from '../../kit/Cover';
+import type { Playlist, PlaylistEntry } from '../../wire';
 import { usePlaylistLoad } from './usePlaylistLoad';
 import { useTickedEntries } from './useTickedEntries';
 import './PlaylistPicker.css';
@@ -17,13 +18,13 @@ export interface PlaylistPickerProps {
   /** The playlist's link. */
   url: string;
   onClose: () => void;
-  /** The chosen entries, in playlist order. */
-  onAdd: (entries: PlaylistEntry[]) => void;
+  /** The chosen entries, in playlist order, and the list they were chosen from. */
+  onAdd: (entries: PlaylistEntry[], list: Playlist) => void;
 }
 
 /**
- * A side sheet listing a playlist's tracks, all ticked at first, from which the user picks what
- * goes into the queue.
+ * A side sheet listing a playlist's or an album's tracks, all ticked at first, from which the user
+ * picks what goes into the queue. An album shows its artist, year and cover above them.
  */
 export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProps) {
   useLanguage();
@@ -32,8 +33,8 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
   const entries = playlist?.entries ?? [];
 
   const add = () => {
-    if (picked.length === 0) return;
-    onAdd(picked);
+    if (picked.length === 0 || playlist === null) return;
+    onAdd(picked, playlist);
     onClose();
   };
 
@@ -61,6 +62,10 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
         <PickerLoading />
       ) : (
         <>
+          {playlist.kind === 'album' && <AlbumHeader album={playlist} />}
+          {playlist.total > entries.length && (
+            <p className="picker__partial">{t('pl.partial', { n: entries.length, m: playlist.total })}</p>
+          )}
           <div className="picker__selection">
             <Button variant="text" size="sm" onClick={tickAll}>
               {t('b.selectAll')}
@@ -77,6 +82,20 @@ export function PlaylistPicker({ open, url, onClose, onAdd }: PlaylistPickerProp
         </>
       )}
     </SideSheet>
+  );
+}
+
+/** The album's cover beside its artist and year. */
+function AlbumHeader({ album }: { album: Playlist }) {
+  return (
+    <div className="picker__album">
+      <Cover src={album.thumbnail} size={72} />
+      <div className="picker__album-text">
+        <span className="picker__album-kind">{t('pl.album')}</span>
+        {album.artist !== '' && <span className="picker__album-artist">{album.artist}</span>}
+        {album.year !== '' && <span className="picker__album-year">{album.year}</span>}
+      </div>
+    </div>
   );
 }
 
@@ -120,7 +139,7 @@ function PickerRow({
         </span>
         <span className="picker__text">
           <span className="picker__title">{entry.title}</span>
-          <span className="picker__channel">{entry.channel}</span>
+          <span className="picker__channel">{entry.artist || entry.channel}</span>
         </span>
         <span className="picker__duration">{durationText(entry.duration)}</span>
       </label>

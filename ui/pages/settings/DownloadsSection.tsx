@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { AudioWaveform, Bell, BellRing, Clipboard, Copy, Crop, Download, FileText, Gauge, Layers } from 'lucide-react';
+import { AudioWaveform, Bell, BellRing, Clipboard, Copy, Crop, Download, FileText, FolderTree, Gauge, Layers } from 'lucide-react';
 import { qualityLabel } from '../../i18n/qualityLabel';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
@@ -24,7 +24,7 @@ function SwitchRow({
   title,
   description,
 }: {
-  field: 'crop' | 'clipWatch' | 'artistFolder';
+  field: 'crop' | 'clipWatch' | 'artistFolder' | 'listFolder';
   icon: ReactNode;
   title: string;
   description: string;
@@ -71,6 +71,12 @@ export function DownloadsSection() {
         icon={<Layers />}
         title={t('set.artistFolder')}
         description={t('set.artistFolderDesc')}
+      />
+      <SwitchRow
+        field="listFolder"
+        icon={<FolderTree />}
+        title={t('set.listFolder')}
+        description={t('set.listFolderDesc')}
       />
       <SettingsRow icon={<Copy />} title={t('set.dup')}>
         <SelectMenu

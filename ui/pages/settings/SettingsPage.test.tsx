@@ -182,6 +182,15 @@ it('stores the proxy without the spaces typed at its ends', () => {
   expect(field.value).toBe('http://127.0.0.1:8080');
 });
 
+it('keeps one folder per album or playlist off until it is switched on', () => {
+  fakeHost();
+  render(<SettingsPage />);
+  const toggle = screen.getByRole('switch', { name: en['set.listFolder'] });
+  expect([toggle.getAttribute('aria-checked'), settings().listFolder]).toEqual(['false', false]);
+  fireEvent.click(toggle);
+  expect(settings().listFolder).toBe(true);
+});
+
 it('offers Chromium cookies after the other browsers', () => {
   fakeHost();
   render(<SettingsPage />);

@@ -45,6 +45,29 @@ const PLAYLIST: Playlist = {
 };
 const PLAYLIST_LINK = 'https://www.youtube.com/playlist?list=PLchill';
 
+/** An album whose page lists only ten of its fourteen tracks. */
+const ALBUM: Playlist = {
+  title: 'Mùa Thu Hà Nội',
+  kind: 'album',
+  artist: 'Ngọc Lan Anh',
+  year: '2019',
+  thumbnail: cover(20),
+  total: 14,
+  entries: ['Phố Cũ', 'Lá Vàng Rơi', 'Hồ Gươm Sáng Sớm', 'Gió Heo May', 'Chiều Tây Hồ', 'Cốm Xanh', 'Đêm Trăng', 'Hàng Mã', 'Mưa Phùn', 'Về Nhà'].map(
+    (title, i) => ({
+      id: `a${i}`,
+      url: `https://open.spotify.com/track/a${i}`,
+      title,
+      channel: '',
+      artist: i === 3 ? 'Ngọc Lan Anh, Trần Minh' : 'Ngọc Lan Anh',
+      duration: 195 + i * 23,
+      thumbnail: '',
+      position: i + 1,
+    }),
+  ),
+};
+const ALBUM_LINK = 'https://open.spotify.com/album/muathu';
+
 interface Shot {
   page: Page;
   host: FakeHost;
@@ -127,6 +150,15 @@ const views: Record<string, { viewport?: { width: number; height: number }; arra
     arrange: async (shot) => {
       await openPicker(shot);
       await shot.page.getByRole('dialog').getByRole('checkbox', { name: new RegExp(PLAYLIST.entries[1]!.title) }).uncheck();
+    },
+  },
+  album: {
+    arrange: async (shot) => {
+      shot.host.answer('fetch_playlist', ALBUM);
+      await input(shot).fill(ALBUM_LINK);
+      await button(shot, 'dl.album').click();
+      await shot.page.getByRole('dialog').getByText(ALBUM.entries[0]!.title).waitFor();
+      await shot.page.getByRole('dialog').getByRole('checkbox', { name: new RegExp(ALBUM.entries[2]!.title) }).uncheck();
     },
   },
   narrow: { viewport: { width: 560, height: 900 }, arrange: runQueue },

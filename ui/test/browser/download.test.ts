@@ -4,6 +4,7 @@ import type { DownloadReq, Playlist, TrackInfo } from '../../wire';
 import { FAKE_OUT_DIR, FakeHost } from './fakeHost';
 import { openApp } from './openApp';
 import { launchBrowser } from './openShowcase';
+import { cover } from './pictures';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -76,12 +77,12 @@ describe('looking up what is typed', () => {
     });
     await input(page).fill(SONG.url);
     await host.waitForCalls('fetch_info');
-    await input(page).fill('https://open.spotify.com/album/xyz');
-    const alert = page.getByRole('alert').filter({ hasText: 'Only Spotify track links are supported' });
+    await input(page).fill('https://open.spotify.com/artist/xyz');
+    const alert = page.getByRole('alert').filter({ hasText: 'not artists, episodes or shows' });
     await alert.waitFor();
     expect(host.callsOf('fetch_info').map((c) => c.args)).toEqual([
       { url: SONG.url },
-      { url: 'https://open.spotify.com/album/xyz' },
+      { url: 'https://open.spotify.com/artist/xyz' },
     ]);
     // Well after the first answer came back, the failure still stands and nothing can be added.
     await page.waitForTimeout(1500);
@@ -104,7 +105,7 @@ describe('adding to the queue', () => {
     // Every field of the request, in the backend's order.
     expect(Object.keys(first!)).toEqual([
       'id', 'url', 'out_dir', 'quality', 'crop_thumb', 'info', 'edited',
-      'name_tpl', 'artist_folder', 'dup', 'speed_limit', 'cookies_browser', 'proxy',
+      'name_tpl', 'artist_folder', 'dup', 'speed_limit', 'cookies_browser', 'proxy', 'list', 'list_folder',
     ]);
     expect(first).toMatchObject({ url: 'https://youtu.be/aaa', info: null, edited: false, quality: '192', out_dir: FAKE_OUT_DIR, name_tpl: 'title' });
     expect(second).toMatchObject({ url: 'https://youtu.be/bbb', info: null, edited: false });
@@ -177,9 +178,90 @@ describe('adding to the queue', () => {
       url: 'https://www.youtube.com/watch?v=v2',
       edited: false,
       info: { source: 'youtube', url: 'https://www.youtube.com/watch?v=v2', title: 'Track 2', artist: 'Channel 2', album: '', year: '', duration: 125 },
+      list: { kind: 'playlist', name: 'Road Trip', artist: '', position: 2, count: 3 },
     });
     await toast(page, '1 added to the queue').waitFor();
     expect(await input(page).inputValue()).toBe('');
+
+    // The playlist's one job ends: its playlist file lists the saved track.
+    await host.progress(requests(host)[0]!.id, { stage: 'done', percent: 100, file: `${FAKE_OUT_DIR}/Track 2.mp3` });
+    const [saved] = await host.waitForCalls('save_playlist_file');
+    expect(saved!.args).toEqual({
+      list: { name: 'Road Trip', out_dir: FAKE_OUT_DIR, list_folder: false, tracks: [{ file: `${FAKE_OUT_DIR}/Track 2.mp3`, duration: 125, artist: 'Channel 2', title: 'Track 2' }] },
+    });
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('adding from a Spotify album', () => {
+  const tracks = ['Morning Glass', 'Paper Boats', 'Low Tide', 'Salt Road'].map((title, i) => ({
+    id: `sp${i + 1}`,
+    url: `https://open.spotify.com/track/sp${i + 1}`,
+    title,
+    channel: '',
+    artist: i === 2 ? 'Vera Lune, Otto Fenn' : 'Vera Lune',
+    duration: 200 + i,
+    thumbnail: '',
+    position: i + 1,
+  }));
+  const album: Playlist = {
+    title: 'Harbour Lights',
+    kind: 'album',
+    artist: 'Vera Lune',
+    year: '2019',
+    thumbnail: cover(200),
+    total: 4,
+    entries: tracks,
+  };
+
+  it('opens the picker for a pasted album link and queues three picked tracks as Spotify track jobs', async () => {
+    const link = 'https://open.spotify.com/intl-de/album/harbour?si=abc';
+    const { page, host, errors } = await openApp(browser, {
+      settings: { parallel: 3, listFolder: true },
+      script: (h) => h.answer('fetch_playlist', album).answer('read_clipboard', link),
+    });
+    await page.getByRole('button', { name: 'Paste from clipboard' }).click();
+    expect(await input(page).inputValue()).toBe(link);
+    await page.getByText('Album link detected. Pick the tracks you want.').waitFor();
+    await page.getByRole('button', { name: 'Choose tracks from album' }).click();
+
+    const sheet = page.getByRole('dialog', { name: 'Harbour Lights' });
+    await sheet.getByText('4 of 4 selected').waitFor();
+    expect(await sheet.locator('.picker__album').textContent()).toBe('AlbumVera Lune2019');
+    expect(host.callsOf('fetch_info')).toEqual([]);
+    expect(host.callsOf('fetch_playlist').map((c) => c.args)).toEqual([{ url: link }]);
+    await sheet.getByRole('checkbox', { name: /Paper Boats/ }).uncheck();
+    await sheet.getByRole('button', { name: 'Add 3 to queue' }).click();
+    await host.waitForCalls('start_download', 3);
+
+    const place = (position: number) => ({ kind: 'album', name: 'Harbour Lights', artist: 'Vera Lune', position, count: 4 });
+    expect(requests(host).map((r) => ({ url: r.url, info: r.info, list: r.list, list_folder: r.list_folder }))).toEqual(
+      [0, 2, 3].map((i) => ({
+        url: tracks[i]!.url,
+        info: {
+          source: 'spotify',
+          url: tracks[i]!.url,
+          title: tracks[i]!.title,
+          artist: tracks[i]!.artist,
+          album: 'Harbour Lights',
+          year: '2019',
+          thumbnail: cover(200),
+          duration: 200 + i,
+        },
+        list: place(i + 1),
+        list_folder: true,
+      })),
+    );
+    await queueRows(page).filter({ hasText: 'Low Tide' }).getByText('Harbour Lights · 3/4').waitFor();
+    await toast(page, '3 added to the queue').waitFor();
+
+    // An album gets no playlist file, whatever its jobs do.
+    for (const [n, req] of requests(host).entries()) {
+      await host.progress(req.id, { stage: 'done', percent: 100, file: `/home/u/Music/Vera Lune/Harbour Lights/${n}.mp3` });
+    }
+    await expect.poll(() => page.locator('li[data-stage="done"]').count()).toBe(3);
+    await page.waitForTimeout(300);
+    expect(host.callsOf('save_playlist_file')).toEqual([]);
     expect(errors).toEqual([]);
   });
 });

@@ -38,6 +38,7 @@ const DEFAULT_ANSWERS: Partial<Record<CallName, FakeAnswer>> = {
   missing_files: [],
   open_folder: null,
   delete_file: null,
+  save_playlist_file: `${FAKE_OUT_DIR}/playlist.m3u8`,
   get_window_mode: 'remember',
   set_window_mode: null,
   // The window's own operations.

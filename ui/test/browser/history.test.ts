@@ -42,6 +42,7 @@ function history(count = SONGS.length): HistoryEntry[] {
       thumbnail: artist ? cover((i * 47) % 360) : '',
       source: 'youtube',
       quality: i % 3 === 0 ? '320' : 'best',
+      list: i === 2 ? 'Nhạc Chill Cuối Tuần' : '',
       at: NOW - i * 7 * MINUTE,
     };
   });
