@@ -100,18 +100,27 @@ describe("a playlist's file", () => {
     expect(useToastStore.getState().toasts.filter((x) => x.type === 'error')).toEqual([]);
   });
 
-  it('counts a cancelled or refused job as ended, and leaves it out', async () => {
-    fakeBridge.invoke.mockImplementation(async (name, args) => {
-      if (name === 'start_download' && (args as { req: DownloadReq }).req.url === picked(2).url) throw '@mkdir_out|denied';
-      return null;
-    });
+  it('counts a cancelled job as ended, and leaves it out', () => {
     const ids = addPicked([1, 2, 3].map((n) => picked(n)));
-    await settle();
-    expect(useQueueStore.getState().byId[ids[1]!]!.stage).toBe('error');
     done(ids[0]!, 1);
+    queue.cancel(ids[1]!);
     expect(playlistFiles()).toEqual([]);
     queue.cancel(ids[2]!);
     expect(playlistFiles().map((f) => f.tracks)).toEqual([[saved(1)]]);
+  });
+
+  it('counts a job the backend refused to start as ended, and leaves it out', async () => {
+    fakeBridge.invoke.mockImplementation(async (name, args) => {
+      if (name === 'start_download' && (args as { req: DownloadReq }).req.url === picked(3).url) throw '@mkdir_out|denied';
+      return null;
+    });
+    const ids = addPicked([1, 2, 3].map((n) => picked(n)));
+    done(ids[0]!, 1);
+    done(ids[1]!, 2);
+    expect(playlistFiles()).toEqual([]);
+    await settle();
+    expect(useQueueStore.getState().byId[ids[2]!]!.stage).toBe('error');
+    expect(playlistFiles().map((f) => f.tracks)).toEqual([[saved(1), saved(2)]]);
   });
 
   it('is not written for an album, nor for a playlist of which nothing was saved', () => {

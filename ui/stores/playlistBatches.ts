@@ -39,18 +39,18 @@ function savePlaylistFile(batch: PlaylistBatch): void {
 
 /**
  * An item of a playlist batch has reached a final stage (its job ended, was cancelled or never
- * started): its saved track is noted, or forgotten when it saved none, and once no item of the
- * batch is waiting or running, the playlist file is written.
+ * started): a saved track is noted, and once no item of the batch is waiting or running, the
+ * playlist file is written.
  */
 export function batchJobEnded(item: QueueItem, file: string | null, track?: SavedTrack): void {
   if (item.batch === undefined) return;
   const batch = get().batches[item.batch];
   if (!batch) return;
-  const saved = { ...batch.saved };
-  if (item.stage === 'done' && file) saved[item.id] = batchTrack(item, file, track);
-  else delete saved[item.id];
-  const next = { ...batch, saved };
-  set({ batches: { ...get().batches, [item.batch]: next } });
+  let next = batch;
+  if (item.stage === 'done' && file) {
+    next = { ...batch, saved: { ...batch.saved, [item.id]: batchTrack(item, file, track) } };
+    set({ batches: { ...get().batches, [item.batch]: next } });
+  }
 
   const { byId } = get();
   if (!next.ids.some((id) => pending(byId[id]))) savePlaylistFile(next);

@@ -46,11 +46,13 @@ describe('pickedTracks', () => {
   });
 
   it("gives a playlist's Spotify entry no album, year or cover from the playlist, and no album artist", () => {
-    const playlist = list({ kind: 'playlist', title: 'Night Mix', artist: 'Some Owner', year: '', total: 0 });
-    const [track] = pickedTracks(playlist, [playlist.entries[2]!]);
-    expect(track!.info).toMatchObject({ source: 'spotify', artist: 'Singer 3, Guest', album: '', year: '', thumbnail: '' });
-    // An unknown total: the list holds at least as many as its last listed place.
-    expect(track!.list).toEqual({ kind: 'playlist', name: 'Night Mix', artist: '', position: 3, count: 3 });
+    // Its page says nothing of its size, and some of its tracks could not be listed.
+    const entries = [2, 4, 7].map(spotifyEntry);
+    const playlist = list({ kind: 'playlist', title: 'Night Mix', artist: 'Some Owner', year: '', total: 0, entries });
+    const [track] = pickedTracks(playlist, [entries[1]!]);
+    expect(track!.info).toMatchObject({ source: 'spotify', artist: 'Singer 4, Guest', album: '', year: '', thumbnail: '' });
+    // The list holds at least as many as its last listed place.
+    expect(track!.list).toEqual({ kind: 'playlist', name: 'Night Mix', artist: '', position: 4, count: 7 });
   });
 
   it('queues a YouTube entry as before, with its place in the playlist', () => {
