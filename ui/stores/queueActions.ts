@@ -9,7 +9,14 @@ const get = useQueueStore.getState;
 const set = useQueueStore.setState;
 
 /** A waiting item for the next `seq`; `extra` adds its list place and batch. */
-function newItem(url: string, info: TrackInfo | null, quality: Quality, edited: boolean, seq: number, extra: Partial<QueueItem> = {}): QueueItem {
+function newItem(
+  url: string,
+  info: TrackInfo | null,
+  quality: Quality,
+  edited: boolean,
+  seq: number,
+  extra: Partial<QueueItem> = {},
+): QueueItem {
   return {
     id: crypto.randomUUID(),
     jobId: null,
@@ -60,9 +67,10 @@ function addPicked(tracks: readonly PickedTrack[], quality: Quality): void {
   if (first === undefined) return;
   const batch = first.list.kind === 'playlist' ? crypto.randomUUID() : undefined;
   const seq = get().lastSeq;
-  const items = tracks.map((track, i) =>
-    newItem(track.url, track.info, quality, false, seq + i + 1, batch === undefined ? { list: track.list } : { list: track.list, batch }),
-  );
+  const items = tracks.map((track, i) => {
+    const extra: Partial<QueueItem> = batch === undefined ? { list: track.list } : { list: track.list, batch };
+    return newItem(track.url, track.info, quality, false, seq + i + 1, extra);
+  });
   if (batch !== undefined) {
     const record = { name: first.list.name, ids: items.map((item) => item.id), saved: {} };
     set({ batches: { ...get().batches, [batch]: record } });
