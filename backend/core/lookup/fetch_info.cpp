@@ -2,6 +2,7 @@
 
 #include "lookup/source.hpp"
 #include "lookup/spotify_resolver.hpp"
+#include "lookup/spotify_web.hpp"
 #include "tools/ytdlp_json.hpp"
 
 #include <boost/json/value.hpp>
@@ -34,7 +35,15 @@ boost::asio::awaitable<Result<TrackInfo>> fetch_info(std::filesystem::path tools
     if (!link) co_return fail(Code::url_invalid);
     std::string url = std::move(*link);
     const auto source = classify_source(url);
-    if (source == Source::spotify) co_return co_await resolve_spotify(std::move(url));
+    if (source == Source::spotify) {
+        // An album or a playlist is listed by fetch_playlist, each track then looked up as a track;
+        // a short link tells which it is once followed.
+        auto expanded = co_await expand_spotify_link(url);
+        if (!expanded) co_return expanded.error();
+        const auto named = read_spotify_link(*expanded);
+        if (named && (named->kind == "album" || named->kind == "playlist")) co_return fail(Code::several_recordings);
+        co_return co_await resolve_spotify(std::move(url));
+    }
 
     auto answer = co_await ytdlp_json(std::move(tools_dir), single_video_args(url));
     if (!answer) co_return answer.error();

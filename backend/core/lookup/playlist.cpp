@@ -1,6 +1,7 @@
 #include "lookup/playlist.hpp"
 
 #include "lookup/source.hpp"
+#include "lookup/spotify_list.hpp"
 #include "lookup/track_info.hpp"
 #include "tools/ytdlp_json.hpp"
 #include "util/json_fields.hpp"
@@ -104,6 +105,7 @@ boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path to
 {
     const auto link = as_link(url);
     if (!link) co_return fail(Code::url_invalid);
+    if (classify_source(*link) == Source::spotify) co_return co_await fetch_spotify_list(std::move(*link));
     auto answer = co_await ytdlp_json(std::move(tools_dir), playlist_args(*link));
     if (!answer) co_return answer.error();
     auto entries = entries_of(*answer, kPlaylistCap, Places::listed);

@@ -1,6 +1,6 @@
 #pragma once
-// Flat listings from yt-dlp: a playlist's tracks (fetch_playlist) and a word search (search_tracks),
-// both as light PlaylistEntry records.
+// Flat listings: a playlist's tracks (fetch_playlist; yt-dlp's, or Spotify's pages for a Spotify
+// album or playlist) and a word search (search_tracks), both as light PlaylistEntry records.
 #include "util/result.hpp"
 #include "wire/playlist.hpp"
 
@@ -23,7 +23,8 @@ inline constexpr int kSearchResults = 10;
 // gives no picture. Texts without control characters; a duration that cannot be a recording's is 0.
 [[nodiscard]] std::optional<PlaylistEntry> entry_from_json(const boost::json::value& v);
 
-// The tracks of a playlist link (trimmed), at most 300, through one flat yt-dlp run.
+// The tracks of a playlist link (trimmed), at most 300, through one flat yt-dlp run; a Spotify link
+// goes to fetch_spotify_list instead.
 boost::asio::awaitable<Result<Playlist>> fetch_playlist(std::filesystem::path tools_dir, std::string url);
 
 // The most characters of a search: far past any song's name, far short of what a command line holds.

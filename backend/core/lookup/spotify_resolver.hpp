@@ -1,6 +1,7 @@
 #pragma once
-// A Spotify track link resolved from the track's public web page (and, failing that, the site's
-// oEmbed endpoint) into a TrackInfo. Spotify links never go to yt-dlp.
+// A Spotify track link resolved from the track's public web page, its embed page and, failing
+// those, the site's oEmbed endpoint into a TrackInfo. Spotify links never go to yt-dlp.
+#include "lookup/spotify_web.hpp"
 #include "lookup/track_info.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -11,16 +12,12 @@
 
 namespace tunelift {
 
-// "https://" plus the web player's host; TUNELIFT_SPOTIFY_ORIGIN replaces it (tests, mirrors).
-[[nodiscard]] std::string spotify_origin();
-
-// How long each of the resolver's requests may take.
-inline constexpr std::chrono::seconds kSpotifyRequestLimit{10};
-
-// One coroutine: cancelling it abandons its pending request within moments. At most five requests,
-// one after another (the short link, two page attempts, oEmbed, the album page), each within
-// kSpotifyRequestLimit: a silent server ends the two page attempts and oEmbed in about 30 s, each
-// failing with the client's time-out text.
+// One coroutine: cancelling it abandons its pending request within moments. Refuses links of any
+// other kind than a track. At most six requests, one after another (the short link, the track page
+// as the crawler and as a desktop browser, the embed page when the track page gave no title, no
+// artist or no duration, oEmbed when neither gave a title, the album page), each within
+// kSpotifyRequestLimit: a silent server ends the four reads in about 40 s, each failing with the
+// client's time-out text.
 boost::asio::awaitable<Result<TrackInfo>> resolve_spotify(std::string link);
 
 // The parts of a page description: the text after the first "on Spotify. " (all of it without

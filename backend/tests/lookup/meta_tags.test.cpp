@@ -18,51 +18,44 @@ TEST(MetaTags, ReadsKeysAndDecodedContentsFirstTagWins)
         <meta charset="utf-8">
         <meta content="no key">
         <meta property="og:image" content="a" content="b">
-        <meta property=unquoted content="x">
+        <meta property=unquoted content=x>
     </head>)");
     EXPECT_EQ(meta.at("og:title"), "Rock & Roll \"Live\"");
     EXPECT_EQ(meta.at("og:description"), "It's <b>");
     EXPECT_EQ(meta.at("music:duration"), "215");
-    EXPECT_EQ(meta.at("og:image"), "b");  // a later content replaces an earlier one in the tag
-    EXPECT_FALSE(meta.contains("unquoted"));
-    EXPECT_EQ(meta.size(), 4u);
+    EXPECT_EQ(meta.at("og:image"), "a");  // as browsers read it, a repeated attribute is ignored
+    EXPECT_EQ(meta.at("unquoted"), "x");
+    EXPECT_EQ(meta.size(), 5u);
+}
+
+// What a hand-written reader got wrong: entities beyond a few, a ">" inside a quoted value, a tag
+// inside a comment, and a page that says it is in another encoding than the UTF-8 it was read as.
+TEST(MetaTags, ReadAsABrowserReadsThem)
+{
+    const auto meta = read_meta_tags(R"(<head><meta charset="iso-8859-1">
+        <meta property="og:title" content="Caf&eacute; &#233;&#x2019;&hellip; 1 > 0">
+        <!-- <meta property="og:image" content="commented out"> -->
+        <meta property="og:description" content="Caf&eacute;" x="<meta property='inner' content='no'>">
+        <meta property="music:album" content="Café">)");
+    EXPECT_EQ(meta.at("og:title"), "Caf\u00e9 \u00e9\u2019\u2026 1 > 0");
+    EXPECT_FALSE(meta.contains("og:image"));
+    EXPECT_FALSE(meta.contains("inner"));
+    EXPECT_EQ(meta.at("og:description"), "Caf\u00e9");
+    EXPECT_EQ(meta.at("music:album"), "Caf\u00e9");
 }
 
 TEST(MetaTags, SurvivesBrokenAndHugeMarkup)
 {
     const std::string huge(2'000'000, 'x');
-    EXPECT_TRUE(read_meta_tags("<meta property=\"og:title\" content=\"" + huge).empty());  // unclosed
+    EXPECT_LE(read_meta_tags("<meta property=\"og:title\" content=\"" + huge)["og:title"].size(), huge.size());  // unclosed
     EXPECT_EQ(read_meta_tags("<meta property=\"og:title\" content=\"" + huge + "\">").at("og:title").size(), huge.size());
     EXPECT_TRUE(read_meta_tags("<meta <meta <meta").empty());
     EXPECT_TRUE(read_meta_tags("").empty());
-}
-
-TEST(MetaTags, EntityDecodingOrder)
-{
-    struct Case {
-        std::string_view text, decoded;
-    };
-    constexpr Case kCases[] = {
-        {.text = "&amp;lt; &#x27;&#039;&#39; &amp;amp; &nbsp;", .decoded = "&lt; ''' &amp; &nbsp;"},
-        {.text = "&&amp;&", .decoded = "&&&"},
-        {.text = "&amp", .decoded = "&amp"},
-        {.text = "&am&amp;p;", .decoded = "&am&p;"},
-        {.text = "&quot&quot;;", .decoded = "&quot\";"},
-        {.text = "&lt;&gt;&LT;", .decoded = "<>&LT;"},
-        {.text = "", .decoded = ""},
-    };
-    for (const auto& c : kCases) EXPECT_EQ(decode_entities(c.text), c.decoded) << c.text;
-}
-
-// A page as large as the resolver reads, all entities: decoded in one pass, where replacing
-// inside a find loop took minutes and held a runtime thread all that time.
-TEST(MetaTags, DecodesAPageOfEntitiesInOnePass)
-{
-    std::string page;
-    for (int i = 0; i < (8 << 20) / 5; ++i) page += "&amp;";
-    const auto decoded = decode_entities(page);
-    EXPECT_EQ(decoded.size(), page.size() / 5);
-    EXPECT_EQ(decoded.find_first_not_of('&'), std::string::npos);
+    EXPECT_EQ(read_meta_tags("<meta property=\"t\" content=\"a\x01\x7F\tb\xE9\">").at("t"), "a b\uFFFD");
+    // Nested past the parser's limit: read up to there, with no recursion to overflow the stack.
+    std::string deep = "<meta property=\"t\" content=\"before\">";
+    for (int i = 0; i < 100'000; ++i) deep += "<div>";
+    EXPECT_EQ(read_meta_tags(deep + "<meta property=\"u\" content=\"deep\">").at("t"), "before");
 }
 
 TEST(SpotifyDescription, PartsAfterTheMarker)

@@ -1,6 +1,7 @@
 #include "lookup/spotify_resolver.hpp"
 #include "support/http_server.hpp"
 #include "support/sandbox.hpp"
+#include "support/spotify_pages.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -80,6 +81,54 @@ TEST_F(SpotifyResolverTest, BothPagesRefusedThenOembedGivesTitleAndPicture)
             .source = "spotify", .url = "https://open.spotify.com/track/abc", .title = "From oEmbed", .thumbnail = "https://pic"}));
 }
 
+// The track page, then the embed page for what it lacked, and oEmbed only when neither gave a title.
+TEST_F(SpotifyResolverTest, TheEmbedPageFillsWhatTheTrackPageLacksBeforeOembed)
+{
+    const auto album = test::fictional_album(4);
+    const auto embed = test::embed_page_of(boost::json::value(test::track_entity(album.tracks[1], album)));
+    struct Case {
+        std::string name, page;
+        TrackInfo expected;
+        std::vector<std::string> targets;
+    };
+    const std::string track = "/track/alb4t2", embed_track = "/embed/track/alb4t2";
+    const Case cases[] = {
+        {.name = "no page: all from the embed",
+         .expected = {.title = "Track 2",
+                      .artist = "Band A, Band B",
+                      .year = "2019",
+                      .thumbnail = "https://i.example/album-640",
+                      .duration = 201},
+         .targets = {track, track, embed_track}},
+        {.name = "a page without a duration",
+         .page = R"(<meta property="og:title" content="Page Title">
+            <meta property="og:description" content="Listen on Spotify. Page Artist · Page Album · Song · 2001">)",
+         .expected = {.title = "Page Title", .artist = "Page Artist", .album = "Page Album", .year = "2001", .duration = 201},
+         .targets = {track, embed_track}},
+        {.name = "a page without an artist",
+         .page = R"(<meta property="og:title" content="Page Title"><meta name="music:duration" content="99">)",
+         .expected = {.title = "Page Title", .artist = "Band A, Band B", .duration = 99},
+         .targets = {track, embed_track}},
+    };
+    for (const auto& c : cases) {
+        LoopbackHttpServer server([&](const SeenRequest& r) {
+            if (r.target == embed_track) return HttpReply{.body = embed};
+            if (r.target.starts_with("/oembed")) return HttpReply{.body = R"({"title":"From oEmbed"})"};
+            return c.page.empty() ? HttpReply{.status = 403} : HttpReply{.body = c.page};
+        });
+        serve(server);
+        auto expected = c.expected;
+        expected.source = "spotify";
+        expected.url = "https://open.spotify.com/track/alb4t2";
+        const auto r = resolve(expected.url);
+        ASSERT_TRUE(r) << c.name << ": " << r.error().text;
+        EXPECT_EQ(boost::json::serialize(to_json(*r)), boost::json::serialize(to_json(expected))) << c.name;
+        std::vector<std::string> targets;
+        for (const auto& seen : server.requests()) targets.push_back(seen.target);
+        EXPECT_EQ(targets, c.targets) << c.name;
+    }
+}
+
 TEST_F(SpotifyResolverTest, ShortLinkRedirectingToAPlaylistIsRefused)
 {
     // The loopback server stands in for the short-link host as the HTTP proxy.
@@ -110,7 +159,7 @@ TEST_F(SpotifyResolverTest, AnEmptyTitleIsNoTitleSoTheNextWayIsTried)
     const auto r = resolve("https://open.spotify.com/track/t1");
     ASSERT_TRUE(r) << r.error().text;
     EXPECT_EQ(r->title, "From oEmbed");
-    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.requests().size(), 4u);  // two page attempts, the embed page, oEmbed
 }
 
 TEST_F(SpotifyResolverTest, TextsFromPagesAreDecodedLossilyWithoutControlCharacters)
@@ -175,7 +224,7 @@ TEST_F(SpotifyResolverTest, FailuresNameTheirReason)
 
     EXPECT_EQ(resolve("https://open.spotify.com/album/a1").error().text, "@spotify_only_track");
     EXPECT_EQ(resolve("https://open.spotify.com/").error().text, "@spotify_bad_link");
-    EXPECT_EQ(missing.requests().size(), 3u);  // the refused links made no request
+    EXPECT_EQ(missing.requests().size(), 4u);  // the refused links made no request
 }
 
 TEST_F(SpotifyResolverTest, CancellingAbandonsAPendingRequest)

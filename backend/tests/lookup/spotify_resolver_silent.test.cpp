@@ -1,4 +1,4 @@
-// Slow: waits for the request limits (three of 10 s).
+// Slow: waits for the request limits (four of 10 s).
 #include "lookup/spotify_resolver.hpp"
 #include "support/http_server.hpp"
 #include "support/sandbox.hpp"
@@ -29,7 +29,7 @@ TEST_F(SpotifySilentServerTest, AServerThatNeverAnswersEndsInAFailure)
         << r.error().text;
     EXPECT_GE(waited_ms, 9000u) << r.error().text;
     const auto took = std::chrono::steady_clock::now() - began;
-    EXPECT_GE(took, std::chrono::seconds(19));
+    EXPECT_GE(took, std::chrono::seconds(29));
     EXPECT_LT(took, std::chrono::seconds(90));
 }
 
