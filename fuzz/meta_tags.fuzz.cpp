@@ -1,27 +1,19 @@
-// A web page's head as the Spotify resolver receives it, read into its <meta> table.
+// A web page as the Spotify resolver and list reader receive it, read by HtmlPage into its <meta>
+// tags and the script the embed page keeps its JSON in, and into read_meta_tags' table.
 #include "lookup/meta_tags.hpp"
 #include "fuzz_check.hpp"
+#include "lookup/html_page.hpp"
+#include "util/text.hpp"
+
+#include <algorithm>
 
 using namespace tunelift;
 
 namespace {
 
-// The decoder as it was first written, one replacement pass per entity with &amp; last: the
-// meaning the one-pass decoder must keep, byte for byte. Quadratic; fine for fuzz-sized inputs.
-std::string decode_by_passes(std::string_view text)
+bool has_controls(std::string_view text)
 {
-    std::string s(text);
-    const auto replace_all = [&](std::string_view from, std::string_view to) {
-        for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
-    };
-    replace_all("&quot;", "\"");
-    replace_all("&#x27;", "'");
-    replace_all("&#39;", "'");
-    replace_all("&#039;", "'");
-    replace_all("&lt;", "<");
-    replace_all("&gt;", ">");
-    replace_all("&amp;", "&");
-    return s;
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 }  // namespace
@@ -29,17 +21,24 @@ std::string decode_by_passes(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto html = fuzz::as_text(data, size);
-    const auto tags = read_meta_tags(html);
-    for (const auto& [key, content] : tags) {
-        // A key is an attribute value and a content a decoded one: neither outgrows the page.
-        fuzz::check(key.size() <= html.size() && content.size() <= html.size(), "a tag is part of the page", key);
-        fuzz::check(key.find('"') == std::string::npos || key.find('\'') == std::string::npos,
-                    "a quoted key holds no quote of both kinds", key);
+    const HtmlPage page(html);
+    const auto tags = page.meta_tags();
+    for (const auto& tag : tags) {
+        fuzz::check(decode_utf8_lossy(tag.key) == tag.key && decode_utf8_lossy(tag.content) == tag.content, "texts are UTF-8",
+                    tag.content);
+        fuzz::check(!has_controls(tag.content), "a content holds no control characters", tag.content);
     }
-    // Every entity is shorter than its text, so decoding never grows a text.
-    const auto decoded = decode_entities(html);
-    fuzz::check(decoded.size() <= html.size(), "decoding does not grow a text");
-    if (html.find('&') == std::string_view::npos) fuzz::check(decoded == html, "no '&', nothing decoded");
-    fuzz::check(decoded == decode_by_passes(html), "one pass decodes as the passes did", html);
+    // The table keeps the first tag of each key, and only the page's tags.
+    const auto table = read_meta_tags(html);
+    fuzz::check(table.size() <= tags.size(), "no more keys than tags");
+    for (const auto& tag : tags) {
+        const auto it = table.find(tag.key);
+        fuzz::check(it != table.end(), "every tag's key is in the table", tag.key);
+        const auto first = std::find_if(tags.begin(), tags.end(), [&](const MetaTag& t) { return t.key == tag.key; });
+        fuzz::check(it->second == first->content, "the first tag of a key wins", tag.key);
+    }
+    if (const auto script = page.script_text("__NEXT_DATA__")) {
+        fuzz::check(decode_utf8_lossy(*script) == *script, "a script's text is UTF-8", *script);
+    }
     return 0;
 }

@@ -66,8 +66,10 @@ std::string widest_cover(const boost::json::value& entity)
         const auto* width = source.is_object() ? source.get_object().if_contains("width") : nullptr;
         std::int64_t w = 0;
         if (width != nullptr && width->is_int64()) w = width->get_int64();
-        else if (width != nullptr && width->is_uint64()) w = static_cast<std::int64_t>(std::min<std::uint64_t>(width->get_uint64(), INT64_MAX));
-        else if (width != nullptr && width->is_double() && std::isfinite(width->get_double())) w = static_cast<std::int64_t>(std::clamp(width->get_double(), -1e18, 1e18));
+        else if (width != nullptr && width->is_uint64())
+            w = static_cast<std::int64_t>(std::min<std::uint64_t>(width->get_uint64(), INT64_MAX));
+        else if (width != nullptr && width->is_double() && std::isfinite(width->get_double()))
+            w = static_cast<std::int64_t>(std::clamp(width->get_double(), -1e18, 1e18));
         if (w > best_width) {
             best_width = w;
             best = without_controls(*url);

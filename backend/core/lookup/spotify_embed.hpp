@@ -13,9 +13,9 @@ namespace tunelift {
 
 // One entry of a list's "trackList".
 struct EmbedTrack {
-    std::string id;       // from "spotify:track:<id>", ASCII letters and digits only
+    std::string id;  // from "spotify:track:<id>", ASCII letters and digits only
     std::string title;
-    std::string artists;  // its "subtitle": the credited artists, "A, B"
+    std::string artists;         // its "subtitle": the credited artists, "A, B"
     std::uint64_t duration = 0;  // whole seconds, rounded; 0 when unknown
     bool playable = true;        // "isPlayable"; true when the page does not say
     std::uint32_t place = 0;     // 1-based place in the page's list, entries left out counted
@@ -42,7 +42,7 @@ struct EmbedEntity {
 };
 
 struct EmbedPage {
-    bool data = false;  // the page holds its JSON, with props.pageProps an object
+    bool data = false;                  // the page holds its JSON, with props.pageProps an object
     std::optional<EmbedEntity> entity;  // nullopt when the JSON names no entity (an object)
 };
 

@@ -32,7 +32,8 @@ boost::asio::awaitable<ListRead> read_page(std::string url, std::string_view age
     auto response = co_await http_get(spotify_page_request(std::move(url), agent));
     if (!response) co_return ListRead{.failure = response.error().text};
     const long status = response->status;
-    if (status < 200 || status > 299) co_return ListRead{.gone = status == 404 || status == 410, .failure = http_status_failure(status)};
+    if (status < 200 || status > 299)
+        co_return ListRead{.gone = status == 404 || status == 410, .failure = http_status_failure(status)};
     co_return ListRead{.body = decode_utf8_lossy(response->body)};
 }
 

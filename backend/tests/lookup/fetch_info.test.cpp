@@ -76,5 +76,35 @@ TEST_F(FetchInfoTest, SpotifyLinksNeverReachYtdlp)
     EXPECT_FALSE(std::filesystem::exists(root / "args"));
 }
 
+// An album or playlist is several recordings, listed by fetch_playlist; a short link is followed to
+// tell. Other kinds are refused by the resolver. Nothing is read but the short link's redirect.
+TEST_F(FetchInfoTest, SpotifyListsAreSeveralRecordingsOtherKindsAreRefused)
+{
+    fake_ytdlp("{}");
+    std::string origin;
+    test::LoopbackHttpServer server([&origin](const test::SeenRequest& r) {
+        if (r.target == "http://spotify.link/alb")
+            return test::HttpReply{.status = 302, .headers = {{"Location", origin + "/intl-fr/album/a1?si=x"}}};
+        return test::HttpReply{.status = 500};
+    });
+    origin = server.origin();
+    set_env("TUNELIFT_SPOTIFY_ORIGIN", origin);
+    set_env("http_proxy", origin);
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://open.spotify.com/album/a1", "@several_recordings"},
+        {"https://open.spotify.com/intl-de/playlist/p1?si=abc", "@several_recordings"},
+        {"http://spotify.link/alb", "@several_recordings"},
+        {"https://open.spotify.com/artist/a1", "@spotify_only_track"},
+        {"https://open.spotify.com/episode/e1", "@spotify_only_track"},
+        {"https://open.spotify.com/show/s1", "@spotify_only_track"},
+    };
+    for (const auto& [link, failure] : cases) {
+        const auto r = test::run_sync([&] { return fetch_info(folders.tools, link); });
+        EXPECT_EQ(r ? "a track" : r.error().text, failure) << link;
+    }
+    EXPECT_EQ(server.requests().size(), 2u);  // the short link, and the address it leads to
+    EXPECT_FALSE(std::filesystem::exists(root / "args"));
+}
+
 }  // namespace
 }  // namespace tunelift

@@ -11,7 +11,8 @@ TEST(HtmlPage, MetaTagsInTheirOrderRepeatsKept)
     const HtmlPage page(R"(<head><meta name="a" content="1"><meta property="b" name="ignored" content="2">
         <meta name="a" content="3"><meta property="no content"></head><body><meta name="c" content=""></body>)");
     EXPECT_EQ(page.meta_tags(),
-              (std::vector<MetaTag>{{.key = "a", .content = "1"}, {.key = "b", .content = "2"}, {.key = "a", .content = "3"}, {.key = "c"}}));
+              (std::vector<MetaTag>{
+                  {.key = "a", .content = "1"}, {.key = "b", .content = "2"}, {.key = "a", .content = "3"}, {.key = "c"}}));
 }
 
 TEST(HtmlPage, ScriptTextByIdAsWritten)

@@ -1,5 +1,6 @@
 #include "lookup/playlist.hpp"
 #include "support/fake_ytdlp.hpp"
+#include "support/spotify_pages.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -82,6 +83,18 @@ TEST_F(FlatListingTest, PlaylistEdges)
     fake_ytdlp("", "ERROR: [youtube:tab] PL1: The playlist does not exist\n", 1);
     EXPECT_EQ(test::run_sync([&] { return fetch_playlist(folders.tools, "https://y/p"); }).error().text,
               "@ytdlp_failed|[youtube:tab] PL1: The playlist does not exist");
+}
+
+TEST_F(FlatListingTest, ASpotifyListIsReadFromItsPagesNotByYtdlp)
+{
+    fake_ytdlp(R"({"title":"from yt-dlp","entries":[]})");
+    test::SpotifySite site({test::fictional_album(4)});
+    set_env("TUNELIFT_SPOTIFY_ORIGIN", site.origin());
+    const auto r = test::run_sync([&] { return fetch_playlist(folders.tools, " https://open.spotify.com/album/alb4 "); });
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(r->title, "Night & Day");
+    EXPECT_EQ(r->entries.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(root / "args"));
 }
 
 TEST_F(FlatListingTest, SearchPassesTheTrimmedWordsVerbatimAndKeepsAtMostTen)

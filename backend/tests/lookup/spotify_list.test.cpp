@@ -97,10 +97,10 @@ TEST_F(SpotifyListTest, WithoutAnEmbedListTheMetaTagsListTheTracks)
     EXPECT_EQ(album->year, "2019");
     EXPECT_EQ(album->total, 4u);
     ASSERT_EQ(album->entries.size(), 4u);
-    EXPECT_EQ(album->entries[1], (PlaylistEntry{.id = "alb4t2",
-                                                .url = server.origin() + "/track/alb4t2",
-                                                .thumbnail = "https://i.example/album-640",
-                                                .position = 2}));
+    EXPECT_EQ(
+        album->entries[1],
+        (PlaylistEntry{
+            .id = "alb4t2", .url = server.origin() + "/track/alb4t2", .thumbnail = "https://i.example/album-640", .position = 2}));
 
     // A second disc numbers its tracks from 1 again; a gap in the numbers is kept.
     const auto discs = fetch("https://open.spotify.com/album/two");
@@ -108,13 +108,14 @@ TEST_F(SpotifyListTest, WithoutAnEmbedListTheMetaTagsListTheTracks)
     std::vector<std::pair<std::string, std::uint32_t>> places;
     for (const auto& e : discs->entries) places.emplace_back(e.id, e.position);
     EXPECT_EQ(places, (std::vector<std::pair<std::string, std::uint32_t>>{{"d1t1", 1}, {"d1t2", 3}, {"d2t1", 4}, {"d2t2", 5}}));
-    EXPECT_EQ(boost::json::serialize(to_json(Playlist{.title = discs->title,
-                                                     .kind = discs->kind,
-                                                     .artist = discs->artist,
-                                                     .year = discs->year,
-                                                     .thumbnail = discs->thumbnail,
-                                                     .total = discs->total})),
-              R"({"title":"Two Discs","kind":"album","artist":"Band","year":"2001","thumbnail":"https://pic","total":5,"entries":[]})");
+    EXPECT_EQ(
+        boost::json::serialize(to_json(Playlist{.title = discs->title,
+                                                .kind = discs->kind,
+                                                .artist = discs->artist,
+                                                .year = discs->year,
+                                                .thumbnail = discs->thumbnail,
+                                                .total = discs->total})),
+        R"({"title":"Two Discs","kind":"album","artist":"Band","year":"2001","thumbnail":"https://pic","total":5,"entries":[]})");
     EXPECT_EQ(server.requests().size(), 4u);
 }
 
@@ -161,25 +162,30 @@ TEST_F(SpotifyListTest, FailuresSayWhichKind)
          .failure = "@spotify_list_gone",
          .requests = 1},
         {.name = "private: the embed names no list and the page is gone",
-         .answer = [](const SeenRequest& r) {
-             return r.target.starts_with("/embed/") ? HttpReply{.body = test::embed_page_of(std::nullopt)} : HttpReply{.status = 404};
-         },
+         .answer =
+             [](const SeenRequest& r) {
+                 return r.target.starts_with("/embed/") ? HttpReply{.body = test::embed_page_of(std::nullopt)}
+                                                        : HttpReply{.status = 404};
+             },
          .link = "https://open.spotify.com/playlist/secret",
          .failure = "@spotify_list_gone",
          .requests = 2},
         {.name = "private: the embed names no list and the page lists none",
-         .answer = [](const SeenRequest& r) {
-             return HttpReply{.body = r.target.starts_with("/embed/") ? test::embed_page_of(std::nullopt)
-                                                                      : R"(<meta property="og:title" content="Spotify">)"};
-         },
+         .answer =
+             [](const SeenRequest& r) {
+                 return HttpReply{.body = r.target.starts_with("/embed/") ? test::embed_page_of(std::nullopt)
+                                                                          : R"(<meta property="og:title" content="Spotify">)"};
+             },
          .link = "https://open.spotify.com/playlist/secret",
          .failure = "@spotify_list_gone",
          .requests = 2},
         {.name = "a list without tracks",
-         .answer = [&](const SeenRequest& r) {
-             return HttpReply{.body = r.target.starts_with("/embed/") ? test::embed_page_of(boost::json::value(test::list_entity(empty_album)))
-                                                                      : test::list_page(empty_album, "")};
-         },
+         .answer =
+             [&](const SeenRequest& r) {
+                 return HttpReply{.body = r.target.starts_with("/embed/")
+                                              ? test::embed_page_of(boost::json::value(test::list_entity(empty_album)))
+                                              : test::list_page(empty_album, "")};
+             },
          .link = "https://open.spotify.com/album/alb0",
          .failure = "@spotify_list_empty",
          .requests = 2},

@@ -59,7 +59,10 @@ FakeList fictional_album(std::size_t tracks)
 
 FakeList fictional_playlist(std::size_t tracks)
 {
-    return numbered({.kind = "playlist", .id = "pl" + std::to_string(tracks), .name = "Road Mix", .subtitle = "Some Owner",
+    return numbered({.kind = "playlist",
+                     .id = "pl" + std::to_string(tracks),
+                     .name = "Road Mix",
+                     .subtitle = "Some Owner",
                      .cover = "https://i.example/mix"},
                     tracks);
 }
@@ -105,11 +108,12 @@ std::string list_page(const FakeList& list, const std::string& origin)
     const bool album = list.kind == "album";
     const auto count = std::to_string(list.tracks.size());
     std::string page = "<!DOCTYPE html><html><head>\n" + meta("og:title", list.name) +
-                       meta("og:description", album ? "Album \xC2\xB7 " + list.subtitle + " \xC2\xB7 " + list.release_date.substr(0, 4) +
-                                                          " \xC2\xB7 " + count + " songs"
+                       meta("og:description", album ? "Album \xC2\xB7 " + list.subtitle + " \xC2\xB7 " +
+                                                          list.release_date.substr(0, 4) + " \xC2\xB7 " + count + " songs"
                                                     : "Playlist \xC2\xB7 " + list.subtitle + " \xC2\xB7 " + count + " items") +
                        meta("og:image", list.cover + "-640");
-    if (album) page += meta("music:release_date", list.release_date.substr(0, 10)) + meta("music:musician_description", list.subtitle);
+    if (album)
+        page += meta("music:release_date", list.release_date.substr(0, 10)) + meta("music:musician_description", list.subtitle);
     for (std::size_t i = 0; i < list.tracks.size(); ++i) {
         page += meta("music:song", origin + "/track/" + list.tracks[i].id) + meta("music:song:track", std::to_string(i + 1));
     }
@@ -175,7 +179,8 @@ HttpReply SpotifySite::answer(const SeenRequest& request) const
         if (path == own) return HttpReply{.body = list_page(list, origin())};
         for (const auto& track : list.tracks) {
             if (path == "/track/" + track.id) return HttpReply{.body = track_page(track, list)};
-            if (path == "/embed/track/" + track.id) return HttpReply{.body = embed_page_of(boost::json::value(track_entity(track, list)))};
+            if (path == "/embed/track/" + track.id)
+                return HttpReply{.body = embed_page_of(boost::json::value(track_entity(track, list)))};
         }
     }
     return HttpReply{.status = 404, .body = "<html><head><title>Page not found</title></head></html>"};
