@@ -40,38 +40,38 @@ bool is_id(std::string_view id)
     });
 }
 
-// Milliseconds as whole seconds, rounded; 0 for anything that is not a duration a recording has.
-std::uint64_t seconds_of_ms(const boost::json::value& v, std::string_view key)
+// The member as a number; 0 when it is missing or of another kind.
+double number_or_zero(const boost::json::value& v, std::string_view key)
 {
     const auto* object = v.if_object();
     const auto* member = object ? object->if_contains(key) : nullptr;
     if (member == nullptr) return 0;
-    double ms = 0;
-    if (member->is_uint64()) ms = static_cast<double>(member->get_uint64());
-    else if (member->is_int64()) ms = static_cast<double>(member->get_int64());
-    else if (member->is_double()) ms = member->get_double();
+    if (member->is_uint64()) return static_cast<double>(member->get_uint64());
+    if (member->is_int64()) return static_cast<double>(member->get_int64());
+    return member->is_double() ? member->get_double() : 0;
+}
+
+// Milliseconds as whole seconds, rounded; 0 for anything that is not a duration a recording has.
+std::uint64_t seconds_of_ms(const boost::json::value& v, std::string_view key)
+{
+    const double ms = number_or_zero(v, key);
     if (!(ms > 0) || ms > double(kLongestDuration) * 1000) return 0;  // NaN fails the first test
     return static_cast<std::uint64_t>(std::llround(ms / 1000));
 }
 
+// The widest picture with a link; the first of equal widths.
 std::string widest_cover(const boost::json::value& entity)
 {
     const auto* sources = member_at(entity, {"coverArt", "sources"});
     if (sources == nullptr || !sources->is_array()) return {};
     std::string best;
-    std::int64_t best_width = -1;
+    std::optional<double> best_width;
     for (const auto& source : sources->get_array()) {
         const auto url = text_field(source, "url");
         if (!url || url->empty()) continue;
-        const auto* width = source.is_object() ? source.get_object().if_contains("width") : nullptr;
-        std::int64_t w = 0;
-        if (width != nullptr && width->is_int64()) w = width->get_int64();
-        else if (width != nullptr && width->is_uint64())
-            w = static_cast<std::int64_t>(std::min<std::uint64_t>(width->get_uint64(), INT64_MAX));
-        else if (width != nullptr && width->is_double() && std::isfinite(width->get_double()))
-            w = static_cast<std::int64_t>(std::clamp(width->get_double(), -1e18, 1e18));
-        if (w > best_width) {
-            best_width = w;
+        const double width = number_or_zero(source, "width");
+        if (!best_width || width > *best_width) {
+            best_width = width;
             best = without_controls(*url);
         }
     }
