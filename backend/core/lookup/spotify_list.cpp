@@ -57,16 +57,18 @@ std::uint32_t last_place(const Playlist& list)
     return list.entries.empty() ? 0 : list.entries.back().position;
 }
 
-PlaylistEntry entry_for(const std::string& origin, const std::string& id, std::uint32_t place)
+// An entry links its track by the site's public address, whatever origin the list was read from:
+// the link a person knows, and the one a job is told is Spotify's.
+PlaylistEntry entry_for(const std::string& id, std::uint32_t place)
 {
-    return PlaylistEntry{.id = id, .url = origin + "/track/" + id, .position = place};
+    return PlaylistEntry{.id = id, .url = spotify_track_link(id), .position = place};
 }
 
-Playlist from_embed(const EmbedEntity& entity, ListKind kind, const std::string& origin)
+Playlist from_embed(const EmbedEntity& entity, ListKind kind)
 {
     Playlist list{.title = entity.name, .kind = kind, .artist = entity.subtitle, .year = entity.year, .thumbnail = entity.cover};
     for (const auto& track : entity.tracks) {
-        auto entry = entry_for(origin, track.id, track.place);
+        auto entry = entry_for(track.id, track.place);
         entry.title = track.title;
         entry.artist = track.artists;
         entry.duration = track.duration;
@@ -93,7 +95,7 @@ void fill_from_meta(Playlist& list, const MetaMap& meta)
 
 // Each "music:song" (a track link) in the page's order, at the place its "music:song:track" gives
 // when that comes after the entry before it (a second disc starts again at 1), else the next one.
-std::vector<PlaylistEntry> entries_from_meta(const std::vector<MetaTag>& tags, const Playlist& list, const std::string& origin)
+std::vector<PlaylistEntry> entries_from_meta(const std::vector<MetaTag>& tags, const Playlist& list)
 {
     std::vector<PlaylistEntry> entries;
     std::uint32_t before = 0;  // the place of the entry before the current one
@@ -103,7 +105,7 @@ std::vector<PlaylistEntry> entries_from_meta(const std::vector<MetaTag>& tags, c
             const auto named = read_spotify_link(tag.content);
             if (!named || named->kind != "track") continue;
             if (!entries.empty()) before = entries.back().position;
-            entries.push_back(entry_for(origin, named->id, before + 1));
+            entries.push_back(entry_for(named->id, before + 1));
             if (list.kind == ListKind::album) entries.back().thumbnail = list.thumbnail;
             numbered = false;
         } else if (tag.key == "music:song:track" && !numbered) {
@@ -151,7 +153,7 @@ boost::asio::awaitable<Result<Playlist>> fetch_spotify_list(std::string link)
         const auto page = read_embed_page(*embed.body);
         unnamed = page.data && !page.entity;
         if (page.entity) {
-            list = from_embed(*page.entity, kind, origin);
+            list = from_embed(*page.entity, kind);
             capped = page.entity->listed >= kEmbedListCap;
         }
     }
@@ -177,7 +179,7 @@ boost::asio::awaitable<Result<Playlist>> fetch_spotify_list(std::string link)
     const bool existed = list.has_value() || !trim(first_of(meta, "og:title")).empty();
     if (!list) list = Playlist{.kind = kind};
     fill_from_meta(*list, meta);
-    if (!listed) list->entries = entries_from_meta(tags, *list, origin);
+    if (!listed) list->entries = entries_from_meta(tags, *list);
     const auto count = listed_count(first_of(meta, "og:description"));
     if (!list->entries.empty()) {
         list->total = std::max<std::uint64_t>(count, last_place(*list));

@@ -33,7 +33,12 @@ HttpRequest short_link_request(std::string url)
 std::string spotify_origin()
 {
     const char* v = std::getenv("TUNELIFT_SPOTIFY_ORIGIN");
-    return (v != nullptr && *v != '\0') ? std::string(v) : std::string("https://open.spotify.com");
+    return (v != nullptr && *v != '\0') ? std::string(v) : std::string(kSpotifyWebOrigin);
+}
+
+std::string spotify_track_link(std::string_view id)
+{
+    return std::string(kSpotifyWebOrigin) + "/track/" + std::string(id);
 }
 
 std::optional<SpotifyLink> read_spotify_link(std::string_view link)

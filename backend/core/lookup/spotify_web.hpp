@@ -13,8 +13,14 @@
 
 namespace tunelift {
 
-// "https://" plus the web player's host; TUNELIFT_SPOTIFY_ORIGIN replaces it (tests, mirrors).
+// The web player's public address.
+inline constexpr std::string_view kSpotifyWebOrigin = "https://open.spotify.com";
+
+// Where Spotify's pages are read: kSpotifyWebOrigin, or TUNELIFT_SPOTIFY_ORIGIN (tests, mirrors).
 [[nodiscard]] std::string spotify_origin();
+
+// A track's public link on kSpotifyWebOrigin, whatever origin its pages are read from.
+[[nodiscard]] std::string spotify_track_link(std::string_view id);
 
 // How long each request to Spotify may take.
 inline constexpr std::chrono::seconds kSpotifyRequestLimit{10};

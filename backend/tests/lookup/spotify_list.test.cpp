@@ -40,7 +40,7 @@ TEST_F(SpotifyListTest, AnAlbumFromItsEmbedPageInOneRead)
     EXPECT_EQ(r->total, 4u);
     ASSERT_EQ(r->entries.size(), 4u);
     EXPECT_EQ(r->entries[3], (PlaylistEntry{.id = "alb4t4",
-                                            .url = site.origin() + "/track/alb4t4",
+                                            .url = "https://open.spotify.com/track/alb4t4",
                                             .title = "Track 4",
                                             .artist = "Band A, Band B",
                                             .duration = 201,
@@ -97,10 +97,10 @@ TEST_F(SpotifyListTest, WithoutAnEmbedListTheMetaTagsListTheTracks)
     EXPECT_EQ(album->year, "2019");
     EXPECT_EQ(album->total, 4u);
     ASSERT_EQ(album->entries.size(), 4u);
-    EXPECT_EQ(
-        album->entries[1],
-        (PlaylistEntry{
-            .id = "alb4t2", .url = server.origin() + "/track/alb4t2", .thumbnail = "https://i.example/album-640", .position = 2}));
+    EXPECT_EQ(album->entries[1], (PlaylistEntry{.id = "alb4t2",
+                                                .url = "https://open.spotify.com/track/alb4t2",
+                                                .thumbnail = "https://i.example/album-640",
+                                                .position = 2}));
 
     // A second disc numbers its tracks from 1 again; a gap in the numbers is kept.
     const auto discs = fetch("https://open.spotify.com/album/two");
