@@ -47,15 +47,36 @@ struct Prepared {
     std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
 };
 
+// What a playlist's track page adds to its track: the album, year and cover that the listing
+// does not give, where the request's info has none.
+void fill_from_page(TrackInfo& track, const TrackInfo& page)
+{
+    if (track.album.empty()) track.album = page.album;
+    if (track.year.empty()) track.year = page.year;
+    if (track.thumbnail.empty()) track.thumbnail = page.thumbnail;
+}
+
 // The YouTube recording of a Spotify job's track, raced against the cancel signal, reported as
-// soon as it is chosen; a refusal or a failed search fails the job.
+// soon as it is chosen; a refusal or a failed search fails the job. With `read_page`, the track's
+// own page is read beside the search and fills what the track lacks; a page that cannot be read
+// changes nothing.
 asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recording(const JobContext& job, const DownloadReq& req,
-                                                                                   const TrackInfo& track)
+                                                                                   TrackInfo& track, bool read_page)
 {
     emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_searching)});
-    auto found = co_await (find_recording(job.tools_dir, network_args(req), track) || job.cancel.wait());
-    if (found.index() == 1) co_return Cancelled{};
-    auto& recording = std::get<0>(found);
+    Result<Recording> recording = fail(std::string());
+    if (read_page) {
+        auto both = co_await ((find_recording(job.tools_dir, network_args(req), track) && resolve_spotify(req.url)) ||
+                              job.cancel.wait());
+        if (both.index() == 1) co_return Cancelled{};
+        auto& [found, page] = std::get<0>(both);
+        if (page) fill_from_page(track, *page);
+        recording = std::move(found);
+    } else {
+        auto found = co_await (find_recording(job.tools_dir, network_args(req), track) || job.cancel.wait());
+        if (found.index() == 1) co_return Cancelled{};
+        recording = std::move(std::get<0>(found));
+    }
     if (!recording) co_return Failed{recording.error().text};
     ChosenRecording chosen{.title = recording->title, .channel = recording->channel, .url = watch_link(*recording)};
     emit_progress(job.events,
@@ -84,12 +105,15 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
             p.metadata = std::move(*track);
         }
         p.artist = p.metadata->artist;
-        auto chosen = co_await choose_recording(job, req, *p.metadata);
+        // Named before the page fills anything in, as a run under "skip" looks for the file.
+        const auto stem = build_file_name(*p.metadata, true, req.name_tpl);
+        // A playlist lists no album, year or cover for its tracks; an album's list gives them all.
+        const bool read_page = has_info && req.list && req.list->kind == ListKind::playlist;
+        auto chosen = co_await choose_recording(job, req, *p.metadata, read_page);
         if (auto* c = std::get_if<Cancelled>(&chosen)) co_return *c;
         if (auto* f = std::get_if<Failed>(&chosen)) co_return *f;
         p.recording = std::get<ChosenRecording>(chosen);
         p.plan.target = p.recording->url;
-        const auto stem = build_file_name(*p.metadata, true, req.name_tpl);
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
     } else {
         // Without metadata the run writes yt-dlp's own, which a lookup would have given, and names the
@@ -194,19 +218,22 @@ asio::awaitable<void> remove_job_folder(fs::path dir)
     }
 }
 
-// The folder the MP3 goes to: the request's, or the default save folder when it names none. A
-// relative folder or one starting with "~" is refused: no shell expands "~", and a relative path
-// would land in whatever folder the process happens to run in.
-Result<fs::path> output_folder(const DownloadReq& req)
+// Under "skip", a request that names its track (info with a title) knows its file before anything
+// runs, as placement would name it: when a file is there, the job has nothing to read, search or
+// download.
+std::optional<fs::path> already_saved(const DownloadReq& req, const fs::path& out_dir)
 {
-    if (trim(req.out_dir).empty()) {
-        fs::path folder = default_output_folder();
-        if (folder.empty()) return fail(Code::mkdir_out, "no home folder");
-        return folder;
-    }
-    fs::path folder(req.out_dir);
-    if (!folder.is_absolute()) return fail(Code::out_dir_relative, req.out_dir);
-    return folder;
+    if (req.dup != DuplicatePolicy::skip || !req.info || req.info->title.empty()) return std::nullopt;
+    const bool spotify = classify_source(req.url) == Source::spotify;
+    const fs::path folder = target_folder({.output_dir = out_dir,
+                                           .artist_folder = req.artist_folder,
+                                           .artist = req.info->artist,
+                                           .list = req.list,
+                                           .list_folder = req.list_folder});
+    const fs::path file = folder / (build_file_name(*req.info, spotify, req.name_tpl) + ".mp3");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    return file;
 }
 
 // Whether files can be made in the folder, checked before anything is downloaded into it.
@@ -237,11 +264,14 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
     std::optional<fs::path> final_path;
     bool keep_folder = false;
     try {
-        const auto chosen = output_folder(req);
+        const auto chosen = save_folder(req.out_dir);
         const fs::path out_dir = chosen ? *chosen : fs::path();
         std::error_code ec;
         if (!chosen) {
             outcome = Failed{chosen.error().text};
+        } else if (auto saved = already_saved(req, out_dir)) {
+            outcome = Done{.file = *saved, .message = code_text(Code::w_skipped), .track = saved_track(req.info)};
+            final_path = *saved;
         } else if (fs::create_directories(out_dir, ec); ec) {
             outcome = Failed{code_text(Code::mkdir_out, ec.message())};
         } else if (auto writable = check_writable(out_dir); !writable) {
@@ -257,7 +287,9 @@ asio::awaitable<void> run_job(JobEnv& env, DownloadReq req, CancelSignal cancel)
                                           .output_dir = out_dir,
                                           .artist_folder = req.artist_folder,
                                           .artist = done->artist,
-                                          .dup = req.dup});
+                                          .dup = req.dup,
+                                          .list = req.list,
+                                          .list_folder = req.list_folder});
                 if (!placed) {
                     if (auto kept = keep_elsewhere(done->file, env.rescue_dir)) {
                         outcome = Failed{code_text(Code::saved_elsewhere, kept->string())};

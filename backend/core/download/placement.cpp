@@ -1,7 +1,9 @@
 #include "download/placement.hpp"
 
 #include "download/file_naming.hpp"
+#include "platform/folders.hpp"
 #include "platform/partial_file.hpp"
+#include "util/text.hpp"
 
 #include <re2/re2.h>
 
@@ -217,6 +219,42 @@ std::string numbered(const std::string& name, int n)
 
 }  // namespace
 
+Result<fs::path> save_folder(std::string_view out_dir)
+{
+    if (trim(out_dir).empty()) {
+        fs::path folder = default_output_folder();
+        if (folder.empty()) return fail(Code::mkdir_out, "no home folder");
+        return folder;
+    }
+    fs::path folder(out_dir);
+    if (!folder.is_absolute()) return fail(Code::out_dir_relative, std::string(out_dir));
+    return folder;
+}
+
+fs::path list_folder(const fs::path& output_dir, ListKind kind, std::string_view name, std::string_view artist)
+{
+    fs::path folder = output_dir;
+    const auto add = [&](std::string_view part) {
+        if (auto clean = sanitize_file_name(part); !clean.empty()) folder /= clean;
+    };
+    if (kind == ListKind::album) add(artist);
+    add(name);
+    return folder;
+}
+
+fs::path target_folder(const PlacementRequest& request)
+{
+    if (request.list_folder && request.list) {
+        return list_folder(request.output_dir, request.list->kind, request.list->name, request.list->artist);
+    }
+    fs::path folder = request.output_dir;
+    if (request.artist_folder) {
+        const std::string first = request.artist.substr(0, request.artist.find(','));
+        if (const auto sub = sanitize_file_name(first); !sub.empty()) folder /= sub;
+    }
+    return folder;
+}
+
 Result<Placed> place_file(const PlacementRequest& request)
 {
     // yt-dlp names a file from the page's title by its own rules, which keep invisible and
@@ -226,11 +264,7 @@ Result<Placed> place_file(const PlacementRequest& request)
     const std::string name = clean.empty() ? "audio" : clean;
 
     // The folder is made again when it went away during the download.
-    fs::path folder = request.output_dir;
-    if (request.artist_folder) {
-        const std::string first = request.artist.substr(0, request.artist.find(','));
-        if (const auto sub = sanitize_file_name(first); !sub.empty()) folder /= sub;
-    }
+    const fs::path folder = target_folder(request);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return fail(Code::mkdir_out, ec.message());

@@ -4,6 +4,7 @@
 #include "wire/download_req.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,24 @@ struct PlacementRequest {
     bool artist_folder = false;
     std::string artist;  // the track's artist text; its first name names the sub-folder
     DuplicatePolicy dup = DuplicatePolicy::rename;
+    std::optional<ListPlace> list;  // the album or playlist the track was picked from
+    bool list_folder = false;       // one folder per list, which then takes the artist folder's place
 };
+
+// The folder the request's save folder names: blank, the default save folder. A relative folder or
+// one starting with "~" is refused (Code::out_dir_relative): no shell expands "~", and a relative
+// path would land in whatever folder the process happens to run in. No home folder: Code::mkdir_out.
+[[nodiscard]] Result<std::filesystem::path> save_folder(std::string_view out_dir);
+
+// A list's own folder under `output_dir`: an album's "<album artist>/<album>", a playlist's
+// "<name>", each part through sanitize_file_name and an empty part left out.
+[[nodiscard]] std::filesystem::path list_folder(const std::filesystem::path& output_dir, ListKind kind, std::string_view name,
+                                                std::string_view artist);
+
+// Where the request's file goes: its list's folder (with list_folder and a list), else the artist's
+// sub-folder (with artist_folder: the first of the artists, cleaned; none when that is empty), else
+// output_dir.
+[[nodiscard]] std::filesystem::path target_folder(const PlacementRequest& request);
 
 struct Placed {
     std::filesystem::path file;  // the final path

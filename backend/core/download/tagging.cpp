@@ -25,8 +25,9 @@ constexpr std::size_t kMinCoverBytes = 500;
 constexpr std::uint64_t kMaxCoverBytes = 8 * 1024 * 1024;
 
 // Built outside the coroutines: g++ 12 cannot keep string-literal arrays in a coroutine frame.
-ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, const TrackInfo& tags,
-                               const std::optional<CoverPicture>& cover, OtherTags others, const fs::path& out)
+ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, const std::optional<TrackInfo>& tags,
+                               const ListTags& list, const std::optional<CoverPicture>& cover, OtherTags others,
+                               const fs::path& out)
 {
     auto cmd = tool_command(tools_dir, "ffmpeg");
     // Each input read as what it is, never as what its content makes ffmpeg guess.
@@ -51,8 +52,13 @@ ToolCommand ffmpeg_tag_command(const fs::path& tools_dir, const fs::path& mp3, c
     }
     // Every field, an empty one too: ffmpeg removes a tag given an empty value, so a field the user
     // emptied does not keep what yt-dlp embedded.
-    cmd.args.insert(cmd.args.end(), {"-metadata", "title=" + tags.title, "-metadata", "artist=" + tags.artist, "-metadata",
-                                     "album=" + tags.album, "-metadata", "date=" + tags.year});
+    if (tags) {
+        cmd.args.insert(cmd.args.end(), {"-metadata", "title=" + tags->title, "-metadata", "artist=" + tags->artist, "-metadata",
+                                         "album=" + tags->album, "-metadata", "date=" + tags->year});
+    }
+    // ID3v2's TPE2 and TRCK.
+    if (!list.album_artist.empty()) cmd.args.insert(cmd.args.end(), {"-metadata", "album_artist=" + list.album_artist});
+    if (!list.track.empty()) cmd.args.insert(cmd.args.end(), {"-metadata", "track=" + list.track});
     if (cover) {
         cmd.args.insert(cmd.args.end(), {"-metadata:s:v", "title=Album cover", "-metadata:s:v", "comment=Cover (front)"});
     }
@@ -111,11 +117,20 @@ asio::awaitable<std::optional<CoverPicture>> download_cover(std::string address,
     co_return CoverPicture{.path = path, .format = *format};
 }
 
-asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackInfo tags, std::optional<CoverPicture> cover,
-                                       OtherTags others)
+ListTags list_tags(const std::optional<ListPlace>& list, bool spotify)
+{
+    if (!list) return {};
+    const std::string track = std::to_string(list->position) + "/" + std::to_string(list->count);
+    if (list->kind == ListKind::album) return {.album_artist = list->artist, .track = track};
+    if (spotify) return {};
+    return {.track = track};
+}
+
+asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, std::optional<TrackInfo> tags, ListTags list,
+                                       std::optional<CoverPicture> cover, OtherTags others)
 {
     const fs::path out = mp3.parent_path() / "tagged.tmp.mp3";
-    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, cover, others, out), kTagLimit, OnTimeOut::kill);
+    auto ran = co_await run_tool(ffmpeg_tag_command(tools_dir, mp3, tags, list, cover, others, out), kTagLimit, OnTimeOut::kill);
     std::error_code ec;
     if (!ran) {
         fs::remove(out, ec);
@@ -132,16 +147,16 @@ asio::awaitable<Result<void>> tag_file(fs::path tools_dir, fs::path mp3, TrackIn
 
 namespace {
 
-// The tags written with ffmpeg, with the cover when asked and one can be had: a warning code or
-// empty, or Cancelled. Each step races the cancel signal.
-asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, TrackInfo tags, bool with_cover, bool spotify,
-                                          const DownloadReq& req)
+// The tags written with ffmpeg (without `tags`, the list's alone), with the cover when asked and one
+// can be had: a warning code or empty, or Cancelled. Each step races the cancel signal.
+asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, std::optional<TrackInfo> tags, ListTags list,
+                                          bool with_cover, bool spotify, const DownloadReq& req)
 {
     emit_tagging(job);
     std::string warning;
     std::optional<CoverPicture> cover;
-    if (with_cover && !tags.thumbnail.empty()) {
-        auto fetched = co_await (download_cover(tags.thumbnail, job.job_dir) || job.cancel.wait());
+    if (with_cover && tags && !tags->thumbnail.empty()) {
+        auto fetched = co_await (download_cover(tags->thumbnail, job.job_dir) || job.cancel.wait());
         if (fetched.index() == 1) co_return Cancelled{};
         cover = std::get<0>(fetched);
         if (!cover) warning = code_text(Code::w_cover_download);
@@ -155,11 +170,11 @@ asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, T
     }
     // A Spotify job's file keeps nothing from YouTube: only the Spotify tags and cover.
     const OtherTags others = spotify ? OtherTags::drop : OtherTags::keep;
-    auto tagged = co_await (tag_file(job.tools_dir, mp3, tags, cover, others) || job.cancel.wait());
+    auto tagged = co_await (tag_file(job.tools_dir, mp3, tags, list, cover, others) || job.cancel.wait());
     if (tagged.index() == 1) co_return Cancelled{};
     if (!std::get<0>(tagged)) {
         if (!cover) co_return code_text(Code::w_tags);
-        auto again = co_await (tag_file(job.tools_dir, mp3, tags, std::nullopt, others) || job.cancel.wait());
+        auto again = co_await (tag_file(job.tools_dir, mp3, tags, list, std::nullopt, others) || job.cancel.wait());
         if (again.index() == 1) co_return Cancelled{};
         warning = std::get<0>(again) ? code_text(Code::w_cover_embed) : code_text(Code::w_tags);
     }
@@ -173,7 +188,9 @@ asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3,
 {
     // The tags to write, and whether a cover goes with them: a Spotify job gets its own tags and
     // the Spotify cover; an edited track its edited tags; a download that had to run without
-    // embedding the tags known before it, with the thumbnail as its cover.
+    // embedding the tags known before it, with the thumbnail as its cover; any other track of a
+    // list only its list's tags, beside those yt-dlp embedded.
+    const ListTags list = list_tags(req.list, spotify);
     std::optional<TrackInfo> source;
     bool with_cover = false;
     if (spotify) {
@@ -189,8 +206,8 @@ asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3,
     }
 
     std::string warning;
-    if (source) {
-        auto written = co_await write_tags(job, mp3, *source, with_cover, spotify, req);
+    if (source || !list.empty()) {
+        auto written = co_await write_tags(job, mp3, source, list, with_cover, spotify, req);
         if (std::holds_alternative<Cancelled>(written)) co_return Cancelled{};
         warning = std::move(std::get<std::string>(written));
     }

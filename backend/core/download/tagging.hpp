@@ -25,6 +25,19 @@ boost::asio::awaitable<std::optional<CoverPicture>> download_cover(std::string a
 // YouTube: no comment, purl or description, no channel as artist).
 enum class OtherTags { keep, drop };
 
+// What a track's album or playlist adds to its tags; an empty field is not written.
+struct ListTags {
+    std::string album_artist;  // an album's artist
+    std::string track;         // "n/N"
+
+    bool empty() const { return album_artist.empty() && track.empty(); }
+};
+
+// An album's track: the album artist and n/N; a playlist's track from a link of its own (a YouTube
+// playlist's entry): n/N, its place in the playlist; a Spotify playlist's track: nothing, for its
+// album tag names its own album. Nothing without a list.
+[[nodiscard]] ListTags list_tags(const std::optional<ListPlace>& list, bool spotify);
+
 // Rewrites the MP3's title, artist, album and date with ffmpeg (an empty field removes the tag) into
 // "tagged.tmp.mp3" beside it, audio copied, optionally attaching `cover` as the front cover, then
 // renames it over the MP3; ffmpeg reads the MP3 as an MP3 and the cover as its format, from files
@@ -32,8 +45,11 @@ enum class OtherTags { keep, drop };
 // (major_brand, minor_version, compatible_brands) and an ID3v1 record; with OtherTags::drop also
 // without every other tag and picture it had. The failure text is for
 // deciding the warning only. An ffmpeg that runs longer than two minutes is given up (a failure).
-boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3, TrackInfo tags,
-                                              std::optional<CoverPicture> cover, OtherTags others);
+// Without `tags` the four stay as they are (OtherTags::keep); `list` adds the album artist and the
+// track number.
+boost::asio::awaitable<Result<void>> tag_file(std::filesystem::path tools_dir, std::filesystem::path mp3,
+                                              std::optional<TrackInfo> tags, ListTags list, std::optional<CoverPicture> cover,
+                                              OtherTags others);
 
 // A warning code (Code::w_cover_download, Code::w_cover_embed, Code::w_tags) or empty; or Cancelled.
 using PostProcessed = std::variant<std::string, Cancelled>;
@@ -41,7 +57,8 @@ using PostProcessed = std::variant<std::string, Cancelled>;
 // What runs after a successful download: for a Spotify job, its tags and cover (a WebP one as a
 // JPEG); for an edited track, the edited tags; for a download whose successful run had no
 // embedding (`embedded` false), the tags known and the thumbnail as cover (as a JPEG, square when
-// the request asks), which yt-dlp did not write. Then, for every job whose tags are known (those written, else the job's
+// the request asks), which yt-dlp did not write; for any other track of a list, its list's tags
+// alone, the embedded ones kept. The list's tags (list_tags) go with every tag run. Then, for every job whose tags are known (those written, else the job's
 // metadata), the Latin-1 ID3v1 record (id3v1.hpp); without known tags none. The cover download and
 // every ffmpeg run race the job's cancel signal. Never fails the job: a record that cannot be
 // written is Code::w_tags when nothing else was to be said.
