@@ -3,6 +3,7 @@
 #include "desktop/clipboard_text.hpp"
 #include "desktop/file_actions.hpp"
 #include "desktop/file_presence.hpp"
+#include "download/playlist_file.hpp"
 #include "lookup/fetch_info.hpp"
 #include "lookup/playlist.hpp"
 #include "tools/installer.hpp"
@@ -150,6 +151,15 @@ asio::awaitable<Result<value>> cancel_download_command(CommandContext& ctx, Args
     co_return value(nullptr);
 }
 
+asio::awaitable<Result<value>> save_playlist_file_command(CommandContext&, Args args)
+{
+    auto decoded = playlist_file_from_json(args.value("list"));
+    if (!decoded) co_return args.invalid("list", decoded.error().text);
+    auto written = save_playlist_file(*decoded);
+    if (!written) co_return written.error();
+    co_return value(written->string());
+}
+
 template <Tool T>
 asio::awaitable<Result<value>> install_command(CommandContext& ctx, Args)
 {
@@ -168,6 +178,7 @@ asio::awaitable<Result<value>> check_ytdlp_update_command(CommandContext& ctx, A
 constexpr ArgSpec kUrl[] = {{"url", ArgKind::text}};
 constexpr ArgSpec kQuery[] = {{"query", ArgKind::text}};
 constexpr ArgSpec kReq[] = {{"req", ArgKind::object}};
+constexpr ArgSpec kList[] = {{"list", ArgKind::object}};
 constexpr ArgSpec kId[] = {{"id", ArgKind::text}};
 constexpr ArgSpec kPath[] = {{"path", ArgKind::path}};
 constexpr ArgSpec kPaths[] = {{"paths", ArgKind::texts, true, kMaxCheckedPaths}};
@@ -194,6 +205,7 @@ constexpr std::array kCommands{
     Command{"default_output_dir", UiCommand{default_output_dir_command}},
     Command{"get_window_mode", UiCommand{get_window_mode}},
     Command{"set_window_mode", UiCommand{set_window_mode}, kMode},
+    Command{"save_playlist_file", BackgroundCommand{save_playlist_file_command}, kList},
 };
 
 }  // namespace

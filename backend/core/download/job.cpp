@@ -66,8 +66,8 @@ asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recordi
     emit_progress(job.events, DownloadProgress{.id = job.id, .stage = Stage::downloading, .message = code_text(Code::m_searching)});
     Result<Recording> recording = fail(std::string());
     if (read_page) {
-        auto both = co_await ((find_recording(job.tools_dir, network_args(req), track) && resolve_spotify(req.url)) ||
-                              job.cancel.wait());
+        auto both =
+            co_await ((find_recording(job.tools_dir, network_args(req), track) && resolve_spotify(req.url)) || job.cancel.wait());
         if (both.index() == 1) co_return Cancelled{};
         auto& [found, page] = std::get<0>(both);
         if (page) fill_from_page(track, *page);

@@ -212,6 +212,48 @@ TEST_F(DownloadJobTest, ARunThatLeftTwoMp3sIsSeveralRecordingsNotTheNewest)
     EXPECT_TRUE(fs::is_empty(out_dir));
 }
 
+// Under "skip", a request that names its track finds its file before anything runs: the job ends
+// "done" with that file at once, with no page read, search or download, wherever the folder rule
+// puts it. Under "rename" the same request downloads.
+TEST_F(DownloadJobTest, UnderSkipATrackAlreadySavedIsNotFetchedAgain)
+{
+    plan(R"([{"write":["{stem}.mp3"]}])");
+    struct Case {
+        const char* url;
+        std::string extra;
+        fs::path file;
+    };
+    const std::string spotify_info =
+        R"("info":{"source":"spotify","url":"u","title":"Song","artist":"Band","album":"Blue","year":"","thumbnail":"","duration":200})";
+    const Case cases[] = {
+        {"https://www.youtube.com/watch?v=abc", R"({"dup":"skip"})", out_dir / "Band - Song.mp3"},
+        {"https://www.youtube.com/watch?v=abc", R"({"dup":"skip","artist_folder":true})", out_dir / "Band" / "Band - Song.mp3"},
+        {"https://open.spotify.com/track/x",
+         "{" + spotify_info +
+             R"(,"dup":"skip","artist_folder":true,"list_folder":true,"list":{"kind":"album","name":"Blue","artist":"The Band","position":1,"count":2}})",
+         out_dir / "The Band" / "Blue" / "Band - Song.mp3"},
+        {"https://open.spotify.com/track/x",
+         "{" + spotify_info +
+             R"(,"dup":"skip","name_tpl":"title","list_folder":true,"list":{"kind":"playlist","name":"Mix","artist":"","position":1,"count":2}})",
+         out_dir / "Mix" / "Song.mp3"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        fs::create_directories(c.file.parent_path());
+        std::ofstream(c.file) << "old";
+        const auto events = download("skip" + std::to_string(n++), c.url, c.extra);
+        EXPECT_EQ(stages(events), (std::vector<std::string>{"done @w_skipped"}));
+        EXPECT_EQ(events.back().at("file").as_string(), c.file.string());
+        EXPECT_EQ(test::read_file(c.file), "old");
+        EXPECT_TRUE(runs().empty());
+        EXPECT_FALSE(fs::exists(folders.work));  // no job folder either
+    }
+    const auto renamed = download("again", "https://www.youtube.com/watch?v=abc", R"({"dup":"rename"})");
+    EXPECT_EQ(renamed.back().at("file").as_string(), (out_dir / "Band - Song (1).mp3").string());
+    EXPECT_EQ(runs().size(), 1u);
+}
+
 TEST_F(DownloadJobTest, AMissingYtdlpFailsAtOnce)
 {
     fs::remove(folders.tools / "yt-dlp");

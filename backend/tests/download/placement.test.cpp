@@ -270,6 +270,37 @@ TEST_F(PlacementTest, ArtistFolderFromTheFirstNameAndNoneForAnUnusableOne)
     EXPECT_EQ(flat->file, out() / "S.mp3");
 }
 
+// One folder per list: an album's under its artist, a playlist's by its name, each part cleaned and
+// an empty one left out; the artist folder then gives way. Without list_folder the list changes nothing.
+TEST_F(PlacementTest, AListsTrackGoesToItsListsFolder)
+{
+    struct Case {
+        ListPlace list;
+        bool list_folder;
+        const char* folder;  // under the output folder
+    };
+    const Case cases[] = {
+        {{.kind = ListKind::album, .name = "Blue: Live?", .artist = "The Band"}, true, "The Band/Blue Live"},
+        {{.kind = ListKind::album, .name = "Blue", .artist = "??"}, true, "Blue"},
+        {{.kind = ListKind::album, .name = "", .artist = "The Band"}, true, "The Band"},
+        {{.kind = ListKind::playlist, .name = "Road / Trip", .artist = "ignored"}, true, "Road Trip"},
+        {{.kind = ListKind::playlist, .name = "***"}, true, ""},
+        {{.kind = ListKind::album, .name = "Blue", .artist = "The Band"}, false, "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto placed = place_file({.produced = produce("S.mp3"),
+                                        .output_dir = out(),
+                                        .artist_folder = true,
+                                        .artist = "A, B",
+                                        .list = c.list,
+                                        .list_folder = c.list_folder});
+        ASSERT_TRUE(placed) << placed.error().text;
+        EXPECT_EQ(placed->file, (out() / c.folder / "S.mp3").lexically_normal());
+        fs::remove(placed->file);
+    }
+}
+
 TEST_F(PlacementTest, ANameFromTheToolIsCleanedAsOursAre)
 {
     // U+202E would show "\u202Egnp.exe.mp3" as "3pm.exe.png"; a leading dot would hide the file.

@@ -8,7 +8,9 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <atomic>
 #include <fstream>
+#include <map>
 #include <tuple>
 
 namespace tunelift {
@@ -57,6 +59,7 @@ protected:
                     .headers = {{"Content-Type", "text/html"}}};
         }
         if (r.target == "/track/sp1") {
+            ++track_page_reads;
             return {.body = R"(<meta property="og:title" content="Spotify Song">
 <meta property="og:description" content="Listen on Spotify. The Artist · The Album · Spotify Song · 2021">
 <meta property="og:image" content=")" +
@@ -85,6 +88,7 @@ protected:
 
     std::unique_ptr<test::LoopbackHttpServer> server;
     std::string cover_path = "/cover.png";
+    std::atomic<int> track_page_reads = 0;
 };
 
 // A job without metadata runs Debian's yt-dlp once (through a wrapper that counts its runs); the
@@ -173,6 +177,76 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     const auto without = download("sp2", "https://open.spotify.com/track/sp1", R"({"info":null})");
     EXPECT_EQ(without.back().at("message").as_string(), "@w_cover_download");
     EXPECT_EQ(picture(probe(std::string(without.back().at("file").as_string()))), nullptr);
+}
+
+// A list's tracks, tagged by the real ffmpeg: an album's with its album artist, n/N and the album's
+// cover, its page never read; a Spotify playlist's with the album, year and cover its own page
+// gives and no number; a playlist entry of a link of its own (Debian's yt-dlp) with n/N beside the
+// tags and picture yt-dlp embedded. With list_folder each goes to its list's folder.
+TEST_F(RealDownloadTest, AListsTracksCarryTheirAlbumArtistNumberAndCover)
+{
+    set_env("TUNELIFT_SPOTIFY_ORIGIN", server->origin());
+    write_fake_tool(folders.tools, "yt-dlp", "exec /usr/bin/python3 '" TUNELIFT_FAKES_DIR "/fake_youtube.py' \"$@\"");
+    set_env("FAKE_YOUTUBE_MP3", (root / "found.mp3").string());
+    set_env("FAKE_YOUTUBE_CASE", (root / "case.json").string());
+    std::ofstream(root / "case.json") << R"({"name":"song","track":{},"right":[],
+        "music":[{"id":"songUpload1","title":"Spotify Song"}],
+        "search":[{"id":"songUpload1","title":"Spotify Song","duration":3,"channel":"The Artist - Topic"}],
+        "videos":{"songUpload1":{"title":"Spotify Song","duration":3,"channel":"The Artist - Topic","artist":"The Artist"}}})";
+    const auto info = [](const std::string& source, const std::string& album, const std::string& year, const std::string& cover) {
+        return R"("info":{"source":")" + source + R"(","url":"u","title":"Spotify Song","artist":"The Artist","album":")" + album +
+               R"(","year":")" + year + R"(","thumbnail":")" + cover + R"(","duration":3})";
+    };
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string extra;
+        fs::path file;
+        std::map<std::string, std::string> tags;  // "<none>" where there must be none
+        int page_reads;
+    };
+    const std::string cover = server->origin() + "/cover.png";
+    const Case cases[] = {
+        {.name = "album track",
+         .url = "https://open.spotify.com/track/sp1",
+         .extra = "{" + info("spotify", "Blue", "2019", cover) +
+                  R"(,"list":{"kind":"album","name":"Blue","artist":"The Band","position":2,"count":4},"list_folder":true})",
+         .file = out_dir / "The Band" / "Blue" / "The Artist - Spotify Song.mp3",
+         .tags = {{"album", "Blue"}, {"album_artist", "The Band"}, {"track", "2/4"}, {"date", "2019"}},
+         .page_reads = 0},
+        {.name = "Spotify playlist track",
+         .url = "https://open.spotify.com/track/sp1",
+         .extra = "{" + info("spotify", "", "", "") +
+                  R"(,"list":{"kind":"playlist","name":"Mix","artist":"","position":3,"count":5},"list_folder":true})",
+         .file = out_dir / "Mix" / "The Artist - Spotify Song.mp3",
+         .tags = {{"album", "The Album"}, {"album_artist", "<none>"}, {"track", "<none>"}, {"date", "2021"}},
+         .page_reads = 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        track_page_reads = 0;
+        const auto events = download(c.name, c.url, c.extra);
+        ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+        EXPECT_EQ(events.back().at("message").as_string(), "");
+        EXPECT_EQ(fs::path(std::string(events.back().at("file").as_string())), c.file);
+        const auto probed = probe(c.file);
+        for (const auto& [key, value] : c.tags) EXPECT_EQ(tag(probed, key.c_str()), value) << key;
+        EXPECT_NE(picture(probed), nullptr);
+        EXPECT_EQ(track_page_reads, c.page_reads);
+    }
+
+    // A playlist's entry with a link of its own: its number, and what yt-dlp embedded stays.
+    fs::remove(folders.tools / "yt-dlp");  // Debian's, on the PATH
+    const auto events = download("entry", server->origin() + "/song.html",
+                                 "{" + info("other", "", "", "") +
+                                     R"(,"list":{"kind":"playlist","name":"Mix","artist":"","position":1,"count":5}})");
+    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+    EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
+    const auto probed = probe(std::string(events.back().at("file").as_string()));
+    EXPECT_EQ(tag(probed, "track"), "1/5");
+    EXPECT_EQ(tag(probed, "title"), "Loopback Tone");
+    EXPECT_EQ(tag(probed, "date"), "2024");  // as yt-dlp embedded it
+    EXPECT_NE(picture(probed), nullptr);
 }
 
 // A run that had to do without embedding leaves an MP3 without tags or picture: the job writes both,
