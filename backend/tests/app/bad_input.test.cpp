@@ -59,6 +59,7 @@ const CommandKeys kCommandKeys[] = {
     {.name = "default_output_dir"},
     {.name = "get_window_mode"},
     {.name = "set_window_mode", .text_keys = {"mode"}},
+    {.name = "save_playlist_file"},  // its record has a table of its own below
 };
 
 const std::string kHuge(2 << 20, 'x');  // megabytes, past any limit a caller could mean
@@ -231,6 +232,21 @@ std::vector<BadCase> path_list_cases()
     };
 }
 
+std::vector<BadCase> playlist_file_cases()
+{
+    const std::string refused = "invalid args `list` for command `save_playlist_file`: ";
+    const auto list = [](const std::string& out_dir, const std::string& tracks) {
+        return R"({"list":{"name":"Mix","out_dir":")" + out_dir + R"(","list_folder":false,"tracks":)" + tracks + "}}";
+    };
+    return {
+        {.what = "list missing", .args = "{}", .failure = "command save_playlist_file missing required key list"},
+        {.what = "list = text", .args = R"({"list":"Mix"})", .failure = refused},
+        {.what = "tracks missing", .args = R"({"list":{"name":"Mix","out_dir":"","list_folder":false}})", .failure = refused},
+        {.what = "track = text", .args = list("/x", R"(["a.mp3"])"), .failure = refused},
+        {.what = "relative folder", .args = list("music", "[]"), .failure = "@out_dir_relative|music"},
+    };
+}
+
 // A failure text a person can read: short, valid UTF-8, no control characters.
 ::testing::AssertionResult is_clear_message(const std::string& text)
 {
@@ -302,6 +318,7 @@ protected:
                 for (auto key : keys->count_keys) std::ranges::move(count_key_cases(key), std::back_inserter(cases));
                 if (command.name == "start_download") std::ranges::move(download_req_cases(out_dir()), std::back_inserter(cases));
                 if (command.name == "missing_files") std::ranges::move(path_list_cases(), std::back_inserter(cases));
+                if (command.name == "save_playlist_file") std::ranges::move(playlist_file_cases(), std::back_inserter(cases));
                 for (auto& c : cases) {
                     if (c.failure) replace_name(*c.failure, command.name);
                     send(app, sent, command.name, c, "App::call");
