@@ -2,9 +2,11 @@
 
 #include "cli/cli_session.hpp"
 #include "cli/help_option.hpp"
+#include "cli/list_tracks.hpp"
 #include "cli/messages.hpp"
 #include "lookup/source.hpp"
 #include "wire/download_req.hpp"
+#include "wire/playlist_file.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -25,16 +27,20 @@ namespace {
 
 constexpr const char* kGetUsage = R"(usage: tunelift get LINK-OR-WORDS... [options]
 Each argument is a link, or words to search for (the first result is taken); quote a phrase.
-A link that holds several recordings (a playlist, a page of several) gets each of them, one by one.
+A link that holds several recordings (an album, a playlist, a page of several) gets each of them,
+one by one; a playlist also gets an M3U8 playlist file beside its tracks.
   --out DIR                 save folder (default: your Downloads folder)
   --quality Q               best, 320, 256, 192 or 128 (default: best)
   --template NAME           artist-title (default), title, title-artist, artist-album-title
   --dup POLICY              rename (default), skip or overwrite
   --artist-folder           save into a sub-folder named after the artist
+  --list-folder             save an album into ARTIST/ALBUM, a playlist into a folder of its name
+  --items LIST              only these tracks of an album or playlist: 1-based positions, e.g. 1-5,8
   --no-crop                 keep the thumbnail's own shape
   --parallel N              jobs at once (default: 2)
   --verbose                 under a failure, also print the tool's own words
-Ctrl+C cancels the running jobs. The exit status is 1 when any job failed.
+Ctrl+C cancels the running jobs. The run ends with a tally ("9 saved, 1 not found on YouTube").
+The exit status is 1 when any job failed.
 )";
 
 // Named after the request's keys (DownloadReq), which the options' names shorten for typing:
@@ -46,6 +52,8 @@ struct GetOptions {
     NameTemplate name_tpl = NameTemplate::artist_title;
     DuplicatePolicy dup = DuplicatePolicy::rename;
     bool artist_folder = false, crop_thumb = true, verbose = false;
+    bool list_folder = false;
+    std::optional<std::vector<PositionSpan>> items_picked;  // --items: of a list, only these positions
     int parallel = 2;
 };
 
@@ -90,7 +98,11 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
             if (!choice(o.name_tpl, kNameTemplateTexts)) return std::nullopt;
         } else if (a == "--dup") {
             if (!choice(o.dup, kDuplicatePolicyTexts)) return std::nullopt;
+        } else if (a == "--items") {
+            std::string text;
+            if (!value(text) || !(o.items_picked = parse_positions(text))) return std::nullopt;
         } else if (a == "--artist-folder") o.artist_folder = true;
+        else if (a == "--list-folder") o.list_folder = true;
         else if (a == "--no-crop") o.crop_thumb = false;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--parallel") {
@@ -111,8 +123,16 @@ struct Item {
     std::string failure;  // set when it never became a job
     std::optional<DownloadProgress> last;
     std::optional<TrackInfo> info;  // a listed recording's, from its listing
+    std::optional<ListPlace> list;  // its place in the album or playlist it was listed from
     bool listed = false;            // one of the recordings of another item's link
     std::size_t recordings = 0;     // this link's recordings, once they were listed
+    std::string read_of;            // "read N of M tracks", when the list holds more than it listed
+};
+
+// An album or playlist read from a link, and where its tracks' items are.
+struct ListRun {
+    Playlist playlist;
+    std::vector<std::size_t> items;  // in list order; an item's index stays, for items are only added
 };
 
 std::string bar(float percent, int width)
@@ -139,7 +159,11 @@ Description failed(std::string_view message, std::string_view after = {})
 Description describe(const Item& item)
 {
     if (!item.failure.empty()) return failed(item.failure);
-    if (item.recordings > 0) return {.text = std::to_string(item.recordings) + " recordings, each downloaded on its own below"};
+    if (item.recordings > 0) {
+        const std::string each =
+            item.recordings == 1 ? "1 recording, downloaded" : std::to_string(item.recordings) + " recordings, each downloaded";
+        return {.text = (item.read_of.empty() ? "" : item.read_of + "; ") + each + " on its own below"};
+    }
     if (!item.last) return {.text = item.id.empty() ? "waiting" : "starting"};
     const auto& p = *item.last;
     // A Spotify track's recording on YouTube, once chosen: what the file was made from.
@@ -219,7 +243,9 @@ std::string request_for(const Item& item, const GetOptions& o)
                           .info = item.info,
                           .name_tpl = o.name_tpl,
                           .artist_folder = o.artist_folder,
-                          .dup = o.dup};
+                          .dup = o.dup,
+                          .list = item.list,
+                          .list_folder = o.list_folder};
     return boost::json::serialize(boost::json::object{{"req", to_json(req)}});
 }
 
@@ -241,30 +267,91 @@ void find_link(CliSession& session, Item& item)
     else item.url = std::string(list.as_array()[0].at("url").as_string());
 }
 
-// A job refused its link for holding several recordings: they are listed and each becomes an item
-// of its own, downloaded with the listing's title as its metadata, as the window's playlist picker
-// does. A recording listed from a link is not listed further. False when nothing was listed.
-bool list_recordings(CliSession& session, Item& item, std::deque<Item>& items)
+// A job refused its link for holding several recordings: its list is read once and each track
+// (those --items picks) becomes an item of its own, downloaded with the list's metadata and its
+// place in the list, as the window's playlist picker does. A recording listed from a link is not
+// listed further. False when nothing was listed (the item then tells why).
+bool list_recordings(CliSession& session, Item& item, std::deque<Item>& items, std::vector<ListRun>& lists, const GetOptions& o)
 {
     if (item.listed || !item.last || item.last->message != code_text(Code::several_recordings)) return false;
     const auto listed = session.call("fetch_playlist", boost::json::serialize(boost::json::object{{"url", item.url}}));
-    if (!listed) return false;
-    const auto playlist = boost::json::parse(*listed);
-    std::vector<Item> found;
-    for (const auto& e : playlist.at("entries").as_array()) {
-        const std::string url(e.at("url").as_string()), title(e.at("title").as_string());
-        TrackInfo track{.source = std::string(to_text(kSourceTexts, classify_source(url))),
-                        .url = url,
-                        .title = title,
-                        .artist = std::string(e.at("channel").as_string()),
-                        .thumbnail = std::string(e.at("thumbnail").as_string()),
-                        .duration = e.at("duration").to_number<std::uint64_t>()};
-        found.push_back(Item{.label = title.empty() ? url : title, .url = url, .info = std::move(track), .listed = true});
+    if (!listed) {
+        item.failure = listed.error().text;
+        return false;
     }
-    if (found.empty()) return false;
-    item.recordings = found.size();
-    items.insert(items.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    auto playlist = playlist_from_json(boost::json::parse(*listed));
+    if (!playlist) {
+        item.failure = playlist.error().text;
+        return false;
+    }
+    ListRun run{.playlist = std::move(*playlist)};
+    for (const auto& entry : run.playlist.entries) {
+        if (o.items_picked && !picks(*o.items_picked, entry.position)) continue;
+        auto track = listed_track(run.playlist, entry);
+        const std::string label =
+            (entry.artist.empty() ? "" : entry.artist + " - ") + (entry.title.empty() ? entry.url : entry.title);
+        run.items.push_back(items.size());
+        items.push_back(Item{.label = label, .url = track.url, .info = std::move(track.info), .list = track.list, .listed = true});
+    }
+    const auto read = run.playlist.entries.size();
+    if (run.playlist.total > read)
+        item.read_of = "read " + std::to_string(read) + " of " + std::to_string(run.playlist.total) + " tracks";
+    if (run.items.empty()) {
+        item.failure = read == 0 ? "the list holds no track that can be read"
+                                 : "--items names none of the list's " + std::to_string(read) + " tracks";
+        return false;
+    }
+    item.recordings = run.items.size();
+    lists.push_back(std::move(run));
     return true;
+}
+
+// The M3U8 of a playlist whose jobs have all ended, of its saved tracks in list order; an album
+// gets none. Its path, or why it could not be written; nothing when no track was saved.
+std::optional<std::string> save_playlist(CliSession& session, const ListRun& run, const std::deque<Item>& items,
+                                         const GetOptions& o, bool& failed)
+{
+    if (run.playlist.kind != ListKind::playlist) return std::nullopt;
+    PlaylistFile file{.name = run.playlist.title, .out_dir = o.out, .list_folder = o.list_folder};
+    for (const auto i : run.items) {
+        const auto& item = items[i];
+        if (!item.last || item.last->stage != Stage::done || !item.last->file) continue;
+        const auto& track = item.last->track;
+        file.tracks.push_back({.file = *item.last->file,
+                               .duration = item.info ? item.info->duration : 0,
+                               .artist = track ? track->artist : item.info->artist,
+                               .title = track ? track->title : item.info->title});
+    }
+    if (file.tracks.empty()) return std::nullopt;
+    const auto written = session.call("save_playlist_file", boost::json::serialize(boost::json::object{{"list", to_json(file)}}));
+    if (!written) {
+        failed = true;
+        return "failed: " + render_message(written.error().text);
+    }
+    return "saved " + std::string(boost::json::parse(*written).as_string());
+}
+
+// How the run's tracks ended: each job, and each item that never became one; an item whose link
+// was listed counts through its tracks.
+Tally tally_of(const std::deque<Item>& items)
+{
+    Tally tally;
+    for (const auto& item : items) {
+        if (item.recordings > 0) continue;
+        if (!item.failure.empty()) {
+            ++tally.failed;
+        } else if (!item.last) {
+            ++tally.cancelled;  // never started: the run was stopped first
+        } else if (item.last->stage == Stage::done) {
+            ++tally.saved;
+            if (item.last->message == code_text(Code::w_skipped)) ++tally.already;
+        } else if (item.last->stage == Stage::error) {
+            ++(item.last->message.starts_with(code_text(Code::spotify_no_match)) ? tally.not_found : tally.failed);
+        } else {
+            ++tally.cancelled;
+        }
+    }
+    return tally;
 }
 
 }  // namespace
@@ -286,6 +373,7 @@ int run_get(int argc, char** argv)
     std::atomic<bool> stop{false};
     CliSession session(false, [&] { stop = true; });
 
+    std::vector<ListRun> lists;
     View view(items, options->verbose);
     std::size_t next = 0, active = 0, counter = 0;
     bool failed = false;
@@ -318,12 +406,22 @@ int run_get(int argc, char** argv)
             --active;
             if (latest.at(id).stage == Stage::done) continue;
             const auto item = std::ranges::find(items, id, &Item::id);
-            if (item == items.end() || !list_recordings(session, *item, items)) failed = true;
+            if (item == items.end() || !list_recordings(session, *item, items, lists, *options)) failed = true;
         }
         view.draw();
     }
     view.draw();
-    if (session.interrupted()) return 130;
+    if (session.interrupted()) {
+        std::printf("%s\n", tally_line(tally_of(items)).c_str());
+        return 130;
+    }
+    for (const auto& run : lists) {
+        if (const auto saved = save_playlist(session, run, items, *options, failed)) {
+            std::printf("%s: playlist file %s\n", run.playlist.title.c_str(), saved->c_str());
+        }
+    }
+    std::printf("%s\n", tally_line(tally_of(items)).c_str());
+    std::fflush(stdout);
     return failed ? 1 : 0;
 }
 

@@ -345,7 +345,13 @@ TEST_F(CliRealDownloadTest, GetSavesEveryRecordingOfAPageThatHoldsSeveral)
     const auto out = test::run_tunelift({"get", page.link(), "--out", out_dir.string(), "--verbose"});
     EXPECT_EQ(out.status.code, 0) << out.out << out.err;
     EXPECT_NE(out.out.find(page.link() + ": 3 recordings, each downloaded on its own below\n"), std::string::npos) << out.out;
-    // Each file is one of the recordings, told apart by its length.
+    // Each file is one of the recordings, told apart by its length; the page is a playlist, whose
+    // playlist file lists the three.
+    std::ifstream m3u8(out_dir / "Album.m3u8");
+    int listed = 0;
+    for (std::string line; std::getline(m3u8, line);) listed += line.ends_with(".mp3") && fs::exists(out_dir / line);
+    EXPECT_EQ(listed, 3);
+    fs::remove(out_dir / "Album.m3u8");
     std::vector<long> seconds;
     for (const auto& file : fs::directory_iterator(out_dir)) {
         EXPECT_EQ(file.path().extension(), ".mp3") << file.path();
