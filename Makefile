@@ -45,6 +45,7 @@ bench:
 	python3 bench/startup/startup.py
 	python3 bench/pipeline/pipeline.py
 	python3 bench/pipeline/spotify_search.py
+	python3 bench/pipeline/spotify_list.py
 	python3 bench/close/close_bench.py
 	./build/release/bench/verify_bench 500 5
 	node bench/queue/queue_bench.mjs
