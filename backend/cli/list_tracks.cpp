@@ -57,7 +57,8 @@ ListedTrack listed_track(const Playlist& list, const PlaylistEntry& entry)
                                .duration = entry.duration}};
     if (entry.position > 0) {
         const std::uint32_t last = list.entries.empty() ? 0 : list.entries.back().position;
-        const auto total = static_cast<std::uint32_t>(std::min<std::uint64_t>(list.total, std::numeric_limits<std::uint32_t>::max()));
+        const auto total =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(list.total, std::numeric_limits<std::uint32_t>::max()));
         track.list = ListPlace{.kind = list.kind,
                                .name = list.title,
                                .artist = album ? list.artist : "",

@@ -31,7 +31,8 @@ TEST(ListPositions, RangesAndCommasAreReadAndAnythingElseRefused)
 TEST(ListTally, TellsEachEndingThatHappened)
 {
     EXPECT_EQ(cli::tally_line({.saved = 9, .not_found = 1}), "9 saved, 1 not found on YouTube");
-    EXPECT_EQ(cli::tally_line({.saved = 4, .already = 4, .failed = 1, .cancelled = 2}), "4 saved (4 already there), 1 failed, 2 cancelled");
+    EXPECT_EQ(cli::tally_line({.saved = 4, .already = 4, .failed = 1, .cancelled = 2}),
+              "4 saved (4 already there), 1 failed, 2 cancelled");
     EXPECT_EQ(cli::tally_line({}), "0 saved");
 }
 
