@@ -4,6 +4,7 @@
 #include "download/file_naming.hpp"
 #include "download/placement.hpp"
 #include "download/tagging.hpp"
+#include "lookup/fetch_info.hpp"
 #include "lookup/recording_search.hpp"
 #include "lookup/source.hpp"
 #include "lookup/spotify_resolver.hpp"
@@ -98,7 +99,9 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
         if (has_info) {
             p.metadata = req.info;
         } else {
-            auto resolved = co_await (resolve_spotify(req.url) || job.cancel.wait());
+            // As a lookup reads it: an album's or a playlist's link is refused as several
+            // recordings, which the front ends list and queue track by track.
+            auto resolved = co_await (fetch_info(job.tools_dir, req.url) || job.cancel.wait());
             if (resolved.index() == 1) co_return Cancelled{};
             auto& track = std::get<0>(resolved);
             if (!track) co_return Failed{track.error().text};
