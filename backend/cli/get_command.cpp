@@ -285,9 +285,10 @@ bool list_recordings(CliSession& session, Item& item, std::deque<Item>& items, s
         return false;
     }
     ListRun run{.playlist = std::move(*playlist)};
+    const bool spotify = classify_source(item.url) == Source::spotify;
     for (const auto& entry : run.playlist.entries) {
         if (o.items_picked && !picks(*o.items_picked, entry.position)) continue;
-        auto track = listed_track(run.playlist, entry);
+        auto track = listed_track(run.playlist, entry, spotify);
         const std::string label =
             (entry.artist.empty() ? "" : entry.artist + " - ") + (entry.title.empty() ? entry.url : entry.title);
         run.items.push_back(items.size());

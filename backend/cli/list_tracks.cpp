@@ -41,10 +41,9 @@ bool picks(const std::vector<PositionSpan>& spans, std::uint32_t position)
     return std::ranges::any_of(spans, [&](const PositionSpan& s) { return s.first <= position && position <= s.last; });
 }
 
-ListedTrack listed_track(const Playlist& list, const PlaylistEntry& entry)
+ListedTrack listed_track(const Playlist& list, const PlaylistEntry& entry, bool spotify)
 {
-    const Source source = classify_source(entry.url);
-    const bool spotify = source == Source::spotify;
+    const Source source = spotify ? Source::spotify : classify_source(entry.url);
     const bool album = list.kind == ListKind::album;
     ListedTrack track{.url = entry.url,
                       .info = {.source = std::string(to_text(kSourceTexts, source)),

@@ -24,7 +24,8 @@ struct PositionSpan {
 
 [[nodiscard]] bool picks(const std::vector<PositionSpan>& spans, std::uint32_t position);
 
-// One entry as a job: its own link, its metadata and its place in the list. A Spotify track
+// One entry as a job: its own link, its metadata and its place in the list. A Spotify list's track
+// (`spotify`: the list was read from a Spotify link)
 // takes its album, year and cover from an album's list, never a playlist's cover; another site's
 // entry is queued with its channel as artist, as a single link's would be. The place's count is
 // the list's total, or its last position when that is larger; an entry without a position has no place.
@@ -33,7 +34,7 @@ struct ListedTrack {
     TrackInfo info;
     std::optional<ListPlace> list;
 };
-[[nodiscard]] ListedTrack listed_track(const Playlist& list, const PlaylistEntry& entry);
+[[nodiscard]] ListedTrack listed_track(const Playlist& list, const PlaylistEntry& entry, bool spotify);
 
 // How the run's tracks ended.
 struct Tally {
