@@ -48,13 +48,11 @@ struct Prepared {
     std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
 };
 
-// Whether the job is a Spotify track's: a Spotify link, or a link on the origin that stands in for
-// Spotify's site (TUNELIFT_SPOTIFY_ORIGIN), where a list read from it links its tracks.
+// Whether the job is a Spotify track's: a Spotify link, or a track link on the origin that stands in
+// for Spotify's site (TUNELIFT_SPOTIFY_ORIGIN), as a list read from it links its tracks.
 bool spotify_link(std::string_view url)
 {
-    if (classify_source(url) == Source::spotify) return true;
-    const std::string origin = spotify_origin();
-    return url.size() > origin.size() && url.starts_with(origin) && url[origin.size()] == '/';
+    return classify_source(url) == Source::spotify || url.starts_with(spotify_origin() + "/track/");
 }
 
 // What a playlist's track page adds to its track: the album, year and cover that the listing
