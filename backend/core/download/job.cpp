@@ -48,13 +48,6 @@ struct Prepared {
     std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
 };
 
-// Whether the job is a Spotify track's: a Spotify link, or a track link on the origin that stands in
-// for Spotify's site (TUNELIFT_SPOTIFY_ORIGIN), as a list read from it links its tracks.
-bool spotify_link(std::string_view url)
-{
-    return classify_source(url) == Source::spotify || url.starts_with(spotify_origin() + "/track/");
-}
-
 // What a playlist's track page adds to its track: the album, year and cover that the listing
 // does not give, where the request's info has none.
 void fill_from_page(TrackInfo& track, const TrackInfo& page)
@@ -98,7 +91,7 @@ asio::awaitable<std::variant<ChosenRecording, Cancelled, Failed>> choose_recordi
 asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const JobContext& job, const DownloadReq& req)
 {
     Prepared p;
-    p.spotify = spotify_link(req.url);
+    p.spotify = classify_source(req.url) == Source::spotify;
     const bool has_info = req.info && !req.info->title.empty();
     if (p.spotify) {
         emit_progress(job.events,
@@ -107,11 +100,8 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
             p.metadata = req.info;
         } else {
             // As a lookup reads it: an album's or a playlist's link is refused as several
-            // recordings, which the front ends list and queue track by track. A stand-in's link is
-            // a track's.
-            auto lookup =
-                classify_source(req.url) == Source::spotify ? fetch_info(job.tools_dir, req.url) : resolve_spotify(req.url);
-            auto resolved = co_await (std::move(lookup) || job.cancel.wait());
+            // recordings, which the front ends list and queue track by track.
+            auto resolved = co_await (fetch_info(job.tools_dir, req.url) || job.cancel.wait());
             if (resolved.index() == 1) co_return Cancelled{};
             auto& track = std::get<0>(resolved);
             if (!track) co_return Failed{track.error().text};
@@ -237,7 +227,7 @@ asio::awaitable<void> remove_job_folder(fs::path dir)
 std::optional<fs::path> already_saved(const DownloadReq& req, const fs::path& out_dir)
 {
     if (req.dup != DuplicatePolicy::skip || !req.info || req.info->title.empty()) return std::nullopt;
-    const bool spotify = spotify_link(req.url);
+    const bool spotify = classify_source(req.url) == Source::spotify;
     const fs::path folder = target_folder({.output_dir = out_dir,
                                            .artist_folder = req.artist_folder,
                                            .artist = req.info->artist,
