@@ -21,8 +21,9 @@ import tempfile
 import threading
 import time
 
+from fake_youtube_home import fake_youtube_home
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '../..'))
-FAKE = os.path.join(ROOT, 'backend/tests/fakes/fake_youtube.py')
 PLAYLIST_ID = 'benchList0000000000001'
 
 
@@ -114,14 +115,7 @@ def main():
     ap.add_argument('--app', default=os.path.join(ROOT, 'build/release/tunelift'))
     args = ap.parse_args()
 
-    home = tempfile.mkdtemp(prefix='tunelift-bench-list-')
-    tools = os.path.join(home, 'data/org.tunelift.Tunelift/bin')
-    os.makedirs(tools)
-    with open(os.path.join(tools, 'yt-dlp'), 'w') as f:
-        f.write(f'#!/bin/sh\nexec /usr/bin/python3 {FAKE} "$@"\n')
-    os.chmod(os.path.join(tools, 'yt-dlp'), 0o755)
-    mp3 = os.path.join(home, 'song.mp3')
-    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=duration=3', mp3], check=True)
+    home, mp3 = fake_youtube_home('tunelift-bench-list-')
     cover = os.path.join(home, 'cover.jpg')
     subprocess.run(['ffmpeg', '-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc=s=640x640:d=1', '-frames:v', '1', cover],
                    check=True)

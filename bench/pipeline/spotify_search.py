@@ -17,8 +17,9 @@ import sys
 import tempfile
 import time
 
+from fake_youtube_home import fake_youtube_home
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '../..'))
-FAKE = os.path.join(ROOT, 'backend/tests/fakes/fake_youtube.py')
 
 TOPIC = {'id': 'topicUpld01', 'title': 'Paper Boats', 'duration': 200, 'channel': 'Lena Marsh - Topic'}
 LIVE = {'id': 'liveTake001', 'title': 'Lena Marsh - Paper Boats (Live)', 'duration': 231, 'channel': 'Lena Marsh'}
@@ -53,14 +54,7 @@ def main():
     ap.add_argument('--app', default=os.path.join(ROOT, 'build/release/tunelift'))
     args = ap.parse_args()
 
-    home = tempfile.mkdtemp(prefix='tunelift-bench-spotify-')
-    tools = os.path.join(home, 'data/org.tunelift.Tunelift/bin')
-    os.makedirs(tools)
-    with open(os.path.join(tools, 'yt-dlp'), 'w') as f:
-        f.write(f'#!/bin/sh\nexec /usr/bin/python3 {FAKE} "$@"\n')
-    os.chmod(os.path.join(tools, 'yt-dlp'), 0o755)
-    mp3 = os.path.join(home, 'song.mp3')
-    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=duration=3', mp3], check=True)
+    home, mp3 = fake_youtube_home('tunelift-bench-spotify-')
     case_file = os.path.join(home, 'case.json')
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f'{home}/data', XDG_CONFIG_HOME=f'{home}/config',
                FAKE_YOUTUBE_CASE=case_file, FAKE_YOUTUBE_MP3=mp3, FAKE_YOUTUBE_DELAY=str(args.delay))
