@@ -13,6 +13,7 @@ import { DownloadPage } from './DownloadPage';
 import { deferred } from '../../test/deferred';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
 import { resetStores } from '../../test/resetStores';
+import { playlistOf } from '../../test/playlist';
 
 let backend: FakeBackend;
 
@@ -52,16 +53,6 @@ const entry = (n: number, over: Partial<PlaylistEntry> = {}): PlaylistEntry => (
   artist: '',
   position: n,
   ...over,
-});
-
-const listOf = (title: string, entries: PlaylistEntry[]): Playlist => ({
-  title,
-  kind: 'playlist',
-  artist: '',
-  year: '',
-  thumbnail: '',
-  total: entries.length,
-  entries,
 });
 
 /** Types the text and lets the lookup's pause pass and its answer land. */
@@ -182,7 +173,7 @@ describe('lookup', () => {
       entry(n, { id: `album-${n}`, url: `http://127.0.0.1:8080/${n}.mp3`, title: `Album (${n})`, channel: '' }),
     );
     backend.fetch_info.mockRejectedValue('@several_recordings');
-    backend.fetch_playlist.mockResolvedValue(listOf('Album', recordings));
+    backend.fetch_playlist.mockResolvedValue(playlistOf('Album', recordings));
     renderPage();
     await lookUp(page);
 
@@ -374,7 +365,7 @@ describe('adding', () => {
   });
 
   it('queues the tracks chosen in the playlist picker as they are listed, then empties the input', async () => {
-    const playlist = listOf('Mix', [entry(1), entry(2), entry(3)]);
+    const playlist = playlistOf('Mix', [entry(1), entry(2), entry(3)]);
     backend.fetch_playlist.mockResolvedValue(playlist);
     renderPage();
     await lookUp('https://www.youtube.com/playlist?list=PL1');
@@ -400,7 +391,7 @@ describe('adding from a Spotify album', () => {
     const tracks = [1, 2, 3].map((n) =>
       entry(n, { id: `t${n}`, url: `https://open.spotify.com/track/t${n}`, channel: '', artist: `Singer ${n}`, thumbnail: '' }),
     );
-    const album: Playlist = { ...listOf('Blue Hours', tracks), kind: 'album', artist: 'Singer', year: '2019', thumbnail: 'https://i.scdn.co/image/c640', total: 3 };
+    const album: Playlist = { ...playlistOf('Blue Hours', tracks), kind: 'album', artist: 'Singer', year: '2019', thumbnail: 'https://i.scdn.co/image/c640', total: 3 };
     backend.fetch_playlist.mockResolvedValue(album);
     renderPage();
     await lookUp('https://open.spotify.com/album/blue');

@@ -7,6 +7,7 @@ import type { Playlist, PlaylistEntry } from '../../wire';
 import { deferred } from '../../test/deferred';
 import { installFakeBackend, removeFakeBackend, type FakeBackend } from '../../test/fakeBackend';
 import { PlaylistPicker } from './PlaylistPicker';
+import { playlistOf as listed } from '../../test/playlist';
 
 let backend: FakeBackend;
 const onAdd = vi.fn<(entries: PlaylistEntry[]) => void>();
@@ -23,17 +24,8 @@ const entry = (n: number, over: Partial<PlaylistEntry> = {}): PlaylistEntry => (
   position: n,
   ...over,
 });
-const listOf = (title: string, entries: PlaylistEntry[]): Playlist => ({
-  title,
-  kind: 'playlist',
-  artist: '',
-  year: '',
-  thumbnail: '',
-  total: entries.length,
-  entries,
-});
 const playlistOf = (count: number, title = 'Road Mix'): Playlist =>
-  listOf(title, Array.from({ length: count }, (_, i) => entry(i + 1)));
+  listed(title, Array.from({ length: count }, (_, i) => entry(i + 1)));
 
 const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 const sheet = () => screen.getByRole('dialog');
@@ -95,7 +87,7 @@ describe('PlaylistPicker', () => {
   });
 
   it('ticks and unticks entries with the same id together and adds both', async () => {
-    await openWith(listOf('Dupes', [entry(1), entry(2), entry(1, { title: 'Track 1 again' })]));
+    await openWith(listed('Dupes', [entry(1), entry(2), entry(1, { title: 'Track 1 again' })]));
 
     fireEvent.click(boxes()[0]!);
     expect(ticks()).toEqual([false, true, false]);
@@ -110,7 +102,7 @@ describe('PlaylistPicker', () => {
 
   it("heads an album with its artist, year and cover, and lists each track's artists", async () => {
     const album: Playlist = {
-      ...listOf('Blue Hours', [entry(1, { artist: 'Singer, Guest', channel: '' }), entry(2, { artist: '', channel: 'Uploader' })]),
+      ...listed('Blue Hours', [entry(1, { artist: 'Singer, Guest', channel: '' }), entry(2, { artist: '', channel: 'Uploader' })]),
       kind: 'album',
       artist: 'Singer',
       year: '2019',
