@@ -263,8 +263,10 @@ void find_link(CliSession& session, Item& item)
         return;
     }
     const auto list = boost::json::parse(*found);
-    if (list.as_array().empty()) item.failure = "no results for these words";
-    else item.url = std::string(list.as_array()[0].at("url").as_string());
+    const auto* results = list.if_array();
+    auto first = results && !results->empty() ? playlist_entry_from_json(results->front()) : fail("no results for these words");
+    if (first) item.url = std::move(first->url);
+    else item.failure = first.error().text;
 }
 
 // A job refused its link for holding several recordings: its list is read once and each track
