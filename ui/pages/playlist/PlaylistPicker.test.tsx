@@ -102,7 +102,12 @@ describe('PlaylistPicker', () => {
 
   it("heads an album with its artist, year and cover, and lists each track's artists", async () => {
     const album: Playlist = {
-      ...listed('Blue Hours', [entry(1, { artist: 'Singer, Guest', channel: '' }), entry(2, { artist: '', channel: 'Uploader' })]),
+      ...listed('Blue Hours', [
+        entry(1, { artist: 'Singer, Guest', channel: '' }),
+        entry(2, { artist: '', channel: 'Uploader' }),
+        // Listed by its page's link alone: shown by its link.
+        entry(3, { title: '', url: 'https://open.spotify.com/track/t3' }),
+      ]),
       kind: 'album',
       artist: 'Singer',
       year: '2019',
@@ -113,7 +118,11 @@ describe('PlaylistPicker', () => {
     const header = sheet().querySelector('.picker__album')!;
     expect(header.textContent).toBe('AlbumSinger2019');
     expect(header.querySelector('img')!.getAttribute('src')).toBe('https://i.scdn.co/image/cover640');
-    expect(boxes().map((b) => b.closest('label')!.textContent)).toEqual(['Track 1Singer, Guest3:01', 'Track 2Uploader3:02']);
+    expect(boxes().map((b) => b.closest('label')!.textContent)).toEqual([
+      'Track 1Singer, Guest3:01',
+      'Track 2Uploader3:02',
+      'open.spotify.com · track/t3Channel 33:03',
+    ]);
   });
 
   it('names no album for a playlist, even one with an owner and a cover', async () => {

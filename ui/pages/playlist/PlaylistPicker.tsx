@@ -7,6 +7,7 @@ import { useLanguage } from '../../i18n/useLanguage';
 import { Button } from '../../kit/Button';
 import { cx } from '../../kit/cx';
 import { durationText } from '../../lib/links';
+import { shortLink } from '../../lib/shortLink';
 import { Cover } from '../../kit/Cover';
 import type { Playlist, PlaylistEntry } from '../../wire';
 import { usePlaylistLoad } from './usePlaylistLoad';
@@ -138,7 +139,7 @@ function PickerRow({
           {ticked && <Check size={16} strokeWidth={3} />}
         </span>
         <span className="picker__text">
-          <span className="picker__title">{entry.title}</span>
+          <span className="picker__title">{entry.title || shortLink(entry.url)}</span>
           <span className="picker__channel">{entry.artist || entry.channel}</span>
         </span>
         <span className="picker__duration">{durationText(entry.duration)}</span>
