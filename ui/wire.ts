@@ -33,6 +33,11 @@ export interface TrackInfo {
   year: string;
   thumbnail: string;
   duration: number;
+  /**
+   * Each credited artist on its own, where the source lists them; absent or empty when it does not
+   * (`artist` is never split to make one). Records kept from before it existed have none.
+   */
+  artists?: string[];
 }
 
 /** A track's place in the album or playlist it was picked from. */

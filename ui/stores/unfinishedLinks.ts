@@ -31,6 +31,7 @@ const isTrackInfo = recordOf<TrackInfo>({
   year: isText,
   thumbnail: isText,
   duration: isFiniteNumber,
+  artists: (v): v is string[] | undefined => v === undefined || (Array.isArray(v) && v.every(isText)),
 });
 
 const LINK_CHECKS: Checks<UnfinishedLink> = {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tunelift {
 
@@ -31,15 +32,21 @@ struct TrackInfo {
     std::string year;
     std::string thumbnail;
     std::uint64_t duration = 0;  // whole seconds; 0 when unknown
+    // Each credited artist on its own, where the source lists them (a Spotify page's artists, a
+    // music song's); empty when it does not: `artist` is never split to make one ("Tyler, The
+    // Creator" is one artist).
+    std::vector<std::string> artists;
 
     bool operator==(const TrackInfo&) const = default;
 };
 
-// The eight keys, always in this order: source, url, title, artist, album, year, thumbnail, duration.
+// The nine keys, always in this order: source, url, title, artist, album, year, thumbnail, duration,
+// artists.
 [[nodiscard]] boost::json::value to_json(const TrackInfo& track);
 
-// Strict decoding of a received record: all eight keys (any order), texts as texts, duration a
-// non-negative integer; other keys are ignored. Fails in a record's words (record_refusal), naming
+// Strict decoding of a received record: the first eight keys (any order), texts as texts, duration a
+// non-negative integer, and artists a list of texts when present (a record kept from before it had
+// one has none); other keys are ignored. Fails in a record's words (record_refusal), naming
 // the key.
 [[nodiscard]] Result<TrackInfo> track_info_from_json(const boost::json::value& v);
 

@@ -63,7 +63,7 @@ TEST(TrackInfoFromYtdlp, Cases)
     }
 }
 
-TEST(TrackInfoJson, WritesEightKeysInOrderAndReadsThemBack)
+TEST(TrackInfoJson, WritesItsKeysInOrderAndReadsThemBack)
 {
     const TrackInfo t{.source = "spotify",
                       .url = "u",
@@ -72,13 +72,18 @@ TEST(TrackInfoJson, WritesEightKeysInOrderAndReadsThemBack)
                       .album = "b",
                       .year = "2001",
                       .thumbnail = "p",
-                      .duration = 42};
+                      .duration = 42,
+                      .artists = {"Tyler, The Creator", "Kali Uchis"}};
     const auto text = boost::json::serialize(to_json(t));
     EXPECT_EQ(text,
-              R"({"source":"spotify","url":"u","title":"t","artist":"a","album":"b","year":"2001","thumbnail":"p","duration":42})");
+              R"({"source":"spotify","url":"u","title":"t","artist":"a","album":"b","year":"2001","thumbnail":"p","duration":42,)"
+              R"("artists":["Tyler, The Creator","Kali Uchis"]})");
     auto with_extra = boost::json::parse(text);
-    with_extra.as_object()["ninth"] = 1;
+    with_extra.as_object()["tenth"] = 1;
     EXPECT_EQ(*track_info_from_json(with_extra), t);
+    // A record kept from before it listed its artists is read with none.
+    with_extra.as_object().erase("artists");
+    EXPECT_EQ(track_info_from_json(with_extra)->artists, std::vector<std::string>{});
 }
 
 TEST(TrackInfoJson, RefusesRecordsThatAreNotWhole)
@@ -91,6 +96,10 @@ TEST(TrackInfoJson, RefusesRecordsThatAreNotWhole)
          "`duration`: expected an integer, found a number"},
         {R"({"source":"","url":"","title":3,"artist":"","album":"","year":"","thumbnail":"","duration":1})",
          "`title`: expected a string, found an integer"},
+        {R"({"source":"","url":"","title":"","artist":"","album":"","year":"","thumbnail":"","duration":1,"artists":"A, B"})",
+         "`artists`: expected an array, found a string"},
+        {R"({"source":"","url":"","title":"","artist":"","album":"","year":"","thumbnail":"","duration":1,"artists":["A",2]})",
+         "`artists`: expected a list of strings, found an integer"},
         {R"("x")", "expected an object, found a string"},
     };
     for (const auto& [json, failure] : refused)
