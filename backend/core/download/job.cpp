@@ -198,7 +198,7 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
         if (p.metadata) p.artist = p.metadata->artist;
         if (p.metadata && !p.metadata->title.empty()) mp3.mp3 = rename_as_named(mp3.mp3, *p.metadata, req);
     }
-    auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req);
+    auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req, TagExtras{});
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
     // A file nothing could check is told of before any tagging warning.
     auto warning = mp3.warning.empty() ? std::move(std::get<std::string>(processed)) : mp3.warning;

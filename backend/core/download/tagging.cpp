@@ -184,7 +184,8 @@ asio::awaitable<PostProcessed> write_tags(const JobContext& job, fs::path mp3, s
 }  // namespace
 
 asio::awaitable<PostProcessed> post_process(const JobContext& job, fs::path mp3, bool spotify, bool embedded,
-                                            std::optional<TrackInfo> metadata, const DownloadReq& req)
+                                            std::optional<TrackInfo> metadata, const DownloadReq& req,
+                                            TagExtras /*extras: lyrics and loudness, written once tags are written in process*/)
 {
     // The tags to write, and whether a cover goes with them: a Spotify job gets its own tags and
     // the Spotify cover; an edited track its edited tags; a download that had to run without

@@ -2,6 +2,7 @@
 // Tags and front cover written with ffmpeg after the download, for Spotify jobs, edited tracks and
 // downloads that had to run without yt-dlp's embedding; then every job's ID3v1 record.
 #include "download/cover_picture.hpp"
+#include "download/id3_tags.hpp"
 #include "download/job_context.hpp"
 #include "download/job_outcome.hpp"
 #include "wire/download_req.hpp"
@@ -63,6 +64,6 @@ using PostProcessed = std::variant<std::string, Cancelled>;
 // every ffmpeg run race the job's cancel signal. Never fails the job: a record that cannot be
 // written is Code::w_tags when nothing else was to be said.
 boost::asio::awaitable<PostProcessed> post_process(const JobContext& job, std::filesystem::path mp3, bool spotify, bool embedded,
-                                                   std::optional<TrackInfo> metadata, const DownloadReq& req);
+                                                   std::optional<TrackInfo> metadata, const DownloadReq& req, TagExtras extras);
 
 }  // namespace tunelift

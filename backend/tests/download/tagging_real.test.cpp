@@ -110,7 +110,7 @@ protected:
             auto pair = make_cancel_pair(co_await asio::this_coro::executor);
             if (cancelled) pair.sender.fire();
             JobContext job{.id = "t", .tools_dir = folders.tools, .job_dir = job_dir, .events = events, .cancel = pair.signal};
-            co_return co_await post_process(job, file, spotify, embedded, metadata, req);
+            co_return co_await post_process(job, file, spotify, embedded, metadata, req, TagExtras{});
         });
         return {result, file};
     }
