@@ -142,6 +142,9 @@ class SpotifyAlbumTest(unittest.TestCase):
         self.assertEqual(self.box.work_entries(), [])
 
     def test_2_the_picker_and_the_queue_in_vietnamese(self):
+        # The finished downloads' toasts stand over the lower right of the window until they go.
+        self.assertTrue(self.s.wait_for(lambda: self.s.execute('return document.querySelectorAll(".toast").length') == 0,
+                                        timeout=20), page_text(self.s))
         open_rail(self.s, 'Settings')
         choose(self.s, 'Language', 'Tiếng Việt')
         open_rail(self.s, 'Tải xuống')
