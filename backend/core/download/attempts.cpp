@@ -275,11 +275,10 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
     bool damaged = false;  // a run left an MP3 that no tool could read
     const auto variants = client_variants(plan.target);
     std::size_t variant = 0;
-    bool embed = !plan.embedding.empty();  // without embedding arguments there is nothing to retry without
     for (;;) {
         if (variant > 0) notice(job, Code::m_retry);
 
-        const auto end = co_await run_once(job, attempt_args(plan.base, plan.embedding, embed, variants[variant], plan.target));
+        const auto end = co_await run_once(job, attempt_args(plan.base, variants[variant], plan.target));
         if (end.how == RunEnd::cancelled) co_return Cancelled{};
         if (end.how == RunEnd::failed) co_return Failed{end.failure};
         // Looked at before the run's files are removed: a conversion cut short leaves its part.
@@ -298,7 +297,7 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
                 auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
                 if (checked.index() == 1) co_return Cancelled{};
                 auto& check = std::get<0>(checked);
-                if (check.verdict != Mp3Check::damaged) co_return Found{*mp3, embed, std::move(check.warning)};
+                if (check.verdict != Mp3Check::damaged) co_return Found{*mp3, std::move(check.warning)};
                 damaged = true;
             }
             remove_mp3s(job.job_dir);
@@ -315,15 +314,8 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
         // A crash is what the user is told of, whatever yt-dlp said before it.
         if (end.status.signal) last_error = code_text(Code::ytdlp_crashed, signal_name(*end.status.signal));
         else if (!trim(end.errors).empty()) last_error = summarize_ytdlp_error(end.errors);
-        const bool blocked = says_blocked(end.errors);
-        const bool embedding = says_embedding_failed(end.errors);
-        if (embedding && embed && !blocked) {
-            embed = false;  // the same variant once more, without embedding
-        } else if (blocked && variant + 1 < variants.size()) {
-            ++variant;
-        } else {
-            break;
-        }
+        if (!says_blocked(end.errors) || variant + 1 == variants.size()) break;
+        ++variant;
     }
     if (!last_error.empty()) co_return Failed{last_error};
     if (damaged || has_left_over_audio(job.job_dir)) co_return Failed{code_text(Code::mp3_failed)};

@@ -14,14 +14,11 @@ namespace tunelift {
 struct AttemptPlan {
     std::string target;  // the link (for a Spotify track, the watch link of the recording chosen for it)
     ArgList base;
-    ArgList embedding;
 };
 
-// The MP3 an attempt left, whether that run had the embedding arguments (its tags and cover), and
-// Code::w_unchecked ({why}) when no checker could start to read it.
+// The MP3 an attempt left, and Code::w_unchecked ({why}) when no checker could start to read it.
 struct Found {
     std::filesystem::path mp3;
-    bool embedded = true;
     std::string warning;
 };
 

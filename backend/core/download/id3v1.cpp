@@ -6,20 +6,11 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 
 namespace tunelift {
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kTextWidth = 30;
-constexpr std::size_t kTitleAt = 3;
-constexpr std::size_t kArtistAt = kTitleAt + kTextWidth;
-constexpr std::size_t kAlbumAt = kArtistAt + kTextWidth;
-constexpr std::size_t kYearAt = kAlbumAt + kTextWidth;
-constexpr unsigned char kNoGenre = 255;
 // Scripts to Latin, then what is still outside ASCII (tone marks of pinyin, "ơ", "đ") to ASCII. Only
 // runs outside Latin-1 go through it, so "é" stays "é".
 constexpr std::string_view kRomanise = "Any-Latin; Latin-ASCII";
@@ -63,16 +54,6 @@ std::u32string romanised(std::string_view utf8)
     return out;
 }
 
-void put(Id3v1Record& record, std::size_t at, std::string_view bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-std::string system_error_text()
-{
-    return errno != 0 ? std::error_code(errno, std::generic_category()).message() : std::string("write failed");
-}
-
 }  // namespace
 
 std::string id3v1_text(std::string_view utf8, std::size_t width)
@@ -98,45 +79,6 @@ std::string id3v1_text(std::string_view utf8, std::size_t width)
     latin1.resize(std::min(latin1.size(), width));
     while (!latin1.empty() && latin1.back() == ' ') latin1.pop_back();
     return latin1;
-}
-
-Id3v1Record id3v1_record(const TrackInfo& tags)
-{
-    Id3v1Record record{};
-    put(record, 0, "TAG");
-    put(record, kTitleAt, id3v1_text(tags.title, kTextWidth));
-    put(record, kArtistAt, id3v1_text(tags.artist, kTextWidth));
-    put(record, kAlbumAt, id3v1_text(tags.album, kTextWidth));
-    const std::string_view year = std::string_view(tags.year).substr(0, 4);
-    if (year.size() == 4 && std::ranges::all_of(year, [](char c) { return c >= '0' && c <= '9'; })) put(record, kYearAt, year);
-    record.back() = static_cast<char>(kNoGenre);
-    return record;
-}
-
-Result<void> write_id3v1(const fs::path& mp3, const TrackInfo& tags)
-{
-    std::error_code ec;
-    const auto size = fs::file_size(mp3, ec);
-    if (ec) return fail(ec.message());
-    errno = 0;
-    std::fstream file(mp3, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file) return fail(system_error_text());
-    // A record already there (a source MP3's own, where no ffmpeg run rewrote the file) is replaced,
-    // not doubled.
-    std::uintmax_t at = size;
-    if (size >= kId3v1Size) {
-        char head[3] = {};
-        file.seekg(static_cast<std::streamoff>(size - kId3v1Size));
-        file.read(head, sizeof head);
-        if (file && std::string_view(head, sizeof head) == "TAG") at = size - kId3v1Size;
-        file.clear();
-    }
-    const auto record = id3v1_record(tags);
-    file.seekp(static_cast<std::streamoff>(at));
-    file.write(record.data(), static_cast<std::streamsize>(record.size()));
-    file.flush();
-    if (!file) return fail(system_error_text());
-    return {};
 }
 
 }  // namespace tunelift

@@ -137,7 +137,6 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
     }
     const auto ffmpeg = ffmpeg_location_args(job.tools_dir);
     p.plan.base.insert(p.plan.base.end(), ffmpeg.begin(), ffmpeg.end());
-    p.plan.embedding = embedding_args(req, p.spotify);
     co_return p;
 }
 
@@ -191,14 +190,13 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     // A cancellation given during the last run, after yt-dlp had finished, still counts.
     if (job.cancel.given()) co_return Cancelled{};
 
-    // The metadata the run wrote names the file, the artist folder and, where yt-dlp could not
-    // embed them, the tags. Without it the file keeps yt-dlp's title, as after a failed lookup.
+    // The metadata the run wrote names the file, the artist folder and the tags. Without it the file keeps yt-dlp's title, as after a failed lookup.
     if (p.from_run) {
         p.metadata = metadata_of_run(job.job_dir, req);
         if (p.metadata) p.artist = p.metadata->artist;
         if (p.metadata && !p.metadata->title.empty()) mp3.mp3 = rename_as_named(mp3.mp3, *p.metadata, req);
     }
-    auto processed = co_await post_process(job, mp3.mp3, p.spotify, mp3.embedded, p.metadata, req, TagExtras{});
+    auto processed = co_await post_process(job, mp3.mp3, p.spotify, p.metadata, req, TagExtras{});
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
     // A file nothing could check is told of before any tagging warning.
     auto warning = mp3.warning.empty() ? std::move(std::get<std::string>(processed)) : mp3.warning;

@@ -14,42 +14,20 @@ constexpr std::string_view kTiktokDomain = "tiktok.com";
 constexpr std::string_view kTiktokRoot = "https://www.tiktok.com/";
 constexpr std::string_view kProgressTemplate =
     "download:[PROG]%(progress._percent_str)s|%(progress._speed_str)s|%(progress._eta_str)s";
-// Re-encodes the thumbnail as JPEG cropped to a centred square of the smaller side.
-constexpr std::string_view kCropSquare =
-    "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"";
 // What ffmpeg's conversion would carry over from the source container (an m4a's major_brand,
 // minor_version and compatible_brands) is not copied, and the muxer's "encoder" (Lavf…) not
-// written: the MP3's tags come from the steps after it alone.
+// written: the job writes the MP3's tags itself.
 constexpr std::string_view kExtractionArgs = "ExtractAudio+ffmpeg_o:-map_metadata -1 -fflags +bitexact";
 // ffmpeg tells an input's format by its content when not told, and some of its readers open what the
 // input names: a downloaded "song" that is an HLS playlist naming a local file has the conversion
 // read that file, and its sound becomes the MP3's. Every step yt-dlp runs ffmpeg in on the file it
 // downloaded (the conversion, and the fix-ups it may run before) may use the readers of real audio
 // and video files only, none of which opens another resource (the MOV reader follows external
-// references only when asked to), from the file alone. The steps after the conversion read the MP3
-// as an MP3. ffmpeg as yt-dlp's downloader of a stream is not a step and keeps its network.
+// references only when asked to), from the file alone. ffmpeg as yt-dlp's downloader of a stream is not a step and keeps its network.
 constexpr std::string_view kMediaReaders = "mov,matroska,mp3,ogg,wav,w64,flac,aac,loas,flv,live_flv,mpegts,asf,avi,mpeg,"
                                            "aiff,caf,ape,wv,tta,ac3,eac3,dts,amr,au";
 constexpr std::string_view kMediaSteps[] = {"FixupStretched", "FixupM4a",      "FixupM3u8",   "FixupDuplicateMoov",
                                             "FixupTimestamp", "FixupDuration", "ExtractAudio"};
-constexpr std::string_view kMp3Steps[] = {"Metadata", "EmbedThumbnail"};
-// The steps that write into the finished MP3 leave out the muxer's "encoder", the brand tags of a
-// source that needed no conversion (an MP3 made from an m4a), and the ID3v1 record, which ffmpeg
-// fills with raw UTF-8: the job writes a Latin-1 one itself.
-constexpr std::string_view kMetadataArgs =
-    "Metadata+ffmpeg_o:-fflags +bitexact -write_id3v1 0 -metadata major_brand= -metadata minor_version= "
-    "-metadata compatible_brands=";
-constexpr std::string_view kThumbnailArgs = "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0";
-// The thumbnail yt-dlp downloads reaches ffmpeg twice: converted (the first input) and embedded (the
-// second, after the MP3). Left to tell a format by the content, ffmpeg takes a "thumbnail" that is
-// an HLS playlist for a stream and opens the local files it names. Only picture readers may open
-// it, from the file alone. A list of readers, not one named: yt-dlp names image2 itself for every
-// conversion but a GIF's, which image2 cannot read.
-constexpr std::string_view kThumbnailConvertInput =
-    "ThumbnailsConvertor+ffmpeg_i1:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe "
-    "-protocol_whitelist file";
-constexpr std::string_view kThumbnailEmbedInput =
-    "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe -protocol_whitelist file";
 // A job is one recording. --no-playlist only chooses the video over the list a link also names; a
 // page of several recordings is a playlist to yt-dlp's generic extractor whatever it is told. This
 // stops yt-dlp at a playlist's first entry, before anything is downloaded (exit code 101).
@@ -154,26 +132,6 @@ ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir)
     return {"--ffmpeg-location", tools_dir.string()};
 }
 
-ArgList embedding_args(const DownloadReq& req, bool spotify)
-{
-    if (spotify) return {};  // the Spotify tags and cover are written after the download
-    ArgList args{"--embed-metadata",
-                 "--ppa",
-                 std::string(kMetadataArgs),
-                 "--embed-thumbnail",
-                 "--convert-thumbnails",
-                 "jpg",
-                 "--ppa",
-                 std::string(kThumbnailArgs),
-                 "--ppa",
-                 std::string(kThumbnailConvertInput),
-                 "--ppa",
-                 std::string(kThumbnailEmbedInput)};
-    for (const auto step : kMp3Steps) args.insert(args.end(), {"--ppa", first_input_readers(step, "mp3")});
-    if (req.crop_thumb) args.insert(args.end(), {"--ppa", std::string(kCropSquare)});
-    return args;
-}
-
 std::vector<ArgList> client_variants(std::string_view target)
 {
     if (link_on_domain(target, kYoutubeDomain) || link_on_domain(target, kYoutubeShortDomain) || target.starts_with("ytsearch")) {
@@ -187,10 +145,9 @@ std::vector<ArgList> client_variants(std::string_view target)
     return {{}, {"--force-ipv4"}};
 }
 
-ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant, std::string_view target)
+ArgList attempt_args(const ArgList& base, const ArgList& variant, std::string_view target)
 {
     ArgList args = base;
-    if (embed) args.insert(args.end(), embedding.begin(), embedding.end());
     args.insert(args.end(), variant.begin(), variant.end());
     args.emplace_back("--");
     args.emplace_back(target);

@@ -28,7 +28,7 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 
 // The fixed options, then --limit-rate, --cookies-from-browser and --proxy when given (trimmed),
 // then the conversion's ffmpeg arguments: the MP3 takes no tags from the source container and no
-// "encoder" from ffmpeg; the conversion and yt-dlp's fix-ups read the downloaded file with the
+// "encoder" from ffmpeg (the job writes every tag itself); the conversion and yt-dlp's fix-ups read the downloaded file with the
 // readers of audio and video files only, from the file alone; last, a filter that stops yt-dlp
 // (exit code 101) at a playlist's first entry, downloading nothing.
 [[nodiscard]] ArgList base_args(const DownloadReq& req, const std::string& output_template);
@@ -43,17 +43,10 @@ inline constexpr std::string_view kInfoJsonName = "track.info.json";
 // used whatever its path.
 [[nodiscard]] ArgList ffmpeg_location_args(const std::filesystem::path& tools_dir);
 
-// For other than Spotify jobs, --embed-metadata and the thumbnail (cropped square when asked), their
-// ffmpeg steps writing no "encoder", no brand tags and no ID3v1, reading the MP3 as an MP3 and
-// letting only picture readers open the thumbnail; for Spotify jobs nothing: the job writes the
-// Spotify tags and cover itself.
-[[nodiscard]] ArgList embedding_args(const DownloadReq& req, bool spotify);
-
 // The client variants to try for a target: five for YouTube and searches, two otherwise.
 [[nodiscard]] std::vector<ArgList> client_variants(std::string_view target);
 
 // One run's arguments. The target always follows "--", so that it is never read as an option.
-[[nodiscard]] ArgList attempt_args(const ArgList& base, const ArgList& embedding, bool embed, const ArgList& variant,
-                                   std::string_view target);
+[[nodiscard]] ArgList attempt_args(const ArgList& base, const ArgList& variant, std::string_view target);
 
 }  // namespace tunelift

@@ -87,18 +87,23 @@ std::string year_of(const boost::json::value& entity)
     return std::string(text.substr(0, 4));
 }
 
-std::string artist_names(const boost::json::value& entity)
+std::vector<std::string> artist_names(const boost::json::value& entity)
 {
     const auto* artists = member_at(entity, {"artists"});
     if (artists == nullptr || !artists->is_array()) return {};
-    std::string joined;
+    std::vector<std::string> names;
     for (const auto& artist : artists->get_array()) {
-        const auto name = std::string(trim(clean_text(artist, "name")));
-        if (name.empty()) continue;
-        if (!joined.empty()) joined += ", ";
-        joined += name;
+        auto name = std::string(trim(clean_text(artist, "name")));
+        if (!name.empty()) names.push_back(std::move(name));
     }
-    return joined;
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 std::optional<EmbedTrack> track_of(const boost::json::value& entry)
@@ -122,7 +127,8 @@ EmbedEntity entity_of(const boost::json::value& v)
                   .id = clean_text(v, "id"),
                   .cover = widest_cover(v),
                   .year = year_of(v),
-                  .artists = artist_names(v),
+                  .artists = joined(artist_names(v)),
+                  .artist_list = artist_names(v),
                   .duration = seconds_of_ms(v, "duration")};
     const auto* list = member_at(v, {"trackList"});
     if (list == nullptr || !list->is_array()) return e;

@@ -30,8 +30,10 @@ struct EmbedEntity {
     std::string id;
     std::string cover;  // the widest of coverArt.sources
     std::string year;   // the first four characters of releaseDate.isoString, when they are digits
-    // A track's own: its artists' names joined by ", ", and its duration in whole seconds.
+    // A track's own: its artists' names joined by ", " and one by one, and its duration in whole
+    // seconds.
     std::string artists;
+    std::vector<std::string> artist_list;
     std::uint64_t duration = 0;
     // A list's: its entries with a usable id and title, in order, and how many the page listed in
     // all (those left out counted).

@@ -70,6 +70,8 @@ void fill_from_embed(TrackInfo& track, const EmbedEntity& entity)
         track.thumbnail = entity.cover;
     }
     if (track.artist.empty()) track.artist = entity.artists;
+    // The list only where it names the artists the track credits, never split from a text.
+    if (track.artists.empty() && track.artist == entity.artists) track.artists = entity.artist_list;
     if (track.duration == 0) track.duration = entity.duration;
 }
 

@@ -22,6 +22,54 @@ std::string year_of(const boost::json::value& answer)
     return {};
 }
 
+// A number of a thumbnail's entry, 0 when it has none.
+double number_or_zero(const boost::json::object& entry, std::string_view key)
+{
+    const auto* v = entry.if_contains(key);
+    if (v == nullptr || !v->is_number()) return 0;
+    const double n = v->to_number<double>();
+    return n == n ? n : 0;  // NaN: none
+}
+
+// The largest picture of "thumbnails" (by width, then by yt-dlp's preference; of equals the later,
+// as yt-dlp lists them from worst to best), else "thumbnail".
+std::string largest_thumbnail(const boost::json::value& answer)
+{
+    std::string best = text_or_empty(answer, "thumbnail");
+    const auto* object = answer.if_object();
+    const auto* list = object ? object->if_contains("thumbnails") : nullptr;
+    if (list == nullptr || !list->is_array()) return best;
+    std::pair<double, double> best_rank{-1, 0};
+    bool found = false;
+    for (const auto& entry : list->get_array()) {
+        const auto url = text_field(entry, "url");
+        if (!url || !url->starts_with("http")) continue;
+        const auto& e = entry.get_object();
+        const std::pair<double, double> rank{number_or_zero(e, "width"), number_or_zero(e, "preference")};
+        if (!found || rank >= best_rank) {
+            best = std::string(*url);
+            best_rank = rank;
+            found = true;
+        }
+    }
+    return best;
+}
+
+// The "artists" list's names, when the answer has one of texts.
+std::vector<std::string> artist_list(const boost::json::value& answer)
+{
+    std::vector<std::string> names;
+    const auto* object = answer.if_object();
+    const auto* list = object ? object->if_contains("artists") : nullptr;
+    if (list == nullptr || !list->is_array()) return names;
+    for (const auto& name : list->get_array()) {
+        if (!name.is_string()) continue;
+        auto text = std::string(trim(without_controls(std::string(name.get_string()))));
+        if (!text.empty()) names.push_back(std::move(text));
+    }
+    return names;
+}
+
 }  // namespace
 
 std::uint64_t duration_seconds(const boost::json::value& v, std::string_view key)
@@ -50,8 +98,9 @@ TrackInfo track_info_from_ytdlp(Source source, std::string url, const boost::jso
     if (!tiktok) t.artist = without_topic_suffix(std::move(t.artist));
     t.album = without_controls(text_or_empty(answer, "album"));
     t.year = without_controls(year_of(answer));
-    t.thumbnail = without_controls(text_or_empty(answer, "thumbnail"));
+    t.thumbnail = without_controls(largest_thumbnail(answer));
     t.duration = duration_seconds(answer, "duration");
+    if (!tiktok) t.artists = artist_list(answer);
     return t;
 }
 

@@ -18,7 +18,8 @@ inline constexpr std::uint64_t kLongestDuration = 366ull * 24 * 60 * 60;
 [[nodiscard]] std::uint64_t duration_seconds(const boost::json::value& v, std::string_view key);
 
 // The TrackInfo of yt-dlp's JSON answer for one video of `source`; its texts without control
-// characters.
+// characters. The thumbnail is the largest of "thumbnails" where it lists them, and the artists
+// are its "artists" list where it has one (not TikTok's, whose artist is the account).
 [[nodiscard]] TrackInfo track_info_from_ytdlp(Source source, std::string url, const boost::json::value& answer);
 
 }  // namespace tunelift

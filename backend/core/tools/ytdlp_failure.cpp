@@ -143,12 +143,6 @@ bool says_blocked(std::string_view error_output)
     return contains_any(words, kForbiddenWords) || words.find("unable to download video data") != std::string::npos;
 }
 
-bool says_embedding_failed(std::string_view error_output)
-{
-    constexpr std::string_view kEmbeddingWords[] = {"thumbnail", "metadata", "postprocess", "embed"};
-    return contains_any(error_words(error_output), kEmbeddingWords);
-}
-
 std::string error_words(std::string_view error_output)
 {
     std::string out;

@@ -35,11 +35,6 @@ namespace tunelift {
 // "Unable to download video data"), which another client may be let through, in its error_words.
 [[nodiscard]] bool says_blocked(std::string_view error_output);
 
-// Whether yt-dlp's error output speaks of the steps after the download (the thumbnail, the
-// metadata, a postprocessor, embedding), which the same run without embedding may pass, in its
-// error_words.
-[[nodiscard]] bool says_embedding_failed(std::string_view error_output);
-
 // yt-dlp's error output as its patterns are looked for: lower-cased, without links ("scheme://" up
 // to white space) and without the video id of an "[extractor] id: message" line. Links and ids are
 // names that may hold any word: "https://x.com/a/1403" is no HTTP 403.

@@ -54,6 +54,7 @@ struct DownloadReq {
     // list_folder, its folder. Null for a track on its own.
     std::optional<ListPlace> list;
     bool list_folder = false;  // one folder per album (<artist>/<album>) or playlist (<name>)
+    bool id3v24 = false;       // ID3v2.4 tags in UTF-8 in place of 2.3's; the settings' `id3v24`, the CLI's --id3v24
 
     bool operator==(const DownloadReq&) const = default;
 };
@@ -68,7 +69,7 @@ struct DownloadReq {
 // caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
 
-// The fifteen keys in the order of the record's members, each choice as its table's text and
+// The sixteen keys in the order of the record's members, each choice as its table's text and
 // info and list as null when there is none: what download_req_from_json reads back to the same record.
 [[nodiscard]] boost::json::value to_json(const DownloadReq& req);
 

@@ -67,10 +67,8 @@ protected:
             args = R"({"url":"https://www.youtube.com/watch?v=a"})";
         } else if (work == "cover") {
             give_real_ffmpeg();
-            // The run that embeds fails, so the run without embedding is tagged afterwards with the
-            // thumbnail as cover.
-            plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"copy":")" +
-                 (root / "tone.mp3").string() + R"("}])");
+            // The run's MP3 is tagged afterwards, with the thumbnail as cover.
+            plan(R"([{"copy":")" + (root / "tone.mp3").string() + R"("}])");
             name = "start_download";
             args = request("cov", "https://www.youtube.com/watch?v=a",
                            R"({"info":{"source":"youtube","url":"","title":"Song","artist":"Band","album":"",)"

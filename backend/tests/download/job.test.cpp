@@ -103,13 +103,13 @@ TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
     EXPECT_TRUE(has(r[4], "youtube:player_client=mweb") && has(r[4], "--force-ipv4"));
 }
 
-// The run without embedding writes no tags: the job writes them itself (with ffmpeg, which this
-// sandbox lacks), and says so when it cannot.
-TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbeddingThenTagged)
+// yt-dlp writes no tags: the job writes them itself after the one run, from the request's record or
+// the run's metadata, and says so when it cannot (the fake's "MP3" is no MP3 TagLib can read).
+TEST_F(DownloadJobTest, TheJobTagsTheFileAfterItsOneRun)
 {
     struct Case {
         const char* extra;
-        const char* retry;  // what the run without embedding writes besides the MP3
+        const char* run;  // what the run writes besides the MP3
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -118,19 +118,13 @@ TEST_F(DownloadJobTest, AnEmbeddingFailureIsRepeatedOnceWithoutEmbeddingThenTagg
         {R"({"info":null})", "", {"done @w_tags"}},  // the run wrote no metadata: nothing is known to write
     };
     int n = 0;
-    for (const auto& [extra, retry, expected] : cases) {
-        plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"write":["{stem}.mp3"])" +
-             std::string(retry) + "}]");
-        const auto events = download("jemb" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", extra);
-        EXPECT_EQ(stages(events), expected) << extra << retry;
+    for (const auto& [extra, run, expected] : cases) {
+        plan(R"([{"write":["{stem}.mp3"])" + std::string(run) + "}]");
+        const auto events = download("jtag" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", extra);
+        EXPECT_EQ(stages(events), expected) << extra << run;
         const auto r = runs();
-        ASSERT_EQ(r.size(), 2u) << extra;
-        EXPECT_TRUE(has(r[0], "--embed-metadata"));
-        EXPECT_FALSE(has(r[1], "--embed-metadata") || has(r[1], "--embed-thumbnail"));
-        for (const auto& a : r[1]) {  // the conversion's and fix-ups' step arguments only
-            EXPECT_FALSE(a.starts_with("Metadata+") || a.starts_with("EmbedThumbnail+") || a.starts_with("ThumbnailsConvertor+"))
-                << a;
-        }
+        ASSERT_EQ(r.size(), 1u) << extra;
+        EXPECT_FALSE(has(r[0], "--embed-metadata") || has(r[0], "--embed-thumbnail"));
     }
 }
 

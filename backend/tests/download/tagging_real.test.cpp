@@ -1,37 +1,63 @@
-// The tags of a finished MP3, with Debian's real ffmpeg and yt-dlp: a Spotify job's file holds the
-// Spotify tags and cover alone, an edited track's file the edited tags, no file keeps its source
-// container's leftovers, the ID3v1 record is Latin-1, and only a picture becomes a cover.
-#include "download/id3v1.hpp"
+// The tags of a finished MP3, written in process and read back with another reader (mutagen, through
+// support/read_tags.py), with Debian's real ffmpeg and yt-dlp: every job's file holds the tags it
+// was given and nothing else it had, in the ID3v2 version asked, with room to grow, a Latin-1 ID3v1
+// record and a front cover that is a baseline JPEG, square when asked, of at most 1200 px a side.
 #include "download/tagging.hpp"
-#include "proc/run_tool.hpp"
 #include "support/http_server.hpp"
 #include "support/real_tools_harness.hpp"
+#include "tools/checksums.hpp"
 
 #include <boost/asio/this_coro.hpp>
 #include <boost/json/parse.hpp>
 
-#include <map>
+#include <taglib/apetag.h>
+#include <taglib/mpegfile.h>
 
 namespace tunelift {
 namespace {
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
+namespace json = boost::json;
 
-constexpr const char* kLeftovers[] = {"major_brand", "minor_version", "compatible_brands", "encoder"};
-
-// The last 128 bytes when they are an ID3v1 record, else empty.
-std::string id3v1_of(const fs::path& mp3)
+std::string hex(std::string_view bytes)
 {
-    const auto bytes = test::read_file(mp3);
-    if (bytes.size() < kId3v1Size || bytes.compare(bytes.size() - kId3v1Size, 3, "TAG") != 0) return {};
-    return bytes.substr(bytes.size() - kId3v1Size);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
 }
 
-// A v1 field's text: its bytes up to the first zero.
-std::string field(const std::string& record, std::size_t at, std::size_t width)
+// A frame's name as the tests list them: its id, and a TXXX's description after a colon.
+std::string key_of(const json::value& frame)
 {
-    const auto text = record.substr(at, width);
-    return text.substr(0, text.find('\0'));
+    const std::string id(frame.at("id").as_string());
+    return id == "TXXX" ? id + ":" + std::string(frame.at("desc").as_string()) : id;
+}
+
+std::multiset<std::string> keys_of(const json::value& tags)
+{
+    std::multiset<std::string> keys;
+    for (const auto& f : tags.at("v2").at("frames").as_array()) keys.insert(key_of(f));
+    return keys;
+}
+
+// The one frame of that name; a null value when there is none.
+json::value frame_of(const json::value& tags, const std::string& key)
+{
+    for (const auto& f : tags.at("v2").at("frames").as_array()) {
+        if (key_of(f) == key) return f;
+    }
+    return nullptr;
+}
+
+json::array texts(std::initializer_list<std::string> values)
+{
+    json::array out;
+    for (const auto& v : values) out.emplace_back(v);
+    return out;
 }
 
 class TaggingRealTest : public test::RealToolsHarness {
@@ -39,10 +65,15 @@ protected:
     void SetUp() override
     {
         RealToolsHarness::SetUp();
-        // An m4a as YouTube serves audio: ffmpeg's conversion copies its brand tags into the MP3.
+        // An m4a as YouTube serves audio, and an MP3 of it.
         ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "aac", (root / "tone.m4a").string()});
-        for (const char* cover : {"cover.png", "cover.jpg", "cover.webp", "cover.gif"}) {
-            ffmpeg({"-f", "lavfi", "-i", "testsrc=s=300x300:d=1", "-frames:v", "1", (root / cover).string()});
+        ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", (root / "plain.mp3").string()});
+        const std::pair<const char*, const char*> pictures[] = {
+            {"cover.png", "300x300"}, {"cover.webp", "300x300"}, {"cover.gif", "300x300"},
+            {"wide.jpg", "1280x720"}, {"big.png", "2000x2000"},  {"square.jpg", "640x640"},
+        };
+        for (const auto& [name, size] : pictures) {
+            ffmpeg({"-f", "lavfi", "-i", std::string("testsrc=s=") + size + ":d=1", "-frames:v", "1", (root / name).string()});
         }
         // A private video of the user's (its one frame 160x90), and an HLS playlist naming it, padded
         // past the 500 bytes a cover must have: ffmpeg, left to tell a file's format by its content,
@@ -59,21 +90,6 @@ protected:
         RealToolsHarness::TearDown();
     }
 
-    static std::map<std::string, std::string> tags_of(const boost::json::value& probed)
-    {
-        std::map<std::string, std::string> out;
-        if (const auto* tags = probed.at("format").as_object().if_contains("tags")) {
-            for (const auto& [key, value] : tags->as_object()) out[std::string(key)] = std::string(value.as_string());
-        }
-        return out;
-    }
-    static std::vector<std::string> stream_kinds(const boost::json::value& probed)
-    {
-        std::vector<std::string> kinds;
-        for (const auto& s : probed.at("streams").as_array()) kinds.emplace_back(s.at("codec_type").as_string());
-        return kinds;
-    }
-
     test::HttpReply serve(const test::SeenRequest& r)
     {
         if (r.target == "/page.html") {
@@ -85,22 +101,26 @@ protected:
 "uploadDate":"2024-05-01","duration":"PT3S"}</script></head><body></body></html>)",
                     .headers = {{"Content-Type", "text/html"}}};
         }
-        for (const char* name : {"/tone.m4a", "/cover.png", "/cover.jpg", "/cover.webp", "/cover.gif"}) {
-            if (r.target == name) return {.body = test::read_file(root / std::string(name).substr(1))};
-        }
         if (r.target.starts_with("/playlist.")) return {.body = playlist};
+        const fs::path file = root / r.target.substr(1);
+        if (r.target.find('/', 1) == std::string::npos && fs::is_regular_file(file)) return {.body = test::read_file(file)};
         return {.status = 404};
     }
 
-    // post_process for a Spotify job on a copy of `mp3`, as the job would run it.
-    std::pair<PostProcessed, fs::path> post_process_spotify(const fs::path& mp3, const TrackInfo& tags, bool cancelled = false)
+    // The file's tags as mutagen reads them (support/read_tags.py).
+    json::value read_tags(const fs::path& mp3)
     {
-        return post_process_copy(mp3, true, false, tags, DownloadReq{}, cancelled);
+        ToolCommand cmd{.name = "python3",
+                        .program = "/usr/bin/python3",
+                        .args = {TUNELIFT_SOURCE_DIR "/backend/tests/support/read_tags.py", mp3.string()}};
+        const auto ran = test::run_sync([&] { return run_tool(cmd); });
+        EXPECT_TRUE(ran && ran->status.success()) << (ran ? ran->err : ran.error().text);
+        return json::parse(ran && ran->status.success() ? ran->out : R"({"v2":null})");
     }
 
     // post_process on a copy of `mp3`, as the job would run it.
-    std::pair<PostProcessed, fs::path> post_process_copy(const fs::path& mp3, bool spotify, bool embedded,
-                                                         const TrackInfo& metadata, const DownloadReq& req, bool cancelled = false)
+    std::pair<PostProcessed, fs::path> post_process_copy(const fs::path& mp3, bool spotify, const TrackInfo& metadata,
+                                                         const DownloadReq& req, TagExtras extras = {}, bool cancelled = false)
     {
         const fs::path job_dir = root / ("job" + std::to_string(++jobs));
         fs::create_directories(job_dir);
@@ -110,20 +130,16 @@ protected:
             auto pair = make_cancel_pair(co_await asio::this_coro::executor);
             if (cancelled) pair.sender.fire();
             JobContext job{.id = "t", .tools_dir = folders.tools, .job_dir = job_dir, .events = events, .cancel = pair.signal};
-            co_return co_await post_process(job, file, spotify, embedded, metadata, req, TagExtras{});
+            co_return co_await post_process(job, file, spotify, metadata, req, extras);
         });
         return {result, file};
     }
 
-    // The attached picture's codec and size ("mjpeg 300x300"), or empty without one.
-    static std::string picture_of(const boost::json::value& probed)
+    // A finished post_process's warning; the test fails on a cancellation.
+    static std::string warning_of(const PostProcessed& processed)
     {
-        for (const auto& s : probed.at("streams").as_array()) {
-            if (s.at("codec_type").as_string() != "video") continue;
-            return std::string(s.at("codec_name").as_string()) + " " + std::to_string(s.at("width").as_int64()) + "x" +
-                   std::to_string(s.at("height").as_int64());
-        }
-        return {};
+        EXPECT_TRUE(std::holds_alternative<std::string>(processed));
+        return std::holds_alternative<std::string>(processed) ? std::get<std::string>(processed) : "cancelled";
     }
 
     std::unique_ptr<test::LoopbackHttpServer> server;
@@ -132,185 +148,253 @@ protected:
     int jobs = 0;
 };
 
-// The file yt-dlp leaves for a Spotify job's YouTube recording carries the video's own tags (here
-// as a run with --embed-metadata wrote them) and the m4a's leftovers; the job's file keeps none.
-TEST_F(TaggingRealTest, ASpotifyJobsFileHoldsTheSpotifyTagsAndCoverAlone)
+// The file yt-dlp leaves for a Spotify job's YouTube recording may carry the video's own tags (here
+// ID3v2 and ID3v1 as ffmpeg writes them, and an APE tag); the job's file keeps none of them, only the
+// Spotify tags and cover, each text in Latin-1 where it fits, else UTF-16 (2.3) or UTF-8 (2.4).
+TEST_F(TaggingRealTest, ASpotifyJobsFileHoldsItsOwnTagsAloneInTheVersionAsked)
 {
     const fs::path youtube = root / "youtube.mp3";
     ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", "-write_id3v1", "1", "-metadata", "title=Video title",
             "-metadata", "artist=Some Channel", "-metadata", "date=20240501", "-metadata", "comment=https://youtu.be/x",
             "-metadata", "purl=https://youtu.be/x", "-metadata", "description=Subscribe!", youtube.string()});
-    ASSERT_TRUE(tags_of(probe(youtube)).contains("major_brand"));  // the leftovers are there to remove
+    {
+        TagLib::MPEG::File file(youtube.c_str());
+        file.APETag(true)->setTitle("From APE");
+        ASSERT_TRUE(file.save(TagLib::MPEG::File::APE, TagLib::File::StripNone));
+    }
+    ASSERT_TRUE(read_tags(youtube).at("ape").as_bool());
 
     struct Case {
-        TrackInfo tags;
-        std::map<std::string, std::string> id3v2;
-        const char* v1_title;
-        const char* v1_artist;
+        TrackInfo track;
+        bool v24;
+        int encoding;  // of the title and artist: 0 Latin-1, 1 UTF-16, 3 UTF-8
+        std::string v1_title, v1_artist;
     };
     const std::string cover = server->origin() + "/cover.png";
+    const std::string url = "https://open.spotify.com/track/abc";
     const std::string long_title = "A Title Longer Than Thirty Bytes Of Latin-1";
     const Case cases[] = {
-        {{.title = "Halo", .artist = "Beyoncé", .album = "I Am", .year = "2008", .thumbnail = cover},
-         {{"title", "Halo"}, {"artist", "Beyoncé"}, {"album", "I Am"}, {"date", "2008"}},
+        {{.url = url, .title = "Halo", .artist = "Beyoncé", .album = "I Am", .year = "2008", .thumbnail = cover},
+         false,
+         0,
          "Halo",
          "Beyonc\xE9"},
-        {{.title = "Lạc Trôi", .artist = "Sơn Tùng M-TP", .album = "", .year = "", .thumbnail = cover},
-         {{"title", "Lạc Trôi"}, {"artist", "Sơn Tùng M-TP"}},
+        {{.url = url, .title = "Lạc Trôi", .artist = "Sơn Tùng M-TP", .album = "", .year = "", .thumbnail = cover},
+         false,
+         1,
          "Lac Tr\xF4i",
          "Son T\xF9ng M-TP"},
-        {{.title = long_title, .artist = "米津玄師", .album = "STRAY SHEEP", .year = "2020", .thumbnail = cover},
-         {{"title", long_title}, {"artist", "米津玄師"}, {"album", "STRAY SHEEP"}, {"date", "2020"}},
+        {{.url = url, .title = "Lạc Trôi", .artist = "Sơn Tùng M-TP", .album = "", .year = "", .thumbnail = cover},
+         true,
+         3,
+         "Lac Tr\xF4i",
+         "Son T\xF9ng M-TP"},
+        {{.url = url, .title = "感電", .artist = "米津玄師", .album = "STRAY SHEEP", .year = "2020", .thumbnail = cover},
+         false,
+         1,
+         "gan dian",
+         "mi jin xuan shi"},
+        {{.url = url, .title = long_title, .artist = "米津玄師", .album = "STRAY SHEEP", .year = "2020", .thumbnail = cover},
+         true,
+         3,
          "A Title Longer Than Thirty Byt",
          "mi jin xuan shi"},
     };
     for (const auto& c : cases) {
-        const auto [processed, file] = post_process_spotify(youtube, c.tags);
-        ASSERT_TRUE(std::holds_alternative<std::string>(processed));
-        EXPECT_EQ(std::get<std::string>(processed), "") << c.tags.title;
-        const auto probed = probe(file);
-        EXPECT_EQ(tags_of(probed), c.id3v2) << c.tags.title;  // nothing else: no comment, purl, description, brands, encoder
-        EXPECT_EQ(stream_kinds(probed), (std::vector<std::string>{"audio", "video"})) << c.tags.title;
-        const auto record = id3v1_of(file);
-        ASSERT_FALSE(record.empty()) << c.tags.title;
-        EXPECT_EQ(field(record, 3, 30), c.v1_title);
-        EXPECT_EQ(field(record, 33, 30), c.v1_artist);
-        // The video's own record (raw UTF-8, from -write_id3v1) is not left before it.
-        const auto bytes = test::read_file(file);
-        EXPECT_NE(bytes.compare(bytes.size() - 2 * kId3v1Size, 3, "TAG"), 0) << c.tags.title;
+        const std::string name = c.track.title + (c.v24 ? " (2.4)" : " (2.3)");
+        const auto [processed, file] = post_process_copy(youtube, true, c.track, DownloadReq{.url = url, .id3v24 = c.v24});
+        EXPECT_EQ(warning_of(processed), "") << name;
+        const auto tags = read_tags(file);
+        ASSERT_TRUE(tags.at("v2").is_object()) << name;
+        EXPECT_EQ(tags.at("v2").at("version").as_int64(), c.v24 ? 4 : 3) << name;
+        EXPECT_GE(tags.at("v2").at("padding").as_int64(), 1024) << name;
+
+        // Nothing else: no description, synopsis, purl, encoder, the video's comment or its APE tag.
+        std::multiset<std::string> expected{"TIT2", "TPE1", "APIC", "COMM"};
+        if (!c.track.album.empty()) expected.insert("TALB");
+        if (!c.track.year.empty()) expected.insert(c.v24 ? "TDRC" : "TYER");
+        EXPECT_EQ(keys_of(tags), expected) << name;
+        EXPECT_FALSE(tags.at("ape").as_bool()) << name;
+        EXPECT_EQ(frame_of(tags, "TIT2").at("text"), texts({c.track.title})) << name;
+        EXPECT_EQ(frame_of(tags, "TIT2").at("encoding").as_int64(), c.encoding) << name;
+        EXPECT_EQ(frame_of(tags, "TPE1").at("text"), texts({c.track.artist})) << name;
+        EXPECT_EQ(frame_of(tags, "TPE1").at("encoding").as_int64(), c.encoding) << name;
+        if (!c.track.year.empty()) {
+            EXPECT_EQ(frame_of(tags, c.v24 ? "TDRC" : "TYER").at("text"), texts({c.track.year})) << name;
+        }
+
+        const auto comm = frame_of(tags, "COMM");
+        EXPECT_EQ(comm.at("lang"), "eng") << name;
+        EXPECT_EQ(comm.at("desc"), "") << name;
+        EXPECT_EQ(comm.at("text"), texts({url})) << name;
+        const auto apic = frame_of(tags, "APIC");
+        EXPECT_EQ(apic.at("type").as_int64(), 3) << name;  // front cover
+        EXPECT_EQ(apic.at("mime"), "image/jpeg") << name;
+        EXPECT_EQ(apic.at("desc"), "") << name;
+        EXPECT_EQ(apic.at("picture"), (json::object{{"width", 300}, {"height", 300}, {"marker", "SOF0"}})) << name;
+
+        // One ID3v1 record, the job's own in Latin-1; the video's raw UTF-8 one is gone.
+        EXPECT_EQ(tags.at("v1_records").as_int64(), 1) << name;
+        const auto& v1 = tags.at("v1");
+        EXPECT_EQ(v1.at("title"), json::value(hex(c.v1_title))) << name;
+        EXPECT_EQ(v1.at("artist"), json::value(hex(c.v1_artist))) << name;
+        EXPECT_EQ(v1.at("year"), json::value(hex(c.track.year))) << name;
+        EXPECT_EQ(v1.at("genre").as_int64(), 255) << name;
     }
 
     // A cancellation given before the cover arrives ends it as cancelled.
-    EXPECT_TRUE(std::holds_alternative<Cancelled>(post_process_spotify(youtube, cases[0].tags, true).first));
+    const auto cancelled = post_process_copy(youtube, true, cases[0].track, DownloadReq{}, {}, true).first;
+    EXPECT_TRUE(std::holds_alternative<Cancelled>(cancelled));
 }
 
-// A plain link through Debian's yt-dlp with this program's arguments: the tags --embed-metadata
-// writes are there, the m4a's leftovers and ffmpeg's "encoder" are not, the ID3v1 record is the
-// job's own in Latin-1, and no ffmpeg runs after yt-dlp.
-TEST_F(TaggingRealTest, APlainLinksMp3KeepsTheEmbeddedTagsWithoutLeftovers)
+// An album's track of two credited artists, with synced lyrics and its loudness: the list of
+// artists one by one beside the credit, the album artist and n/N, both lyrics frames and ReplayGain's
+// two texts. A credit without a list ("Tyler, The Creator") is never split into one.
+TEST_F(TaggingRealTest, AnAlbumTrackCarriesItsArtistsNumberLyricsAndLoudness)
 {
-    const fs::path log = root / "runs.log";
-    write_fake_tool(folders.tools, "yt-dlp", "/usr/bin/yt-dlp \"$@\"; rc=$?\necho yt-dlp-done >> '" + log.string() + "'\nexit $rc");
-    write_fake_tool(folders.tools, "ffmpeg", "echo ffmpeg >> '" + log.string() + "'\nexec /usr/bin/ffmpeg \"$@\"");
-    fs::create_symlink("/usr/bin/ffprobe", folders.tools / "ffprobe");
+    const TagExtras extras{.lyrics = Lyrics{.text = "[00:01.00]Một\n[00:02.50]二", .synced = {{1000, "Một"}, {2500, "二"}}},
+                           .loudness = Loudness{.gain_db = -3.2, .peak = 0.988553}};
+    const DownloadReq album{
+        .list = ListPlace{.kind = ListKind::album, .name = "Album", .artist = "Album Artist", .position = 3, .count = 12}};
+    for (const bool v24 : {false, true}) {
+        auto req = album;
+        req.id3v24 = v24;
+        const TrackInfo track{
+            .url = "https://youtu.be/x", .title = "Song", .artist = "Ann, Bob", .album = "Album", .artists = {"Ann", "Bob"}};
+        const auto [processed, file] = post_process_copy(root / "plain.mp3", false, track, req, extras);
+        EXPECT_EQ(warning_of(processed), "");
+        const auto tags = read_tags(file);
+        EXPECT_EQ(keys_of(tags), (std::multiset<std::string>{"TIT2", "TPE1", "TXXX:ARTISTS", "TALB", "TPE2", "TRCK", "COMM", "USLT",
+                                                             "SYLT", "TXXX:REPLAYGAIN_TRACK_GAIN", "TXXX:REPLAYGAIN_TRACK_PEAK"}))
+            << v24;
+        EXPECT_EQ(frame_of(tags, "TPE1").at("text"), texts({"Ann, Bob"}));
+        EXPECT_EQ(frame_of(tags, "TXXX:ARTISTS").at("text"), texts({"Ann", "Bob"}));
+        EXPECT_EQ(frame_of(tags, "TPE2").at("text"), texts({"Album Artist"}));
+        EXPECT_EQ(frame_of(tags, "TRCK").at("text"), texts({"3/12"}));
+        EXPECT_EQ(frame_of(tags, "USLT").at("lang"), "eng");
+        EXPECT_EQ(frame_of(tags, "USLT").at("text"), texts({extras.lyrics->text}));
+        const auto sylt = frame_of(tags, "SYLT");
+        EXPECT_EQ(sylt.at("lang"), "eng");
+        EXPECT_EQ(sylt.at("format").as_int64(), 2);  // milliseconds
+        EXPECT_EQ(sylt.at("text"), json::parse(R"([["Một",1000],["二",2500]])"));
+        EXPECT_EQ(frame_of(tags, "TXXX:REPLAYGAIN_TRACK_GAIN").at("text"), texts({"-3.20 dB"}));
+        EXPECT_EQ(frame_of(tags, "TXXX:REPLAYGAIN_TRACK_PEAK").at("text"), texts({"0.988553"}));
+    }
 
-    const auto events = download("plain", server->origin() + "/page.html", R"({"info":null})");
-    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
-    EXPECT_EQ(events.back().at("message").as_string(), "");
-    const fs::path file(std::string(events.back().at("file").as_string()));
-
-    const auto probed = probe(file);
-    const auto tags = tags_of(probed);
-    EXPECT_EQ(tags.at("title"), "Sơn Tùng – Beyoncé");
-    EXPECT_EQ(tags.at("date"), "2024");
-    EXPECT_EQ(tags.at("purl"), server->origin() + "/page.html");
-    for (const char* key : kLeftovers) EXPECT_FALSE(tags.contains(key)) << key;
-    EXPECT_EQ(stream_kinds(probed), (std::vector<std::string>{"audio", "video"}));  // the thumbnail as cover
-
-    const auto record = id3v1_of(file);
-    ASSERT_FALSE(record.empty());
-    EXPECT_EQ(field(record, 3, 30), "Son T\xF9ng - Beyonc\xE9");
-
-    const auto runs = test::read_file(log);
-    ASSERT_NE(runs.find("ffmpeg\n"), std::string::npos);  // yt-dlp ran the wrapper
-    EXPECT_EQ(runs.substr(runs.find("yt-dlp-done")), "yt-dlp-done\n");
+    const TrackInfo one{.title = "Song", .artist = "Tyler, The Creator"};
+    const auto [processed, file] = post_process_copy(root / "plain.mp3", false, one, DownloadReq{.url = "https://youtu.be/y"});
+    EXPECT_EQ(warning_of(processed), "");
+    EXPECT_EQ(keys_of(read_tags(file)), (std::multiset<std::string>{"TIT2", "TPE1", "COMM"}));
 }
 
-// A cover picture the job fetches itself, for a Spotify job and for a download that ran without
-// embedding, is one only when it is a JPEG, PNG or WebP picture, and ffmpeg reads it as that: an
+// The cover is the picture made a baseline JPEG of at most 1200 px a side, cropped to a centred
+// square when asked whatever its format; a square baseline JPEG small enough goes in as it came. An
 // address that answers with the HLS playlist gives no cover, not a frame of the private video.
-TEST_F(TaggingRealTest, OnlyAPictureBecomesTheCoverTheJobFetches)
+TEST_F(TaggingRealTest, TheCoverIsABaselineJpegSquareWhenAskedAndNoLargerThan1200)
 {
-    const fs::path plain = root / "plain.mp3";
-    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", plain.string()});
     struct Case {
         const char* path;
+        bool crop;
         bool spotify;
-        const char* picture;  // the file's picture; empty: none
+        int width, height;  // 0: no cover
         const char* warning;
     };
     const Case cases[] = {
-        {"/playlist.jpg", true, "", "@w_cover_download"}, {"/playlist.png", false, "", "@w_cover_download"},
-        {"/cover.jpg", true, "mjpeg 300x300", ""},        {"/cover.png", true, "png 300x300", ""},
-        {"/cover.webp", true, "mjpeg 300x300", ""},  // as a JPEG: an MP3 cannot hold a WebP
-        {"/cover.png", false, "mjpeg 300x300", ""},       {"/cover.webp", false, "mjpeg 300x300", ""},
+        {"/wide.jpg", true, false, 720, 720, ""},
+        {"/wide.jpg", false, false, 1200, 675, ""},
+        {"/big.png", false, false, 1200, 1200, ""},
+        {"/cover.webp", true, true, 300, 300, ""},
+        {"/cover.gif", false, false, 0, 0, "@w_cover_download"},
+        {"/square.jpg", true, true, 640, 640, ""},
+        {"/playlist.jpg", false, true, 0, 0, "@w_cover_download"},
+        {"/playlist.png", true, false, 0, 0, "@w_cover_download"},
     };
     for (const auto& c : cases) {
-        const TrackInfo tags{.title = "Song", .artist = "Band", .thumbnail = server->origin() + c.path};
-        const DownloadReq req{.crop_thumb = true};
-        const auto [processed, file] = post_process_copy(plain, c.spotify, false, tags, req);
-        const std::string name = std::string(c.path) + (c.spotify ? " (Spotify)" : "");
-        ASSERT_TRUE(std::holds_alternative<std::string>(processed)) << name;
-        EXPECT_EQ(std::get<std::string>(processed), c.warning) << name;
-        EXPECT_EQ(picture_of(probe(file)), c.picture) << name;
+        const std::string name = std::string(c.path) + (c.crop ? " cropped" : "");
+        const TrackInfo track{.title = "Song", .artist = "Band", .thumbnail = server->origin() + c.path};
+        const auto [processed, file] = post_process_copy(root / "plain.mp3", c.spotify, track, DownloadReq{.crop_thumb = c.crop});
+        EXPECT_EQ(warning_of(processed), c.warning) << name;
+        const auto apic = frame_of(read_tags(file), "APIC");
+        if (c.width == 0) {
+            EXPECT_TRUE(apic.is_null()) << name;
+            continue;
+        }
+        ASSERT_TRUE(apic.is_object()) << name;
+        EXPECT_EQ(apic.at("picture"), (json::object{{"width", c.width}, {"height", c.height}, {"marker", "SOF0"}})) << name;
     }
+    // The square JPEG went in byte for byte.
+    const TrackInfo track{.title = "Song", .thumbnail = server->origin() + "/square.jpg"};
+    const auto [processed, file] = post_process_copy(root / "plain.mp3", true, track, DownloadReq{});
+    EXPECT_EQ(frame_of(read_tags(file), "APIC").at("sha256"), json::value(*sha256_file(root / "square.jpg")));
 }
 
-// yt-dlp converts and embeds the thumbnail it downloads with ffmpeg too. A thumbnail that is the HLS
-// playlist, whether yt-dlp converts it (a ".gif") or embeds it as it came (a ".jpg"), is not the
-// cover of the file: that run fails, and the run without embedding leaves the cover to the job,
-// which refuses it. A JPEG thumbnail is embedded as it came, a GIF one converted.
-TEST_F(TaggingRealTest, AThumbnailThatIsNoPictureIsNotTheCover)
-{
-    fs::remove(folders.tools / "yt-dlp");  // Debian's, from the PATH
-    const std::pair<const char*, const char*> cases[] = {
-        {"/playlist.jpg", ""},
-        {"/playlist.gif", ""},
-        {"/cover.jpg", "mjpeg 300x300"},
-        {"/cover.gif", "mjpeg 300x300"},
-    };
-    int n = 0;
-    for (const auto& [path, picture] : cases) {
-        thumbnail_path = path;
-        const auto events = download("thumb" + std::to_string(n++), server->origin() + "/page.html", R"({"info":null})");
-        ASSERT_EQ(events.back().at("stage").as_string(), "done") << path << " " << events.back().at("message").as_string();
-        EXPECT_EQ(std::string(events.back().at("message").as_string()), *picture ? "" : "@w_cover_download") << path;
-        const fs::path file(std::string(events.back().at("file").as_string()));
-        EXPECT_EQ(picture_of(probe(file)), picture) << path;
-        fs::remove(file);
-    }
-}
-
-// An edited track's tags are the request's, every one of them: a field the user emptied is gone
-// from the ID3v2 tag and empty in the ID3v1 record, not left as yt-dlp embedded it (the site's
-// host as the artist, its upload date).
+// An edited track's tags are the request's, every one of them: a field the user emptied has no
+// frame and is empty in the ID3v1 record, whatever the file had.
 TEST_F(TaggingRealTest, AnEditedTracksEmptiedFieldsAreEmptyInTheFile)
 {
-    const fs::path embedded = root / "embedded.mp3";
-    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", "-id3v2_version", "3", "-metadata", "title=Page", "-metadata",
-            "artist=127.0.0.1:8080", "-metadata", "album=Site album", "-metadata", "date=20240501", "-metadata",
-            "purl=http://127.0.0.1:8080/page.html", embedded.string()});
-    const TrackInfo page{.title = "Page", .artist = "127.0.0.1:8080", .album = "Site album", .year = "2024"};
+    const fs::path tagged = root / "tagged.mp3";
+    ffmpeg({"-i", (root / "tone.m4a").string(), "-c:a", "libmp3lame", "-write_id3v1", "1", "-metadata", "title=Page", "-metadata",
+            "artist=127.0.0.1:8080", "-metadata", "album=Site album", "-metadata", "date=20240501", tagged.string()});
+    const TrackInfo page{.url = "http://127.0.0.1:8080/page.html",
+                         .title = "Page",
+                         .artist = "127.0.0.1:8080",
+                         .album = "Site album",
+                         .year = "2024"};
     struct Case {
         TrackInfo edited;
-        std::map<std::string, std::string> id3v2;
+        std::multiset<std::string> frames;
         const char* v1_artist;
-        const char* v1_album;
         const char* v1_year;
     };
     const Case cases[] = {
-        {{.title = "New", .artist = "", .album = "", .year = ""}, {{"title", "New"}}, "", "", ""},
-        {{.title = "New", .artist = "Me", .album = "", .year = "1999"},
-         {{"title", "New"}, {"artist", "Me"}, {"date", "1999"}},
-         "Me",
-         "",
-         "1999"},
+        {{.url = page.url, .title = "New"}, {"TIT2", "COMM"}, "", ""},
+        {{.url = page.url, .title = "New", .artist = "Me", .year = "1999"}, {"TIT2", "TPE1", "TYER", "COMM"}, "Me", "1999"},
     };
     for (const auto& c : cases) {
         const DownloadReq req{.info = c.edited, .edited = true};
-        const auto [processed, file] = post_process_copy(embedded, false, true, page, req);
-        ASSERT_TRUE(std::holds_alternative<std::string>(processed));
-        EXPECT_EQ(std::get<std::string>(processed), "") << c.edited.artist;
-        auto tags = tags_of(probe(file));
-        EXPECT_EQ(tags["purl"], "http://127.0.0.1:8080/page.html");  // what the user did not edit stays
-        tags.erase("purl");
-        EXPECT_EQ(tags, c.id3v2) << c.edited.artist;
-        const auto record = id3v1_of(file);
-        ASSERT_FALSE(record.empty()) << c.edited.artist;
-        EXPECT_EQ(field(record, 3, 30), "New");
-        EXPECT_EQ(field(record, 33, 30), c.v1_artist);
-        EXPECT_EQ(field(record, 63, 30), c.v1_album);
-        EXPECT_EQ(field(record, 93, 4), c.v1_year);
+        const auto [processed, file] = post_process_copy(tagged, false, page, req);
+        EXPECT_EQ(warning_of(processed), "") << c.edited.artist;
+        const auto tags = read_tags(file);
+        EXPECT_EQ(keys_of(tags), c.frames) << c.edited.artist;
+        EXPECT_EQ(frame_of(tags, "TIT2").at("text"), texts({"New"}));
+        EXPECT_EQ(tags.at("v1").at("title"), json::value(hex("New")));
+        EXPECT_EQ(tags.at("v1").at("artist"), json::value(hex(c.v1_artist)));
+        EXPECT_EQ(tags.at("v1").at("album"), "");
+        EXPECT_EQ(tags.at("v1").at("year"), json::value(hex(c.v1_year)));
+    }
+}
+
+// A plain link through Debian's yt-dlp with this program's arguments (the square crop asked): the
+// tags come from the run's metadata, the page's address is the comment, the thumbnail the cover, a
+// JPEG one cropped too; nothing of yt-dlp's own embedding (no description, synopsis or purl, the
+// cover's description). A thumbnail that is the HLS playlist is no cover.
+TEST_F(TaggingRealTest, APlainLinksMp3IsTaggedFromTheRunsMetadata)
+{
+    fs::remove(folders.tools / "yt-dlp");  // Debian's, from the PATH
+    fs::create_symlink("/usr/bin/ffprobe", folders.tools / "ffprobe");
+    const std::pair<const char*, int> cases[] = {{"/wide.jpg", 720}, {"/cover.png", 300}, {"/playlist.jpg", 0}};
+    int n = 0;
+    for (const auto& [path, side] : cases) {
+        const bool cover = side > 0;
+        thumbnail_path = path;
+        const auto events = download("plain" + std::to_string(n++), server->origin() + "/page.html", R"({"info":null})");
+        ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+        EXPECT_EQ(events.back().at("message").as_string(), cover ? "" : "@w_cover_download") << path;
+        const fs::path file(std::string(events.back().at("file").as_string()));
+        const auto tags = read_tags(file);
+        std::multiset<std::string> expected{"TIT2", "TYER", "COMM"};
+        if (cover) expected.insert("APIC");
+        EXPECT_EQ(keys_of(tags), expected) << path;
+        if (cover) {
+            const auto apic = frame_of(tags, "APIC");
+            EXPECT_EQ(apic.at("desc"), "") << path;
+            EXPECT_EQ(apic.at("picture"), (json::object{{"width", side}, {"height", side}, {"marker", "SOF0"}})) << path;
+        }
+        EXPECT_EQ(frame_of(tags, "TIT2").at("text"), texts({"Sơn Tùng – Beyoncé"}));
+        EXPECT_EQ(frame_of(tags, "TYER").at("text"), texts({"2024"}));
+        EXPECT_EQ(frame_of(tags, "COMM").at("text"), texts({server->origin() + "/page.html"}));
+        EXPECT_EQ(tags.at("v1").at("title"), json::value(hex("Son T\xF9ng - Beyonc\xE9")));
+        fs::remove(file);
     }
 }
 

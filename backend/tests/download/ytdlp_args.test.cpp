@@ -79,38 +79,18 @@ TEST(YtdlpArgs, BaseArgumentsWithTrimmedOptionsOnlyWhenGiven)
     EXPECT_EQ(values_of(network, "--audio-quality"), Texts{"0"});
 }
 
-TEST(YtdlpArgs, EmbeddingAndTheSquareCrop)
+// The job writes every tag and the cover itself: no run embeds anything, cropped or not.
+TEST(YtdlpArgs, NoRunEmbedsTagsOrAThumbnail)
 {
-    DownloadReq req{.crop_thumb = true};
-    const auto args = embedding_args(req, false);
-    EXPECT_TRUE(has(args, "--embed-metadata"));
-    EXPECT_TRUE(has(args, "--embed-thumbnail"));
-    EXPECT_EQ(values_of(args, "--convert-thumbnails"), Texts{"jpg"});
-    const std::string crop = "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\"";
-    const std::set<std::string> steps{
-        // yt-dlp's steps that write into the MP3 write no "encoder", no brand tags and no ID3v1.
-        "Metadata+ffmpeg_o:-fflags +bitexact -write_id3v1 0 -metadata major_brand= -metadata minor_version= "
-        "-metadata compatible_brands=",
-        "EmbedThumbnail+ffmpeg_o:-fflags +bitexact -write_id3v1 0",
-        // Where yt-dlp converts the thumbnail and where it embeds it, only picture readers open it, from the file.
-        "ThumbnailsConvertor+ffmpeg_i1:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe -protocol_whitelist file",
-        "EmbedThumbnail+ffmpeg_i2:-format_whitelist image2,gif,gif_pipe,jpeg_pipe,png_pipe,webp_pipe -protocol_whitelist file",
-        // The steps after the conversion read the MP3 as an MP3.
-        "Metadata+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file",
-        "EmbedThumbnail+ffmpeg_i1:-format_whitelist mp3 -protocol_whitelist file",
-        // The thumbnail re-encoded as a JPEG cropped to a centred square.
-        crop,
-    };
-    EXPECT_EQ(ppa_of(args), steps);
-    // A Spotify job embeds nothing: its tags and cover are the job's own, written afterwards.
-    EXPECT_EQ(embedding_args(req, true), ArgList{});
-    // Without the crop, the same steps but that one.
-    req.crop_thumb = false;
-    auto uncropped = steps;
-    uncropped.erase(crop);
-    const auto plain = embedding_args(req, false);
-    EXPECT_EQ(ppa_of(plain), uncropped);
-    EXPECT_EQ(plain.size(), args.size() - 2);
+    for (const bool crop : {false, true}) {
+        const auto args = base_args(DownloadReq{.crop_thumb = crop}, "t");
+        for (const char* option : {"--embed-metadata", "--embed-thumbnail", "--convert-thumbnails", "--write-thumbnail"})
+            EXPECT_FALSE(has(args, option)) << option;
+        for (const auto& step : ppa_of(args)) {
+            EXPECT_FALSE(step.starts_with("Metadata") || step.starts_with("EmbedThumbnail") || step.starts_with("Thumbnails"))
+                << step;
+        }
+    }
 }
 
 TEST(YtdlpArgs, ClientVariantsByTarget)
@@ -129,10 +109,10 @@ TEST(YtdlpArgs, ClientVariantsByTarget)
 
 TEST(YtdlpArgs, AttemptArgumentsInOrderWithTheTargetAfterDoubleDash)
 {
-    const ArgList base{"B"}, embed{"E"}, variant{"V"};
-    EXPECT_EQ(attempt_args(base, embed, true, variant, {"https://www.youtube.com/watch?v=x"}),
-              (ArgList{"B", "E", "V", "--", "https://www.youtube.com/watch?v=x"}));
-    EXPECT_EQ(attempt_args(base, embed, false, {}, {"--exec=rm -rf ~"}), (ArgList{"B", "--", "--exec=rm -rf ~"}));
+    const ArgList base{"B"}, variant{"V"};
+    EXPECT_EQ(attempt_args(base, variant, {"https://www.youtube.com/watch?v=x"}),
+              (ArgList{"B", "V", "--", "https://www.youtube.com/watch?v=x"}));
+    EXPECT_EQ(attempt_args(base, {}, {"--exec=rm -rf ~"}), (ArgList{"B", "--", "--exec=rm -rf ~"}));
 }
 
 TEST(YtdlpArgs, OutputTemplateDoublesPercentInTheFolderOnly)

@@ -114,32 +114,26 @@ TEST(SummarizeYtdlpError, Cases)
     for (const auto& c : kSummaries) EXPECT_EQ(summarize_ytdlp_error(c.error_output), c.summary) << c.name;
 }
 
-// What the attempt loop reads to choose its next run: a refusal tries another client, words of the
-// steps after the download the same run without embedding. A link or a video id is no such word.
+// What the attempt loop reads to choose its next run: a refusal tries another client. A link or a
+// video id is no such word.
 struct RetryCase {
     std::string_view error_output;
     bool blocked;
-    bool embedding;
 };
 
 constexpr RetryCase kRetryCases[] = {
-    {.error_output = "ERROR: [youtube] abc: HTTP Error 403: Forbidden", .blocked = true, .embedding = false},
-    {.error_output = "ERROR: unable to download video data: HTTP Error 403", .blocked = true, .embedding = false},
-    {.error_output = "ERROR: Postprocessing: Error opening output files", .blocked = false, .embedding = true},
-    {.error_output = "WARNING: unable to embed thumbnail\nERROR: Conversion failed!", .blocked = false, .embedding = true},
-    {.error_output = "ERROR: Unable to download webpage: https://x.example/403/metadata (caused by timeout)",
-     .blocked = false,
-     .embedding = false},
-    {.error_output = "ERROR: [youtube] 403embedAbc: Video unavailable", .blocked = false, .embedding = false},
-    {.error_output = "ERROR: [generic] Unsupported URL", .blocked = false, .embedding = false},
+    {.error_output = "ERROR: [youtube] abc: HTTP Error 403: Forbidden", .blocked = true},
+    {.error_output = "ERROR: unable to download video data: HTTP Error 403", .blocked = true},
+    {.error_output = "ERROR: Postprocessing: Error opening output files", .blocked = false},
+    {.error_output = "WARNING: unable to embed thumbnail\nERROR: Conversion failed!", .blocked = false},
+    {.error_output = "ERROR: Unable to download webpage: https://x.example/403/metadata (caused by timeout)", .blocked = false},
+    {.error_output = "ERROR: [youtube] 403embedAbc: Video unavailable", .blocked = false},
+    {.error_output = "ERROR: [generic] Unsupported URL", .blocked = false},
 };
 
 TEST(YtdlpRetryWords, Cases)
 {
-    for (const auto& c : kRetryCases) {
-        EXPECT_EQ(says_blocked(c.error_output), c.blocked) << c.error_output;
-        EXPECT_EQ(says_embedding_failed(c.error_output), c.embedding) << c.error_output;
-    }
+    for (const auto& c : kRetryCases) EXPECT_EQ(says_blocked(c.error_output), c.blocked) << c.error_output;
 }
 
 TEST(ReadableMessage, IsValidTextWithoutControlCharacters)
