@@ -72,6 +72,8 @@ export interface DownloadReq {
   list: ListPlace | null;
   /** One folder per album (<artist>/<album>) or playlist (<name>). */
   list_folder: boolean;
+  /** ID3v2.4 tags in UTF-8 in place of 2.3's. */
+  id3v24: boolean;
 }
 
 /** A job's stages: the first three while it runs, the last three end it. */

@@ -37,6 +37,7 @@ one by one; a playlist also gets an M3U8 playlist file beside its tracks.
   --list-folder             save an album into ARTIST/ALBUM, a playlist into a folder of its name
   --items LIST              only these tracks of an album or playlist: 1-based positions, e.g. 1-5,8
   --no-crop                 keep the thumbnail's own shape
+  --id3v24                  write ID3v2.4 tags (UTF-8) in place of ID3v2.3
   --parallel N              jobs at once (default: 2)
   --verbose                 under a failure, also print the tool's own words
 Ctrl+C cancels the running jobs. The run ends with a tally ("9 saved, 1 not found on YouTube").
@@ -53,6 +54,7 @@ struct GetOptions {
     DuplicatePolicy dup = DuplicatePolicy::rename;
     bool artist_folder = false, crop_thumb = true, verbose = false;
     bool list_folder = false;
+    bool id3v24 = false;
     std::optional<std::vector<PositionSpan>> items_picked;  // --items: of a list, only these positions
     int parallel = 2;
 };
@@ -104,6 +106,7 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
         } else if (a == "--artist-folder") o.artist_folder = true;
         else if (a == "--list-folder") o.list_folder = true;
         else if (a == "--no-crop") o.crop_thumb = false;
+        else if (a == "--id3v24") o.id3v24 = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--parallel") {
             std::string n;
@@ -245,7 +248,8 @@ std::string request_for(const Item& item, const GetOptions& o)
                           .artist_folder = o.artist_folder,
                           .dup = o.dup,
                           .list = item.list,
-                          .list_folder = o.list_folder};
+                          .list_folder = o.list_folder,
+                          .id3v24 = o.id3v24};
     return boost::json::serialize(boost::json::object{{"req", to_json(req)}});
 }
 

@@ -18,6 +18,8 @@ export interface Settings {
   artistFolder: boolean;
   /** One folder per album (<artist>/<album>) or playlist (<name>) for the tracks picked from one. */
   listFolder: boolean;
+  /** ID3v2.4 tags (UTF-8) for players that want them; 2.3 otherwise. */
+  id3v24: boolean;
   dup: DupPolicy;
   parallel: 1 | 2 | 3 | 4;
   speed: '' | '500K' | '1M' | '2M' | '5M';
@@ -40,6 +42,7 @@ export const DEFAULT_SETTINGS: Settings = {
   nameTpl: 'artist-title',
   artistFolder: false,
   listFolder: false,
+  id3v24: false,
   dup: 'rename',
   parallel: 2,
   speed: '',
@@ -68,6 +71,7 @@ const SETTINGS_CHECKS: Checks<Settings> = {
   nameTpl: oneOf(NAME_TEMPLATES),
   artistFolder: isFlag,
   listFolder: isFlag,
+  id3v24: isFlag,
   dup: oneOf(DUP_POLICIES),
   parallel: oneOf<Settings['parallel']>([1, 2, 3, 4]),
   speed: oneOf<Settings['speed']>(['', '500K', '1M', '2M', '5M']),

@@ -30,6 +30,7 @@ function requestFor(item: QueueItem, jobId: string): DownloadReq {
     proxy: s.proxy,
     list: item.list ?? null,
     list_folder: s.listFolder,
+    id3v24: s.id3v24,
   };
 }
 

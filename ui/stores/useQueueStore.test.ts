@@ -98,6 +98,7 @@ describe('scheduler', () => {
     useSettingsStore.getState().set({
       outDir: '/home/me/Music',
       crop: false,
+      id3v24: true,
       nameTpl: 'title-artist',
       artistFolder: true,
       dup: 'skip',
@@ -123,8 +124,9 @@ describe('scheduler', () => {
       proxy: 'socks5://127.0.0.1:9050',
       list: null,
       list_folder: false,
+      id3v24: true,
     });
-    expect(started()[0]).toMatchObject({ out_dir: '', crop_thumb: true, info: null, edited: false, dup: 'rename' });
+    expect(started()[0]).toMatchObject({ out_dir: '', crop_thumb: true, info: null, edited: false, dup: 'rename', id3v24: false });
   });
 
   it('holds new starts while more than a lowered `parallel` run, and uses a raised one at the next pump', () => {

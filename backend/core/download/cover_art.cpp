@@ -58,7 +58,8 @@ std::vector<std::string> cover_candidates(const std::string& address)
         const auto name_at = address.rfind('/');
         const std::string_view name = std::string_view(address).substr(name_at + 1);
         const bool largest = name.starts_with("maxresdefault");
-        if (!largest && name_at >= kYoutubeThumbnails.size()) return {address.substr(0, name_at + 1) + std::string(kLargestYoutube), address};
+        if (!largest && name_at >= kYoutubeThumbnails.size())
+            return {address.substr(0, name_at + 1) + std::string(kLargestYoutube), address};
     }
     return {address};
 }

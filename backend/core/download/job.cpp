@@ -48,13 +48,15 @@ struct Prepared {
     std::optional<ChosenRecording> recording;  // a Spotify job's recording on YouTube
 };
 
-// What a playlist's track page adds to its track: the album, year and cover that the listing
-// does not give, where the request's info has none.
+// What a playlist's track page (or, for another link, the run's metadata) adds to its track: the
+// album, year, cover and list of artists that the listing does not give, where the request's info
+// has none.
 void fill_from_page(TrackInfo& track, const TrackInfo& page)
 {
     if (track.album.empty()) track.album = page.album;
     if (track.year.empty()) track.year = page.year;
     if (track.thumbnail.empty()) track.thumbnail = page.thumbnail;
+    if (track.artists.empty() && track.artist == page.artist) track.artists = page.artists;
 }
 
 // The YouTube recording of a Spotify job's track, raced against the cancel signal, reported as
@@ -130,10 +132,9 @@ asio::awaitable<std::variant<Prepared, Cancelled, Failed>> prepare_source(const 
         p.from_run = !has_info;
         p.plan.target = req.url;
         p.plan.base = base_args(req, output_template(job.job_dir, stem));
-        if (p.from_run) {
-            const auto info_json = info_json_args(job.job_dir);
-            p.plan.base.insert(p.plan.base.end(), info_json.begin(), info_json.end());
-        }
+        // The run's metadata names and tags the file, or fills in what the request's lacks.
+        const auto info_json = info_json_args(job.job_dir);
+        p.plan.base.insert(p.plan.base.end(), info_json.begin(), info_json.end());
     }
     const auto ffmpeg = ffmpeg_location_args(job.tools_dir);
     p.plan.base.insert(p.plan.base.end(), ffmpeg.begin(), ffmpeg.end());
@@ -195,6 +196,8 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
         p.metadata = metadata_of_run(job.job_dir, req);
         if (p.metadata) p.artist = p.metadata->artist;
         if (p.metadata && !p.metadata->title.empty()) mp3.mp3 = rename_as_named(mp3.mp3, *p.metadata, req);
+    } else if (!p.spotify && p.metadata) {
+        if (const auto run = metadata_of_run(job.job_dir, req)) fill_from_page(*p.metadata, *run);
     }
     auto processed = co_await post_process(job, mp3.mp3, p.spotify, p.metadata, req, TagExtras{});
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};

@@ -109,7 +109,8 @@ TEST_F(CliDownloadTest, GetTakesTheSaveFolderFromTheWorkingFolder)
         const auto out = run({"get", "https://www.youtube.com/watch?v=a", "--out", c.typed}, here);
         const auto folder = std::string_view(c.saved_in).empty() ? here : here / c.saved_in;
         EXPECT_EQ(out.status.code, 0) << out.out;
-        EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=a: saved " + (folder / "Fake title.mp3").string() + "\n"),
+        // The fake's run writes no metadata, so a warning that the tags could not be written may follow.
+        EXPECT_NE(out.out.find("https://www.youtube.com/watch?v=a: saved " + (folder / "Fake title.mp3").string()),
                   std::string::npos)
             << out.out;
         EXPECT_TRUE(fs::is_regular_file(folder / "Fake title.mp3"));

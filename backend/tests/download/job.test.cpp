@@ -1,5 +1,6 @@
 // Download jobs end to end through the command table, with a scripted fake yt-dlp.
 #include "download/job.hpp"
+#include "support/http_server.hpp"
 #include "support/job_harness.hpp"
 
 #include <boost/json/serialize.hpp>
@@ -35,7 +36,7 @@ TEST_F(DownloadJobTest, ProgressLinesThenOneDoneEventWithTheNamedFile)
 {
     plan(R"([{"progress":["[PROG]  42.3%|  1.52MiB/s|00:07","other output","[PROG]100.0%|3MiB/s|00:00"],"write":["{stem}.mp3"]}])");
     const auto events = download("job-a", "https://www.youtube.com/watch?v=abc");
-    EXPECT_EQ(stages(events), (std::vector<std::string>{"downloading @m_downloading", "converting", "done"}));
+    EXPECT_EQ(stages(events), (std::vector<std::string>{"downloading @m_downloading", "converting", "tagging @m_tagging", "done"}));
     EXPECT_EQ(
         this->events.texts_of("job-a").front(),
         R"({"id":"job-a","stage":"downloading","percent":42.3,"speed":"1.52MiB/s","eta":"00:07","message":"@m_downloading","file":null})");
@@ -51,8 +52,7 @@ TEST_F(DownloadJobTest, ProgressLinesThenOneDoneEventWithTheNamedFile)
     EXPECT_EQ(output.filename(), "Band - Song.%(ext)s");
     EXPECT_EQ(output.parent_path().parent_path(), folders.work);
     EXPECT_TRUE(output.parent_path().filename().string().starts_with("job-job-a-")) << output;
-    EXPECT_TRUE(has(args, "--embed-thumbnail"));
-    EXPECT_FALSE(has(args, "--write-info-json"));  // the request's metadata names the file
+    EXPECT_FALSE(has(args, "--embed-thumbnail"));  // the job writes the tags and cover itself
 }
 
 // A job without metadata runs yt-dlp once: the metadata the run writes names the file and the
@@ -65,20 +65,22 @@ TEST_F(DownloadJobTest, AJobWithoutMetadataRunsOnceAndIsNamedFromTheRunsMetadata
         std::string run;
         std::string extra;
         fs::path file;  // under the output folder
+        const char* done = "done";
     };
     const Case cases[] = {
         {.name = "default template", .run = topic, .extra = "", .file = "Band - Song.mp3"},
         {.name = "title-artist", .run = topic, .extra = R"("name_tpl":"title-artist")", .file = "Song - Band.mp3"},
         {.name = "artist folder", .run = topic, .extra = R"("artist_folder":true)", .file = fs::path("Band") / "Band - Song.mp3"},
         {.name = "a title that needs cleaning", .run = R"("info":{"title":"Who? Me/You"})", .extra = "", .file = "Who Me You.mp3"},
-        {.name = "no metadata written", .run = R"("progress":[])", .extra = "", .file = "Fake title.mp3"},
+        // Nothing is known to tag the file with.
+        {.name = "no metadata written", .run = R"("progress":[])", .extra = "", .file = "Fake title.mp3", .done = "done @w_tags"},
     };
     int n = 0;
     for (const auto& c : cases) {
         plan(R"([{"write":["{stem}.mp3"],)" + c.run + "}]");
         const std::string extra = R"({"info":null)" + (c.extra.empty() ? "" : "," + c.extra) + "}";
         const auto events = download("named" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", extra);
-        EXPECT_EQ(stages(events).back(), "done") << c.name;
+        EXPECT_EQ(stages(events).back(), c.done) << c.name;
         EXPECT_EQ(std::string(events.back().at("file").as_string()), (out_dir / c.file).string()) << c.name;
         EXPECT_TRUE(fs::is_regular_file(out_dir / c.file)) << c.name;
         const auto r = runs();
@@ -104,7 +106,7 @@ TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
 }
 
 // yt-dlp writes no tags: the job writes them itself after the one run, from the request's record or
-// the run's metadata, and says so when it cannot (the fake's "MP3" is no MP3 TagLib can read).
+// the run's metadata, and says so when it knows nothing to write.
 TEST_F(DownloadJobTest, TheJobTagsTheFileAfterItsOneRun)
 {
     struct Case {
@@ -113,8 +115,8 @@ TEST_F(DownloadJobTest, TheJobTagsTheFileAfterItsOneRun)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {R"({})", "", {"tagging @m_tagging", "done @w_tags"}},
-        {R"({"info":null})", R"(,"info":{"title":"Song"})", {"tagging @m_tagging", "done @w_tags"}},  // the run's metadata
+        {R"({})", "", {"tagging @m_tagging", "done"}},
+        {R"({"info":null})", R"(,"info":{"title":"Song"})", {"tagging @m_tagging", "done"}},  // the run's metadata
         {R"({"info":null})", "", {"done @w_tags"}},  // the run wrote no metadata: nothing is known to write
     };
     int n = 0;
@@ -175,7 +177,8 @@ TEST_F(DownloadJobTest, AnMp3WhoseCheckerCannotStartIsKeptWithAWarning)
     fs::permissions(folders.tools / "ffprobe", fs::perms::owner_all);
     plan(R"([{"write":["{stem}.mp3"]}])");
     const auto events = download("junchecked", "https://www.youtube.com/watch?v=abc");
-    EXPECT_EQ(stages(events), (std::vector<std::string>{"done @w_unchecked|ffprobe: No such file or directory"}));
+    EXPECT_EQ(stages(events),
+              (std::vector<std::string>{"tagging @m_tagging", "done @w_unchecked|ffprobe: No such file or directory"}));
     EXPECT_TRUE(fs::is_regular_file(out_dir / "Band - Song.mp3"));
     EXPECT_EQ(runs().size(), 1u);
 }
@@ -351,17 +354,24 @@ TEST_F(DownloadJobTest, CancellingKillsTheWholeProcessGroupAndEndsOnce)
     EXPECT_EQ(*call("cancel_download", R"({"id":"never"})"), "null");
 }
 
-// A stuck ffmpeg must not hold a job: cancelling during tagging ends the job, and its ffmpeg.
+// A stuck ffmpeg must not hold a job: cancelling during tagging (the cover's conversion) ends the
+// job, and its ffmpeg.
 TEST_F(DownloadJobTest, CancellingDuringTaggingEndsTheJobAndItsFfmpeg)
 {
     const auto pid_file = root / "ffmpeg.pid";
-    // A fake ffmpeg: it reads any file as a 3-second MP3, and hangs when asked to write tags.
+    // A fake ffmpeg: it reads any file as a 3-second MP3, and hangs when asked to convert a cover.
     write_fake_tool(folders.tools, "ffmpeg",
-                    "case \"$*\" in *tagged.tmp.mp3*) echo $$ > '" + pid_file.string() +
+                    "case \"$*\" in *cover.front.jpg*) echo $$ > '" + pid_file.string() +
                         "'; exec /bin/sleep 600;; esac\n"
                         "printf 'Input #0, mp3, from x:\\n  Duration: 00:00:03.00, start: 0\\n' >&2\nexit 1");
+    // A PNG, as far as its first bytes tell.
+    test::LoopbackHttpServer pictures(
+        [](const test::SeenRequest&) { return test::HttpReply{.body = "\x89PNG\r\n\x1A\n" + std::string(600, '\0')}; });
     plan(R"([{"write":["{stem}.mp3"]}])");
-    ASSERT_TRUE(call("start_download", request("jtag", "https://www.youtube.com/watch?v=abc", R"({"edited":true})")));
+    const std::string info = R"({"edited":true,"info":{"source":"youtube","url":"","title":"Song","artist":"Band","album":"",)"
+                             R"("year":"","thumbnail":")" +
+                             pictures.origin() + R"(/c.png","duration":1}})";
+    ASSERT_TRUE(call("start_download", request("jtag", "https://www.youtube.com/watch?v=abc", info)));
     int ffmpeg = 0;
     for (int i = 0; i < 200 && !(std::ifstream(pid_file) >> ffmpeg); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -410,7 +420,7 @@ TEST_F(DownloadJobTest, RequestsAreDecodedStrictly)
     ASSERT_TRUE(call("start_download", R"({"req":{"id":"min","url":"https://example.com/a","out_dir":")" + out_dir.string() +
                                            R"(","quality":"320","crop_thumb":false}})"));
     ASSERT_TRUE(events.wait_final("min"));
-    EXPECT_EQ(stages(events.of("min")).back(), "done");
+    EXPECT_EQ(stages(events.of("min")).back(), "done @w_tags");  // the fake's run wrote no metadata to tag it with
 }
 
 // Ids that share their first eight characters, as a batch numbers its jobs, still get a folder each:

@@ -24,6 +24,17 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag)
     return std::ranges::find(args, flag) != args.end();
 }
 
+// An MP3's bytes without its ID3v2 tag (ten header bytes and the synchsafe size they give) and its
+// ID3v1 record: its audio.
+std::string audio_of(std::string bytes)
+{
+    if (bytes.size() >= 128 && bytes.compare(bytes.size() - 128, 3, "TAG") == 0) bytes.resize(bytes.size() - 128);
+    if (bytes.size() < 10 || !bytes.starts_with("ID3")) return bytes;
+    std::size_t size = 0;
+    for (int i = 6; i < 10; ++i) size = (size << 7) | (static_cast<unsigned char>(bytes[i]) & 0x7F);
+    return bytes.substr(std::min(bytes.size(), 10 + size));
+}
+
 class RealDownloadTest : public test::RealToolsHarness {
 protected:
     void SetUp() override
@@ -126,12 +137,14 @@ TEST_F(RealDownloadTest, APageWithAToneBecomesAnMp3WithTagsAndASquareCover)
     }
 }
 
-TEST_F(RealDownloadTest, AnEditedTrackGetsItsNewTitleAndKeepsTheEmbeddedPicture)
+TEST_F(RealDownloadTest, AnEditedTrackGetsItsNewTagsAndItsCover)
 {
     fs::remove(folders.tools / "yt-dlp");
+    const std::string cover = server->origin() + "/cover.png";
     const auto events = download("real2", server->origin() + "/song.html",
                                  R"({"edited":true,"info":{"source":"other","url":"u","title":"New","artist":"Me","album":"",)"
-                                 R"("year":"","thumbnail":"","duration":3}})");
+                                 R"("year":"","thumbnail":")" +
+                                     cover + R"(","duration":3}})");
     ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
     EXPECT_EQ(events.back().at("message").as_string(), "");
     EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
@@ -139,7 +152,7 @@ TEST_F(RealDownloadTest, AnEditedTrackGetsItsNewTitleAndKeepsTheEmbeddedPicture)
     EXPECT_EQ(tag(probed, "title"), "New");
     EXPECT_EQ(tag(probed, "artist"), "Me");
     // The request's track, as edited, is the one the "done" event reports.
-    EXPECT_EQ(boost::json::serialize(events.back().at("track")), R"({"title":"New","artist":"Me","thumbnail":""})");
+    EXPECT_EQ(boost::json::serialize(events.back().at("track")), R"({"title":"New","artist":"Me","thumbnail":")" + cover + "\"}");
     EXPECT_NE(picture(probed), nullptr);
 }
 
@@ -179,10 +192,10 @@ TEST_F(RealDownloadTest, ASpotifyJobIsTaggedWithTheSpotifyMetadataAndCover)
     EXPECT_EQ(picture(probe(std::string(without.back().at("file").as_string()))), nullptr);
 }
 
-// A list's tracks, tagged by the real ffmpeg: an album's with its album artist, n/N and the album's
-// cover, its page never read; a Spotify playlist's with the album, year and cover its own page
-// gives and no number; a playlist entry of a link of its own (Debian's yt-dlp) with n/N beside the
-// tags and picture yt-dlp embedded. With list_folder each goes to its list's folder.
+// A list's tracks: an album's with its album artist, n/N and the album's cover, its page never read;
+// a Spotify playlist's with the album, year and cover its own page gives and no number; a playlist
+// entry of a link of its own (Debian's yt-dlp) with n/N, and the year and picture its run's metadata
+// gives where the listing gave none. With list_folder each goes to its list's folder.
 TEST_F(RealDownloadTest, AListsTracksCarryTheirAlbumArtistNumberAndCover)
 {
     set_env("TUNELIFT_SPOTIFY_ORIGIN", server->origin());
@@ -235,7 +248,7 @@ TEST_F(RealDownloadTest, AListsTracksCarryTheirAlbumArtistNumberAndCover)
         EXPECT_EQ(track_page_reads, c.page_reads);
     }
 
-    // A playlist's entry with a link of its own: its number, and what yt-dlp embedded stays.
+    // A playlist's entry with a link of its own: its number, its own title, the run's year and picture.
     fs::remove(folders.tools / "yt-dlp");  // Debian's, on the PATH
     const auto events = download("entry", server->origin() + "/song.html",
                                  "{" + info("other", "", "", "") +
@@ -244,18 +257,18 @@ TEST_F(RealDownloadTest, AListsTracksCarryTheirAlbumArtistNumberAndCover)
     EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
     const auto probed = probe(std::string(events.back().at("file").as_string()));
     EXPECT_EQ(tag(probed, "track"), "1/5");
-    EXPECT_EQ(tag(probed, "title"), "Loopback Tone");
-    EXPECT_EQ(tag(probed, "date"), "2024");  // as yt-dlp embedded it
+    EXPECT_EQ(tag(probed, "title"), "Spotify Song");
+    EXPECT_EQ(tag(probed, "date"), "2024");
     EXPECT_NE(picture(probed), nullptr);
 }
 
-// A run that had to do without embedding leaves an MP3 without tags or picture: the job writes both,
-// from the request's metadata or, without it, from the metadata that run wrote.
-TEST_F(RealDownloadTest, AfterTheRunWithoutEmbeddingTheTagsAndCoverAreWritten)
+// yt-dlp's MP3 has no tags or picture: the job writes both, from the request's metadata or, without
+// it, from the metadata the run wrote.
+TEST_F(RealDownloadTest, TheJobWritesTheTagsAndCoverFromTheRequestOrTheRun)
 {
     const std::string thumbnail = server->origin() + "/wide.png";
     const std::pair<std::string, std::string> cases[] = {
-        // the request's info, the retry's metadata
+        // the request's info, the run's metadata
         {R"({"source":"youtube","url":"u","title":"Plain","artist":"Singer","album":"LP","year":"2020","thumbnail":")" + thumbnail +
              R"(","duration":3})",
          ""},
@@ -263,17 +276,16 @@ TEST_F(RealDownloadTest, AfterTheRunWithoutEmbeddingTheTagsAndCoverAreWritten)
                      R"(","duration":3.4})"},
     };
     int n = 0;
-    for (const auto& [info, retry] : cases) {
-        plan(R"([{"stderr":"ERROR: Postprocessing: Error embedding thumbnail\n","exit":1},{"copy":")" +
-             (root / "found.mp3").string() + "\"" + retry + "}]");
+    for (const auto& [info, run] : cases) {
+        plan(R"([{"copy":")" + (root / "found.mp3").string() + "\"" + run + "}]");
         const auto events =
             download("noembed" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", R"({"info":)" + info + "}");
         ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
         EXPECT_EQ(events.back().at("message").as_string(), "");
         ASSERT_GE(events.size(), 2u);
         EXPECT_EQ(events[events.size() - 2].at("stage").as_string(), "tagging");
-        ASSERT_EQ(runs().size(), 2u);
-        EXPECT_FALSE(has_flag(runs()[1], "--embed-metadata"));
+        ASSERT_EQ(runs().size(), 1u);
+        EXPECT_FALSE(has_flag(runs()[0], "--embed-metadata"));
         const fs::path file(std::string(events.back().at("file").as_string()));
         EXPECT_EQ(file, out_dir / "Singer - Plain.mp3") << info;
         const auto probed = probe(file);
@@ -337,10 +349,10 @@ TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
         {"stopped after --max-downloads", R"([{"copy":")" + good + R"(","exit":101}])", true, 1, "done"},
         {"garbage from a run that exited normally", R"([{"write":["{stem}.mp3"]}])", true, 1, "error @mp3_failed"},
         {"garbage, read by ffmpeg alone", R"([{"write":["{stem}.mp3"]}])", false, 1, "error @mp3_failed"},
-        // The retry without embedding says nothing and leaves nothing: the first run's file is not taken.
-        {"a failed conversion's half file", R"([{"copy":")" + half + R"(",)" + conversion_failed + "},{}]", true, 2,
+        // A failed run's file is not taken.
+        {"a failed conversion's half file", R"([{"copy":")" + half + R"(",)" + conversion_failed + "}]", true, 1,
          "error @ytdlp_failed|Postprocessing: audio conversion failed: Conversion failed!"},
-        {"a failed run's whole file", R"([{"copy":")" + good + R"(",)" + conversion_failed + "},{}]", true, 2,
+        {"a failed run's whole file", R"([{"copy":")" + good + R"(",)" + conversion_failed + "}]", true, 1,
          "error @ytdlp_failed|Postprocessing: audio conversion failed: Conversion failed!"},
     };
     int n = 0;
@@ -360,9 +372,9 @@ TEST_F(RealDownloadTest, OnlyAReadableMp3FromASuccessfulRunIsDone)
         EXPECT_EQ(std::string(last.at("stage").as_string()) + (message.empty() ? "" : " " + message), c.final_event) << c.name;
         EXPECT_EQ(runs().size(), c.runs) << c.name;
         if (last.at("stage").as_string() == "done") {
-            // The audio as the run left it, then the job's ID3v1 record.
-            const auto got = test::read_file(std::string(last.at("file").as_string())), audio = test::read_file(good);
-            EXPECT_TRUE(got.size() == audio.size() + 128 && got.starts_with(audio) && got.ends_with("\xFF")) << c.name;
+            // The audio as the run left it, in the job's tags.
+            const auto got = test::read_file(std::string(last.at("file").as_string()));
+            EXPECT_TRUE(audio_of(got) == audio_of(test::read_file(good)) && got.ends_with("\xFF")) << c.name;
         }
     }
 }

@@ -51,7 +51,7 @@ const EntityCase kEntities[] = {
     {.name = "a track: artists' names joined, controls dropped, an endless duration unknown",
      .entity = R"({"type":"track","name":"So\u0000ng","artists":[{"name":"A"},{"name":7},{"name":" "},"B",{"name":"C\u0007"}],
         "duration":1e300})",
-     .expected = {.kind = "track", .name = "Song", .artists = "A, C"}},
+     .expected = {.kind = "track", .name = "Song", .artists = "A, C", .artist_list = {"A", "C"}}},
     {.name = "durations round to whole seconds; longer than a year is unknown",
      .entity =
          R"({"trackList":[{"uri":"spotify:track:a","title":"a","duration":499},{"uri":"spotify:track:b","title":"b","duration":1500.0},

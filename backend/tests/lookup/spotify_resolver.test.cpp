@@ -98,7 +98,8 @@ TEST_F(SpotifyResolverTest, TheEmbedPageFillsWhatTheTrackPageLacksBeforeOembed)
                       .artist = "Band A, Band B",
                       .year = "2019",
                       .thumbnail = "https://i.example/album-640",
-                      .duration = 201},
+                      .duration = 201,
+                      .artists = {"Band A", "Band B"}},
          .targets = {track, track, embed_track}},
         {.name = "a page without a duration",
          .page = R"(<meta property="og:title" content="Page Title">
@@ -107,7 +108,7 @@ TEST_F(SpotifyResolverTest, TheEmbedPageFillsWhatTheTrackPageLacksBeforeOembed)
          .targets = {track, embed_track}},
         {.name = "a page without an artist",
          .page = R"(<meta property="og:title" content="Page Title"><meta name="music:duration" content="99">)",
-         .expected = {.title = "Page Title", .artist = "Band A, Band B", .duration = 99},
+         .expected = {.title = "Page Title", .artist = "Band A, Band B", .duration = 99, .artists = {"Band A", "Band B"}},
          .targets = {track, embed_track}},
     };
     for (const auto& c : cases) {

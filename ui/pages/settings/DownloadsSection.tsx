@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { AudioWaveform, Bell, BellRing, Clipboard, Copy, Crop, Download, FileText, FolderTree, Gauge, Layers } from 'lucide-react';
+import { AudioWaveform, Bell, BellRing, Clipboard, Copy, Crop, Download, FileText, FolderTree, Gauge, Layers, Tags } from 'lucide-react';
 import { qualityLabel } from '../../i18n/qualityLabel';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
@@ -24,7 +24,7 @@ function SwitchRow({
   title,
   description,
 }: {
-  field: 'crop' | 'clipWatch' | 'artistFolder' | 'listFolder';
+  field: 'crop' | 'clipWatch' | 'artistFolder' | 'listFolder' | 'id3v24';
   icon: ReactNode;
   title: string;
   description: string;
@@ -108,6 +108,7 @@ export function DownloadsSection() {
         />
       </SettingsRow>
       <SwitchRow field="crop" icon={<Crop />} title={t('set.crop')} description={t('set.cropDesc')} />
+      <SwitchRow field="id3v24" icon={<Tags />} title={t('set.id3v24')} description={t('set.id3v24Desc')} />
       <SwitchRow field="clipWatch" icon={<Clipboard />} title={t('set.clipWatch')} description={t('set.clipWatchDesc')} />
       <SettingsRow
         icon={notify ? <BellRing /> : <Bell />}

@@ -191,6 +191,15 @@ it('keeps one folder per album or playlist off until it is switched on', () => {
   expect(settings().listFolder).toBe(true);
 });
 
+it('writes ID3v2.3 tags until ID3v2.4 is switched on', () => {
+  fakeHost();
+  render(<SettingsPage />);
+  const toggle = screen.getByRole('switch', { name: en['set.id3v24'] });
+  expect([toggle.getAttribute('aria-checked'), settings().id3v24]).toEqual(['false', false]);
+  fireEvent.click(toggle);
+  expect(settings().id3v24).toBe(true);
+});
+
 it('offers Chromium cookies after the other browsers', () => {
   fakeHost();
   render(<SettingsPage />);
