@@ -382,6 +382,7 @@ TEST_F(TaggingRealTest, APlainLinksMp3IsTaggedFromTheRunsMetadata)
         EXPECT_EQ(events.back().at("message").as_string(), cover ? "" : "@w_cover_download") << path;
         const fs::path file(std::string(events.back().at("file").as_string()));
         const auto tags = read_tags(file);
+        EXPECT_GE(tags.at("v2").at("padding").as_int64(), 1024) << path;
         std::multiset<std::string> expected{"TIT2", "TYER", "COMM"};
         if (cover) expected.insert("APIC");
         EXPECT_EQ(keys_of(tags), expected) << path;
