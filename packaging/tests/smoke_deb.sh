@@ -61,7 +61,7 @@ if [ "$contents" != "$expected" ]; then
     exit 1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libre2- libarchive13 libssl3 libboost-json libxml2; do
+for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libre2- libarchive13 libssl3 libboost-json libxml2 libtag1; do
     if ! grep -q "\\b$lib" <<<"$depends"; then
         echo "FAIL Depends lacks $lib: $depends" >&2
         exit 1

@@ -6,8 +6,6 @@
 
 namespace tunelift {
 
-inline constexpr std::size_t kId3v1Size = 128;
-
 // UTF-8 text as a Latin-1 field of at most `width` bytes. Runs of characters outside Latin-1 are
 // romanised with ICU, then made ASCII ("Sơn Tùng" -> "Son Tùng", "東京" -> "dong jing"); a symbol
 // that still has no Latin-1 form (an emoji) is dropped. Controls become spaces, runs of spaces one,
