@@ -48,6 +48,7 @@ bench:
 	python3 bench/pipeline/spotify_list.py
 	python3 bench/close/close_bench.py
 	./build/release/bench/verify_bench 500 5
+	./build/release/bench/tagging_bench 4 9
 	node bench/queue/queue_bench.mjs
 	node bench/history/history_bench.mjs
 	@echo; echo "Goals:"; cat build/bench/goals.txt
