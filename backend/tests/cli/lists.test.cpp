@@ -163,7 +163,7 @@ TEST_F(CliSpotifyListTest, AnAlbumBecomesAFolderOfTaggedNumberedTracks)
 {
     cases(cases_for(album));
     const std::string link = "https://open.spotify.com/album/" + album.id;
-    const auto out = test::run_tunelift({"get", link, "--out", out_dir.string(), "--list-folder", "--dup", "skip"});
+    const auto out = test::run_tunelift({"get", link, "--out", out_dir.string(), "--list-folder", "--dup", "skip", "--id3v24"});
     EXPECT_EQ(out.status.code, 0) << out.out << out.err;
     EXPECT_NE(out.out.find(link + ": 4 recordings, each downloaded on its own below\n"), std::string::npos) << out.out;
     EXPECT_TRUE(out.out.ends_with("4 saved\n")) << out.out;
@@ -178,6 +178,7 @@ TEST_F(CliSpotifyListTest, AnAlbumBecomesAFolderOfTaggedNumberedTracks)
         EXPECT_EQ(tag(file, "album_artist"), "Band A");
         EXPECT_EQ(tag(file, "track"), std::to_string(n) + "/4");
         EXPECT_EQ(tag(file, "date"), "2019");
+        EXPECT_EQ(test::read_file(file).substr(0, 4), "ID3\x04");  // --id3v24
         const auto probed = probe(file);
         EXPECT_TRUE(std::ranges::any_of(probed.at("streams").as_array(),
                                         [](const json::value& s) { return s.at("codec_type") == "video"; }));

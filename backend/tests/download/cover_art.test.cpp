@@ -12,7 +12,8 @@ using namespace std::string_view_literals;
 TEST(CoverArt, CandidatesTryYoutubesLargestFirst)
 {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"https://i.ytimg.com/vi/abc/hqdefault.jpg", {"https://i.ytimg.com/vi/abc/maxresdefault.jpg", "https://i.ytimg.com/vi/abc/hqdefault.jpg"}},
+        {"https://i.ytimg.com/vi/abc/hqdefault.jpg",
+         {"https://i.ytimg.com/vi/abc/maxresdefault.jpg", "https://i.ytimg.com/vi/abc/hqdefault.jpg"}},
         {"https://i.ytimg.com/vi/abc/maxresdefault.jpg", {"https://i.ytimg.com/vi/abc/maxresdefault.jpg"}},
         {"https://i.ytimg.com/vi_webp/abc/maxresdefault.webp", {"https://i.ytimg.com/vi_webp/abc/maxresdefault.webp"}},
         {"https://i.scdn.co/image/ab67616d0000b273", {"https://i.scdn.co/image/ab67616d0000b273"}},
@@ -37,10 +38,10 @@ TEST(CoverArt, AJpegsSizeAndKindFromItsFrameHeader)
     EXPECT_FALSE(progressive->baseline);
 
     const std::string refused[] = {
-        soi + std::string(app0),                          // no frame
+        soi + std::string(app0),                               // no frame
         soi + std::string(app0) + frame('\xC0').substr(0, 6),  // cut short
-        soi + "\xFF\xDA\x00\x02"s + frame('\xC0'),          // the scan before any frame
-        "\x89PNG\r\n\x1A\n"s + frame('\xC0'),              // no JPEG
+        soi + "\xFF\xDA\x00\x02"s + frame('\xC0'),             // the scan before any frame
+        "\x89PNG\r\n\x1A\n"s + frame('\xC0'),                  // no JPEG
     };
     for (const auto& bytes : refused) EXPECT_FALSE(jpeg_size(bytes)) << bytes.size();
 }
