@@ -40,18 +40,13 @@ class Encoder {
 public:
     explicit Encoder(Id3Version version) : version_(version) {}
 
-    tl::String::Type of(std::initializer_list<tl::String> texts) const
-    {
-        if (version_ == Id3Version::v24) return tl::String::UTF8;
-        const bool latin1 = std::all_of(texts.begin(), texts.end(), [](const tl::String& s) { return s.isLatin1(); });
-        return latin1 ? tl::String::Latin1 : tl::String::UTF16;
-    }
     tl::String::Type of(const tl::StringList& texts) const
     {
         if (version_ == Id3Version::v24) return tl::String::UTF8;
         const bool latin1 = std::all_of(texts.begin(), texts.end(), [](const tl::String& s) { return s.isLatin1(); });
         return latin1 ? tl::String::Latin1 : tl::String::UTF16;
     }
+    tl::String::Type of(const tl::String& text) const { return of(tl::StringList(text)); }
 
 private:
     Id3Version version_;
@@ -61,7 +56,7 @@ void add_text(v2::Tag& tag, const Encoder& enc, const char* id, const std::strin
 {
     if (text.empty()) return;
     const tl::String value = utf8(text);
-    auto frame = std::make_unique<v2::TextIdentificationFrame>(tl::ByteVector(id), enc.of({value}));
+    auto frame = std::make_unique<v2::TextIdentificationFrame>(tl::ByteVector(id), enc.of(value));
     frame->setText(value);
     tag.addFrame(frame.release());
 }
@@ -107,7 +102,7 @@ void add_lyrics(v2::Tag& tag, const Encoder& enc, const Lyrics& lyrics)
 {
     if (!lyrics.text.empty()) {
         const tl::String text = utf8(lyrics.text);
-        auto uslt = std::make_unique<v2::UnsynchronizedLyricsFrame>(enc.of({text}));
+        auto uslt = std::make_unique<v2::UnsynchronizedLyricsFrame>(enc.of(text));
         uslt->setLanguage(kLanguage);
         uslt->setText(text);
         tag.addFrame(uslt.release());
@@ -197,7 +192,7 @@ Result<void> write_id3_tags(const fs::path& mp3, const Id3Tags& tags)
     }
     if (!tags.source_url.empty()) {
         const tl::String url = utf8(tags.source_url);
-        auto comm = std::make_unique<v2::CommentsFrame>(enc.of({url}));
+        auto comm = std::make_unique<v2::CommentsFrame>(enc.of(url));
         comm->setLanguage(kLanguage);
         comm->setDescription(tl::String());
         comm->setText(url);
