@@ -191,15 +191,19 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     // A cancellation given during the last run, after yt-dlp had finished, still counts.
     if (job.cancel.given()) co_return Cancelled{};
 
-    // The metadata the run wrote names the file, the artist folder and the tags. Without it the file keeps yt-dlp's title, as after a failed lookup.
+    // The metadata the run wrote names the file, the artist folder and the tags. Without it the
+    // file keeps yt-dlp's title, as after a failed lookup. Beside the request's metadata, it gives
+    // the tags what that lacks; the "done" event tells of the request's.
+    std::optional<TrackInfo> tags = p.metadata;
     if (p.from_run) {
         p.metadata = metadata_of_run(job.job_dir, req);
+        tags = p.metadata;
         if (p.metadata) p.artist = p.metadata->artist;
         if (p.metadata && !p.metadata->title.empty()) mp3.mp3 = rename_as_named(mp3.mp3, *p.metadata, req);
-    } else if (!p.spotify && p.metadata) {
-        if (const auto run = metadata_of_run(job.job_dir, req)) fill_from_page(*p.metadata, *run);
+    } else if (!p.spotify && tags) {
+        if (const auto run = metadata_of_run(job.job_dir, req)) fill_from_page(*tags, *run);
     }
-    auto processed = co_await post_process(job, mp3.mp3, p.spotify, p.metadata, req, TagExtras{});
+    auto processed = co_await post_process(job, mp3.mp3, p.spotify, tags, req, TagExtras{});
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
     // A file nothing could check is told of before any tagging warning.
     auto warning = mp3.warning.empty() ? std::move(std::get<std::string>(processed)) : mp3.warning;
