@@ -136,8 +136,10 @@ class SpotifyAlbumTest(unittest.TestCase):
             self.assertEqual(kind, 'mp3')
             self.assertEqual((tags.get('album'), tags.get('album_artist'), tags.get('date')),
                              ('Harbour Lights', 'Lena Marsh', '2021'), tags)
-            self.assertNotIn('comment', tags)
             numbers[tags.get('title')] = tags.get('track')
+            # The comment is the track's own link, nothing of the video's.
+            track = next(track for title, track, _ in TRACKS if title == tags.get('title'))
+            self.assertEqual(tags.get('comment'), f'https://open.spotify.com/track/{track}')
         self.assertEqual(numbers, {'Paper Boats': '1/4', 'Lantern Row': '3/4', 'Salt and Glass': '4/4'})
         self.assertEqual(self.box.work_entries(), [])
 

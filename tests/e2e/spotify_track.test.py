@@ -105,7 +105,9 @@ class SpotifyTrackTest(unittest.TestCase):
         self.assertEqual([os.path.basename(f) for f in files], ['Lena Marsh - Paper Boats.mp3'])
         kind, tags = tags_of(files[0])
         self.assertEqual(kind, 'mp3')
-        self.assertEqual(tags, {'title': 'Paper Boats', 'artist': 'Lena Marsh', 'album': 'Harbour Lights', 'date': '2021'})
+        # The comment is the track's own link, not the video's.
+        self.assertEqual(tags, {'title': 'Paper Boats', 'artist': 'Lena Marsh', 'album': 'Harbour Lights', 'date': '2021',
+                                'comment': f'https://open.spotify.com/track/{TRACK_ID}'})
 
     def test_2_the_recording_link_is_offered_on_the_row(self):
         links = self.s.execute('const row = document.querySelector(\'section[aria-label="Queue"] li\');'
