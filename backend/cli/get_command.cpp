@@ -38,6 +38,7 @@ one by one; a playlist also gets an M3U8 playlist file beside its tracks.
   --items LIST              only these tracks of an album or playlist: 1-based positions, e.g. 1-5,8
   --no-crop                 keep the thumbnail's own shape
   --id3v24                  write ID3v2.4 tags (UTF-8) in place of ID3v2.3
+  --no-lyrics               write no lyrics (by default synced lyrics come from LRCLIB)
   --parallel N              jobs at once (default: 2)
   --verbose                 under a failure, also print the tool's own words
 Ctrl+C cancels the running jobs. The run ends with a tally ("9 saved, 1 not found on YouTube").
@@ -45,7 +46,7 @@ The exit status is 1 when any job failed.
 )";
 
 // Named after the request's keys (DownloadReq), which the options' names shorten for typing:
-// --template gives name_tpl, --no-crop clears crop_thumb.
+// --template gives name_tpl, --no-crop clears crop_thumb, --no-lyrics clears lyrics.
 struct GetOptions {
     std::vector<std::string> items;
     std::string out;
@@ -55,6 +56,7 @@ struct GetOptions {
     bool artist_folder = false, crop_thumb = true, verbose = false;
     bool list_folder = false;
     bool id3v24 = false;
+    bool lyrics = true;
     std::optional<std::vector<PositionSpan>> items_picked;  // --items: of a list, only these positions
     int parallel = 2;
 };
@@ -107,6 +109,7 @@ std::optional<GetOptions> parse_options(int argc, char** argv)
         else if (a == "--list-folder") o.list_folder = true;
         else if (a == "--no-crop") o.crop_thumb = false;
         else if (a == "--id3v24") o.id3v24 = true;
+        else if (a == "--no-lyrics") o.lyrics = false;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--parallel") {
             std::string n;
@@ -249,7 +252,8 @@ std::string request_for(const Item& item, const GetOptions& o)
                           .dup = o.dup,
                           .list = item.list,
                           .list_folder = o.list_folder,
-                          .id3v24 = o.id3v24};
+                          .id3v24 = o.id3v24,
+                          .lyrics = o.lyrics};
     return boost::json::serialize(boost::json::object{{"req", to_json(req)}});
 }
 

@@ -11,6 +11,8 @@
 #include <boost/asio/this_coro.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace tunelift {
 namespace asio = boost::asio;
@@ -24,9 +26,10 @@ constexpr std::string_view kLeftOverAudio[] = {"m4a", "opus", "webm", "ogg", "wa
 // or at the first entry of a playlist, which the one-recording filter (base_args) refuses before
 // anything is downloaded.
 constexpr int kStoppedOnPurpose = 101;
-// Reading an MP3's header takes moments; an MP3 check (ffprobe or ffmpeg reading the downloaded
-// file, not the version question of the tool status) still running after this is not trusted.
-constexpr std::chrono::seconds kMp3CheckLimit{30};
+// Decoding an MP3 takes about a second for every twenty minutes of audio; an MP3 check (ffmpeg
+// decoding the downloaded file, not the version question of the tool status) still running after
+// this is not trusted.
+constexpr std::chrono::seconds kMp3CheckLimit{180};
 // A run that failed with less room than this left on the job folder's disk failed for a full disk:
 // yt-dlp tells of a conversion that ran out of room only by ffmpeg's last words ("Conversion
 // failed!"), not why.
@@ -169,33 +172,81 @@ bool ffmpeg_says_mp3(std::string_view err)
     return seconds_of(d.substr(0, 2)) * 3600 + seconds_of(d.substr(3, 2)) * 60 + seconds_of(d.substr(6)) > 0;
 }
 
-// ffprobe where it is installed (the tools folder holds it beside ffmpeg), else ffmpeg itself; either
-// reads the file as an MP3, from the file alone, never as what its content makes it guess.
+// The number after `label` (white space between) in the part of ebur128's summary after `section`;
+// "-inf" is minus infinity.
+std::optional<double> summary_value(std::string_view err, std::string_view section, std::string_view label)
+{
+    const auto summary = err.rfind("Summary:");
+    if (summary == std::string_view::npos) return std::nullopt;
+    const auto in = err.find(section, summary);
+    if (in == std::string_view::npos) return std::nullopt;
+    const auto at = err.find(label, in);
+    if (at == std::string_view::npos) return std::nullopt;
+    auto rest = err.substr(at + label.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    if (rest.starts_with("-inf")) return -std::numeric_limits<double>::infinity();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<Loudness> loudness_of_summary(std::string_view err)
+{
+    const auto integrated = summary_value(err, "Integrated loudness:", "I:");
+    const auto peak = summary_value(err, "True peak:", "Peak:");
+    // ebur128 says -70 LUFS, its floor, of silence: there is no loudness to even out.
+    if (!integrated || !peak || *integrated <= kSilentLufs) return std::nullopt;
+    return Loudness{.gain_db = kReplayGainReference - *integrated, .peak = std::pow(10.0, *peak / 20.0)};
+}
+
+namespace {
+
+// ffmpeg decoding the whole file as an MP3, from the file alone, never as what its content makes
+// it guess, and measuring its loudness; without ffmpeg (a tools folder with ffprobe alone), ffprobe
+// reading its header.
 ToolCommand probe_command(const fs::path& tools_dir, const fs::path& mp3)
 {
-    auto cmd = tool_command(tools_dir, "ffprobe");
+    auto cmd = tool_command(tools_dir, "ffmpeg");
     if (!cmd.program.empty()) {
-        cmd.args = {"-v",
-                    "error",
+        // framelog=verbose keeps the measurement of every tenth of a second out of the output.
+        cmd.args = {"-hide_banner",
+                    "-nostdin",
+                    "-nostats",
                     "-f",
                     "mp3",
                     "-protocol_whitelist",
                     "file",
-                    "-show_entries",
-                    "format=format_name,duration",
-                    "-of",
-                    "default=noprint_wrappers=1",
-                    mp3.string()};
+                    "-i",
+                    mp3.string(),
+                    "-af",
+                    "ebur128=peak=true:framelog=verbose",
+                    "-f",
+                    "null",
+                    "-"};
         return cmd;
     }
-    cmd = tool_command(tools_dir, "ffmpeg");
-    cmd.args = {"-hide_banner", "-nostdin", "-f", "mp3", "-protocol_whitelist", "file", "-i", mp3.string()};
+    cmd = tool_command(tools_dir, "ffprobe");
+    cmd.args = {"-v",
+                "error",
+                "-f",
+                "mp3",
+                "-protocol_whitelist",
+                "file",
+                "-show_entries",
+                "format=format_name,duration",
+                "-of",
+                "default=noprint_wrappers=1",
+                mp3.string()};
     return cmd;
 }
 
 struct Mp3Check {
     enum Verdict { good, damaged, unchecked } verdict;
     std::string warning;  // for an unchecked file whose checker could not start: Code::w_unchecked ({why})
+    std::optional<Loudness> loudness;
 };
 
 asio::awaitable<void> pause(std::chrono::milliseconds d)
@@ -211,9 +262,10 @@ bool started(const Result<ToolOutput>& ran, const ToolCommand& cmd)
            has_code(ran.error().text, Code::tool_output_too_large);
 }
 
-// Whether the file is an MP3 that has a duration. yt-dlp leaves a half-written file under the final
-// name when its conversion fails; a file that no tool can read is not a download. Without ffprobe
-// and ffmpeg nothing can be checked (and yt-dlp converted nothing): the file is taken as it is. A
+// Whether the file is an MP3 that has a duration and decodes to its end, and its loudness. yt-dlp
+// leaves a half-written file under the final name when its conversion fails; a file that no tool can
+// read is not a download. Without ffprobe and ffmpeg nothing can be checked (and yt-dlp converted
+// nothing): the file is taken as it is. A
 // checker that is there but cannot start (no descriptors to spare while other jobs run) says
 // nothing of the file: it is tried once more, then the file is taken unchecked, with a warning.
 asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
@@ -228,8 +280,10 @@ asio::awaitable<Mp3Check> check_mp3(fs::path tools_dir, fs::path mp3)
     }
     if (!started(ran, cmd)) co_return Mp3Check{Mp3Check::unchecked, code_text(Code::w_unchecked, ran.error().text)};
     if (!ran) co_return Mp3Check{Mp3Check::damaged};
-    const bool good = ffprobe ? ran->status.success() && ffprobe_says_mp3(ran->out) : ffmpeg_says_mp3(ran->err);
-    co_return Mp3Check{good ? Mp3Check::good : Mp3Check::damaged};
+    if (ffprobe) co_return Mp3Check{ran->status.success() && ffprobe_says_mp3(ran->out) ? Mp3Check::good : Mp3Check::damaged};
+    // The verdict is ffmpeg's reading of its input, as when it read the header alone.
+    if (!ffmpeg_says_mp3(ran->err)) co_return Mp3Check{Mp3Check::damaged};
+    co_return Mp3Check{Mp3Check::good, {}, loudness_of_summary(ran->err)};
 }
 
 std::vector<fs::path> mp3s_in(const fs::path& dir)
@@ -294,10 +348,11 @@ asio::awaitable<AttemptsResult> run_attempts(const JobContext& job, AttemptPlan 
             // and keeping one of them would drop the others unsaid.
             if (run_succeeded(end.status) && mp3s_in(job.job_dir).size() > 1) co_return Failed{code_text(Code::several_recordings)};
             if (run_succeeded(end.status) && !out_of_room) {
+                if (plan.on_output) plan.on_output();
                 auto checked = co_await (check_mp3(job.tools_dir, *mp3) || job.cancel.wait());
                 if (checked.index() == 1) co_return Cancelled{};
                 auto& check = std::get<0>(checked);
-                if (check.verdict != Mp3Check::damaged) co_return Found{*mp3, std::move(check.warning)};
+                if (check.verdict != Mp3Check::damaged) co_return Found{*mp3, std::move(check.warning), check.loudness};
                 damaged = true;
             }
             remove_mp3s(job.job_dir);

@@ -1,6 +1,7 @@
 #pragma once
 // A finished MP3's tags, written in process with TagLib: one ID3v2 tag (2.3, or 2.4 when asked)
 // with room to grow, and the Latin-1 ID3v1 record; nothing else the file had survives.
+#include "lookup/lyrics.hpp"  // Lyrics, SyncedLine
 #include "util/result.hpp"
 
 #include <cstdint>
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace tunelift {
-
-// A track's lyrics: the text (the LRC text when they are synced, else the plain lyrics) and, for
-// synced ones, each line with its time.
-struct SyncedLine {
-    std::uint32_t ms = 0;
-    std::string text;
-
-    bool operator==(const SyncedLine&) const = default;
-};
-struct Lyrics {
-    std::string text;                // USLT
-    std::vector<SyncedLine> synced;  // SYLT; empty for plain lyrics
-
-    bool operator==(const Lyrics&) const = default;
-};
 
 // ReplayGain 2.0, against EBU R128's -18 LUFS.
 struct Loudness {

@@ -5,6 +5,7 @@
 #include "download/placement.hpp"
 #include "download/tagging.hpp"
 #include "lookup/fetch_info.hpp"
+#include "lookup/lyrics.hpp"
 #include "lookup/recording_search.hpp"
 #include "lookup/source.hpp"
 #include "lookup/spotify_resolver.hpp"
@@ -15,6 +16,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/experimental/channel.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -37,6 +39,9 @@ constexpr int kRemovalTries = 6;
 constexpr std::chrono::milliseconds kRemovalPause{300};
 // yt-dlp's metadata of one video, formats included, is well under a megabyte; a larger file is not read.
 constexpr std::uintmax_t kMaxInfoJsonBytes = 64 * 1024 * 1024;
+// How long a lyrics lookup may still take once the download has its file: post-processing waits
+// no longer for it.
+constexpr std::chrono::seconds kLyricsWait{5};
 
 // The metadata a job works with, and how yt-dlp is to be run.
 struct Prepared {
@@ -174,19 +179,107 @@ std::optional<SavedTrack> saved_track(const std::optional<TrackInfo>& metadata)
     return SavedTrack{.title = metadata->title, .artist = metadata->artist, .thumbnail = metadata->thumbnail};
 }
 
-// The download core: preparation, attempts, the check for a late cancellation, naming from the
-// run's metadata, post-processing.
-asio::awaitable<JobOutcome> download_audio(const JobContext& job, const DownloadReq& req)
+// What the track's lyrics are looked up by; nullopt when its title or artist is not known.
+std::optional<LyricsQuery> lyrics_query(const std::optional<TrackInfo>& metadata)
+{
+    if (!metadata || metadata->title.empty() || metadata->artist.empty()) return std::nullopt;
+    return LyricsQuery{
+        .artist = metadata->artist, .title = metadata->title, .album = metadata->album, .duration = metadata->duration};
+}
+
+using LyricsFound = Result<std::optional<Lyrics>>;
+
+// Between the download and the lyrics lookup beside it: the track's query once the download knows
+// it (after the Spotify lookup, or once a run wrote its metadata), and, when the download has ended,
+// how long the lookup may still take.
+struct LyricsSide {
+    explicit LyricsSide(const asio::any_io_executor& ex) : known(ex, 1), ended(ex, 1) {}
+    asio::experimental::channel<void(boost::system::error_code, std::optional<LyricsQuery>)> known;
+    asio::experimental::channel<void(boost::system::error_code, std::chrono::milliseconds)> ended;
+};
+
+// The download itself: the source prepared and the attempts run.
+struct Fetched {
+    Prepared p;
+    Found mp3;
+};
+using FetchResult = std::variant<Fetched, Cancelled, Failed>;
+
+// Preparation and attempts; what they learn of the track goes to `side`, when there is one.
+asio::awaitable<FetchResult> fetch_audio(const JobContext& job, const DownloadReq& req, LyricsSide* side)
 {
     auto prepared = co_await prepare_source(job, req);
     if (auto* c = std::get_if<Cancelled>(&prepared)) co_return *c;
     if (auto* f = std::get_if<Failed>(&prepared)) co_return *f;
     auto& p = std::get<Prepared>(prepared);
+    if (side != nullptr && p.from_run) {
+        // yt-dlp writes its metadata before it downloads: the lookup runs beside the MP3's check.
+        p.plan.on_output = [&job, &req, side] {
+            side->known.try_send(boost::system::error_code(), lyrics_query(metadata_of_run(job.job_dir, req)));
+        };
+    } else if (side != nullptr) {
+        side->known.try_send(boost::system::error_code(), lyrics_query(p.metadata));
+    }
 
     auto found = co_await run_attempts(job, p.plan);
     if (auto* c = std::get_if<Cancelled>(&found)) co_return *c;
     if (auto* f = std::get_if<Failed>(&found)) co_return *f;
-    auto mp3 = std::get<Found>(found);
+    co_return Fetched{std::move(p), std::get<Found>(found)};
+}
+
+// The download, then word to the lookup that it has ended: a lookup still running may take
+// kLyricsWait more after a download that has its file, none after any other end.
+asio::awaitable<FetchResult> fetch_beside_lyrics(const JobContext& job, const DownloadReq& req, LyricsSide& side)
+{
+    auto fetched = co_await fetch_audio(job, req, &side);
+    const bool done = std::holds_alternative<Fetched>(fetched);
+    side.ended.try_send(boost::system::error_code(), done ? std::chrono::milliseconds(kLyricsWait) : std::chrono::milliseconds(0));
+    co_return fetched;
+}
+
+asio::awaitable<std::optional<LyricsFound>> lyrics_when_known(LyricsSide& side, std::optional<LyricsQuery> query)
+{
+    if (!query) query = co_await side.known.async_receive(asio::use_awaitable);
+    if (!query) co_return std::nullopt;
+    co_return co_await fetch_lyrics(std::move(*query));
+}
+
+asio::awaitable<void> lyrics_deadline(const JobContext& job, LyricsSide& side)
+{
+    const auto grace = co_await side.ended.async_receive(asio::use_awaitable);
+    asio::steady_timer t(co_await asio::this_coro::executor, grace);
+    co_await (t.async_wait(asio::use_awaitable) || job.cancel.wait());
+}
+
+// The lyrics lookup, from the moment the track's title and artist are known (`query`, else the
+// download's word) until the download's end allows; nullopt when there was nothing to look up.
+// A lookup given up is a failure of its own.
+asio::awaitable<std::optional<LyricsFound>> look_up_lyrics(const JobContext& job, LyricsSide& side,
+                                                           std::optional<LyricsQuery> query)
+{
+    auto raced = co_await (lyrics_when_known(side, std::move(query)) || lyrics_deadline(job, side));
+    if (raced.index() == 0) co_return std::move(std::get<0>(raced));
+    co_return LyricsFound(fail(Code::net_timeout, lrclib_origin()));
+}
+
+// The download core: preparation and attempts (with the lyrics lookup beside them when the request
+// asks for lyrics), the check for a late cancellation, naming from the run's metadata,
+// post-processing.
+asio::awaitable<JobOutcome> download_audio(const JobContext& job, const DownloadReq& req)
+{
+    FetchResult fetched;
+    std::optional<LyricsFound> lyrics;
+    if (req.lyrics) {
+        LyricsSide side(co_await asio::this_coro::executor);
+        auto both = co_await (fetch_beside_lyrics(job, req, side) && look_up_lyrics(job, side, lyrics_query(req.info)));
+        fetched = std::move(std::get<0>(both));
+        lyrics = std::move(std::get<1>(both));
+    } else {
+        fetched = co_await fetch_audio(job, req, nullptr);
+    }
+    if (auto* c = std::get_if<Cancelled>(&fetched)) co_return *c;
+    if (auto* f = std::get_if<Failed>(&fetched)) co_return *f;
+    auto& [p, mp3] = std::get<Fetched>(fetched);
 
     // A cancellation given during the last run, after yt-dlp had finished, still counts.
     if (job.cancel.given()) co_return Cancelled{};
@@ -203,10 +296,14 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     } else if (!p.spotify && tags) {
         if (const auto run = metadata_of_run(job.job_dir, req)) fill_from_page(*tags, *run);
     }
-    auto processed = co_await post_process(job, mp3.mp3, p.spotify, tags, req, TagExtras{});
+    TagExtras extras{.loudness = mp3.loudness};
+    if (lyrics && *lyrics) extras.lyrics = std::move(**lyrics);
+    auto processed = co_await post_process(job, mp3.mp3, p.spotify, tags, req, std::move(extras));
     if (std::holds_alternative<Cancelled>(processed)) co_return Cancelled{};
-    // A file nothing could check is told of before any tagging warning.
+    // A file nothing could check is told of before any tagging warning, and both before lyrics
+    // that could not be fetched ("no lyrics" is no failure).
     auto warning = mp3.warning.empty() ? std::move(std::get<std::string>(processed)) : mp3.warning;
+    if (warning.empty() && lyrics && !*lyrics) warning = code_text(Code::w_lyrics, lyrics->error().text);
     co_return Done{mp3.mp3, std::move(warning), p.artist, p.recording, saved_track(p.metadata)};
 }
 

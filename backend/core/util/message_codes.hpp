@@ -80,6 +80,7 @@ enum class Code {
     w_tags,
     w_skipped,
     w_unchecked,
+    w_lyrics,
 };
 
 // Each code's text, as it goes over the wire after its "@" (tests/shared/messages.json lists the
@@ -146,6 +147,7 @@ inline constexpr TextOf<Code> kCodeTexts[] = {
     {"w_tags", Code::w_tags},
     {"w_skipped", Code::w_skipped},
     {"w_unchecked", Code::w_unchecked},
+    {"w_lyrics", Code::w_lyrics},
 };
 
 // The rows are in the enum's order: a code left without its row moves the rows after it, which

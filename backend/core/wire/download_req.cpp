@@ -12,13 +12,13 @@ Result<DownloadReq> download_req_from_json(const boost::json::value& v)
     if (!object) return object.error();
     RecordFields f(**object);
     DownloadReq r;
-    for (auto step :
-         {f.text("id", r.id, true), f.text("url", r.url, true), f.path("out_dir", r.out_dir, true),
-          f.choice("quality", r.quality, true, kQualityTexts), f.flag("crop_thumb", r.crop_thumb, true),
-          f.flag("edited", r.edited, false), f.choice("name_tpl", r.name_tpl, false, kNameTemplateTexts),
-          f.flag("artist_folder", r.artist_folder, false), f.choice("dup", r.dup, false, kDuplicatePolicyTexts),
-          f.text("speed_limit", r.speed_limit, false), f.text("cookies_browser", r.cookies_browser, false),
-          f.text("proxy", r.proxy, false), f.flag("list_folder", r.list_folder, false), f.flag("id3v24", r.id3v24, false)}) {
+    for (auto step : {f.text("id", r.id, true), f.text("url", r.url, true), f.path("out_dir", r.out_dir, true),
+                      f.choice("quality", r.quality, true, kQualityTexts), f.flag("crop_thumb", r.crop_thumb, true),
+                      f.flag("edited", r.edited, false), f.choice("name_tpl", r.name_tpl, false, kNameTemplateTexts),
+                      f.flag("artist_folder", r.artist_folder, false), f.choice("dup", r.dup, false, kDuplicatePolicyTexts),
+                      f.text("speed_limit", r.speed_limit, false), f.text("cookies_browser", r.cookies_browser, false),
+                      f.text("proxy", r.proxy, false), f.flag("list_folder", r.list_folder, false),
+                      f.flag("id3v24", r.id3v24, false), f.flag("lyrics", r.lyrics, false)}) {
         if (!step) return step.error();
     }
     if (const auto* info = (*object)->if_contains("info"); info != nullptr && !info->is_null()) {
@@ -53,6 +53,7 @@ boost::json::value to_json(const DownloadReq& r)
         {"list", r.list ? to_json(*r.list) : boost::json::value(nullptr)},
         {"list_folder", r.list_folder},
         {"id3v24", r.id3v24},
+        {"lyrics", r.lyrics},
     };
 }
 

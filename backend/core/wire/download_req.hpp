@@ -55,6 +55,9 @@ struct DownloadReq {
     std::optional<ListPlace> list;
     bool list_folder = false;  // one folder per album (<artist>/<album>) or playlist (<name>)
     bool id3v24 = false;       // ID3v2.4 tags in UTF-8 in place of 2.3's; the settings' `id3v24`, the CLI's --id3v24
+    // Synced lyrics from LRCLIB into the tags; the settings' `lyrics`, the CLI's --no-lyrics
+    // (cleared). Absent means off, so that a caller that knows nothing of lyrics asks for none.
+    bool lyrics = false;
 
     bool operator==(const DownloadReq&) const = default;
 };
@@ -69,7 +72,7 @@ struct DownloadReq {
 // caller names "req".
 [[nodiscard]] Result<DownloadReq> download_req_from_json(const boost::json::value& v);
 
-// The sixteen keys in the order of the record's members, each choice as its table's text and
+// The seventeen keys in the order of the record's members, each choice as its table's text and
 // info and list as null when there is none: what download_req_from_json reads back to the same record.
 [[nodiscard]] boost::json::value to_json(const DownloadReq& req);
 

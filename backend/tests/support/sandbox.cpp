@@ -40,6 +40,8 @@ void Sandbox::SetUp()
     save_and_set("XDG_DATA_HOME", (root / "data").string());
     save_and_set("XDG_CONFIG_HOME", (root / "config").string());
     save_and_set("XDG_CACHE_HOME", (root / "cache").string());
+    // No test asks the real lyrics database: a closed port on loopback unless a test serves one.
+    save_and_set("TUNELIFT_LRCLIB_ORIGIN", "http://127.0.0.1:1");
     set_path({bin_on_path});
     folders = resolve_folders();
 }

@@ -25,12 +25,13 @@ TEST(DownloadReqJson, WritesEveryKeyAndReadsThemBack)
                           .proxy = "socks5://h",
                           .list = ListPlace{.kind = ListKind::album, .name = "N", .artist = "A", .position = 2, .count = 9},
                           .list_folder = true,
-                          .id3v24 = true};
+                          .id3v24 = true,
+                          .lyrics = true};
     EXPECT_EQ(*download_req_from_json(to_json(req)), req);
     const auto text = boost::json::serialize(to_json(DownloadReq{.id = "j", .url = "u"}));
     EXPECT_EQ(text, R"({"id":"j","url":"u","out_dir":"","quality":"best","crop_thumb":false,"info":null,"edited":false,)"
                     R"("name_tpl":"artist-title","artist_folder":false,"dup":"rename","speed_limit":"","cookies_browser":"",)"
-                    R"("proxy":"","list":null,"list_folder":false,"id3v24":false})");
+                    R"("proxy":"","list":null,"list_folder":false,"id3v24":false,"lyrics":false})");
 }
 
 }  // namespace
