@@ -119,6 +119,11 @@ std::optional<std::uint32_t> time_tag(std::string_view tag)
     return (*minutes * 60 + *seconds) * 1000 + fraction_ms;
 }
 
+std::string no_json_text(const boost::system::error_code& ec)
+{
+    return "LRCLIB's answer is no JSON (" + ec.message() + ")";
+}
+
 }  // namespace
 
 std::string lrclib_origin()
@@ -179,7 +184,7 @@ boost::asio::awaitable<Result<std::optional<Lyrics>>> fetch_lyrics(LyricsQuery q
         if (got->status < 200 || got->status > 299) co_return fail(http_status_failure(got->status));
         boost::system::error_code ec;
         const auto record = boost::json::parse(got->body, ec);
-        if (ec) co_return fail(ec.message());
+        if (ec) co_return fail(no_json_text(ec));
         auto answer = read_lyrics_record(record, query.duration);
         if (answer.fits) co_return std::move(answer.lyrics);
     }
@@ -191,7 +196,7 @@ boost::asio::awaitable<Result<std::optional<Lyrics>>> fetch_lyrics(LyricsQuery q
     if (found->status < 200 || found->status > 299) co_return fail(http_status_failure(found->status));
     boost::system::error_code ec;
     const auto results = boost::json::parse(found->body, ec);
-    if (ec) co_return fail(ec.message());
+    if (ec) co_return fail(no_json_text(ec));
     if (const auto* list = results.if_array()) {
         for (const auto& record : *list) {
             auto answer = read_lyrics_record(record, query.duration);

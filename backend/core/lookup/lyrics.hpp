@@ -64,7 +64,8 @@ struct LyricsAnswer {
 // Asks LRCLIB's /api/get for the track and, when it knows none (404, or one of another duration),
 // its /api/search, taking the first result that fits. nullopt when there are no lyrics (none found,
 // or the track is instrumental). Fails with the client's failure, the status of any other answer
-// (http_status_failure) or the JSON reader's message. Each request waits at most `limit`;
+// (http_status_failure) or, for an answer that is no JSON, "LRCLIB's answer is no JSON (<the
+// JSON reader's message>)". Each request waits at most `limit`;
 // cancelling the awaiting coroutine stops the request at once.
 boost::asio::awaitable<Result<std::optional<Lyrics>>> fetch_lyrics(LyricsQuery query,
                                                                    std::chrono::milliseconds limit = kLyricsRequestLimit);

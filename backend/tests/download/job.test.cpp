@@ -91,6 +91,72 @@ TEST_F(DownloadJobTest, AJobWithoutMetadataRunsOnceAndIsNamedFromTheRunsMetadata
     }
 }
 
+// The lyrics are looked up by the track's names, from the request or from what the run wrote;
+// a lookup that fails never fails the download, and only says so when nothing else is said.
+TEST_F(DownloadJobTest, LyricsAreLookedUpBesideTheDownloadAndAFailedLookupIsAWarning)
+{
+    const std::string synced = R"({"duration":200,"syncedLyrics":"[00:01.00] One"})";
+    struct Case {
+        const char* name;
+        std::string extra;
+        std::string run;  // the fake run's fields besides its MP3
+        test::HttpReply answer;
+        const char* final_event;
+        const char* asked;  // the lookup's request, or empty for none
+    };
+    const Case cases[] = {
+        {.name = "the request's track",
+         .extra = R"("lyrics":true)",
+         .answer = {.body = synced},
+         .final_event = "done",
+         .asked = "/api/get?artist_name=Band&track_name=Song&duration=200"},
+        {.name = "a failing lookup",
+         .extra = R"("lyrics":true)",
+         .answer = {.status = 503},
+         .final_event = "done @w_lyrics|@server_error|HTTP 503 Service Unavailable",
+         .asked = "/api/get?artist_name=Band&track_name=Song&duration=200"},
+        {.name = "no lyrics anywhere",
+         .extra = R"("lyrics":true)",
+         .answer = {.status = 404},
+         .final_event = "done",
+         .asked = "/api/get?artist_name=Band&track_name=Song&duration=200"},
+        {.name = "the run's metadata",
+         .extra = R"("lyrics":true,"info":null)",
+         .run = R"(,"info":{"title":"Tune","uploader":"Lena Marsh - Topic"})",
+         .answer = {.status = 503},
+         .final_event = "done @w_lyrics|@server_error|HTTP 503 Service Unavailable",
+         .asked = "/api/get?artist_name=Lena%20Marsh&track_name=Tune"},
+        {.name = "lyrics not asked for",
+         .extra = R"("lyrics":false)",
+         .answer = {.body = synced},
+         .final_event = "done",
+         .asked = ""},
+        {.name = "a failed download",
+         .extra = R"("lyrics":true)",
+         .run = R"(,"exit":1,"stderr":"ERROR: boom\n")",
+         .answer = {.status = 503},
+         .final_event = "error @ytdlp_failed|boom",
+         .asked = "/api/get?artist_name=Band&track_name=Song&duration=200"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LoopbackHttpServer lrclib([&](const test::SeenRequest&) { return c.answer; });
+        set_env("TUNELIFT_LRCLIB_ORIGIN", lrclib.origin());
+        plan(R"([{"write":["{stem}.mp3"])" + c.run + "}]");
+        const auto events = download("lyrics" + std::to_string(n++), "https://www.youtube.com/watch?v=abc", "{" + c.extra + "}");
+        EXPECT_EQ(stages(events).back(), c.final_event);
+        const auto seen = lrclib.requests();
+        if (*c.asked == '\0') {
+            EXPECT_TRUE(seen.empty());
+        } else {
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen[0].target, c.asked);
+        }
+        fs::remove_all(out_dir);
+    }
+}
+
 TEST_F(DownloadJobTest, ARefusedRunClimbsTheClientLadderThenFails)
 {
     plan(R"([{"stderr":"ERROR: [youtube] abc: HTTP Error 403: Forbidden\n","exit":1}])");
