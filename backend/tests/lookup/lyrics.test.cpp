@@ -40,9 +40,12 @@ TEST_F(LyricsLookupTest, AnswersBecomeLyricsNoneOrAFailure)
     const Lyrics synced{.text = "[00:01.00] First\n[00:02.50] Second", .synced = {{1000, "First"}, {2500, "Second"}}};
     const LookupCase cases[] = {
         {.what = "synced lyrics", .get = {.body = kSynced}, .lyrics = synced},
-        {.what = "plain lyrics only", .get = {.body = R"({"duration":200,"plainLyrics":"One\ntwo","syncedLyrics":null})"},
+        {.what = "plain lyrics only",
+         .get = {.body = R"({"duration":200,"plainLyrics":"One\ntwo","syncedLyrics":null})"},
          .lyrics = Lyrics{.text = "One\ntwo"}},
-        {.what = "an instrumental", .get = {.body = R"({"duration":200,"instrumental":true,"plainLyrics":"x"})"}, .lyrics = std::nullopt},
+        {.what = "an instrumental",
+         .get = {.body = R"({"duration":200,"instrumental":true,"plainLyrics":"x"})"},
+         .lyrics = std::nullopt},
         {.what = "a record without lyrics", .get = {.body = R"({"duration":200,"plainLyrics":"  "})"}, .lyrics = std::nullopt},
         {.what = "not found, then found by the search (the first that fits)",
          .get = {.status = 404, .body = R"({"code":404})"},
@@ -57,13 +60,17 @@ TEST_F(LyricsLookupTest, AnswersBecomeLyricsNoneOrAFailure)
         {.what = "found nowhere", .get = {.status = 404}, .search = {.body = "[]"}, .lyrics = std::nullopt, .searched = true},
         {.what = "a server failing", .get = {.status = 503}, .failure = "@server_error|HTTP 503"},
         {.what = "bad JSON", .get = {.body = "{\"duration\":"}, .failure = "LRCLIB's answer is no JSON ("},
-        {.what = "bad JSON from the search", .get = {.status = 404}, .search = {.body = "<html>"}, .failure = "LRCLIB's answer is no JSON (",
+        {.what = "bad JSON from the search",
+         .get = {.status = 404},
+         .search = {.body = "<html>"},
+         .failure = "LRCLIB's answer is no JSON (",
          .searched = true},
         {.what = "a server that never answers", .get = {.never_answer = true}, .failure = "@net_timeout|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::LoopbackHttpServer server([&](const SeenRequest& r) { return r.target.starts_with("/api/search") ? c.search : c.get; });
+        test::LoopbackHttpServer server(
+            [&](const SeenRequest& r) { return r.target.starts_with("/api/search") ? c.search : c.get; });
         set_env("TUNELIFT_LRCLIB_ORIGIN", server.origin());
         const LyricsQuery query{.artist = "The Band", .title = "Song & Dance", .album = "", .duration = 200};
         const auto got = test::run_sync([&] { return fetch_lyrics(query, std::chrono::milliseconds(500)); });
