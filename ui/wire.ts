@@ -74,6 +74,8 @@ export interface DownloadReq {
   list_folder: boolean;
   /** ID3v2.4 tags in UTF-8 in place of 2.3's. */
   id3v24: boolean;
+  /** Synced lyrics from LRCLIB into the tags. */
+  lyrics: boolean;
 }
 
 /** A job's stages: the first three while it runs, the last three end it. */

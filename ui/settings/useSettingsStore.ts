@@ -20,6 +20,8 @@ export interface Settings {
   listFolder: boolean;
   /** ID3v2.4 tags (UTF-8) for players that want them; 2.3 otherwise. */
   id3v24: boolean;
+  /** Synced lyrics from LRCLIB into the tags. */
+  lyrics: boolean;
   dup: DupPolicy;
   parallel: 1 | 2 | 3 | 4;
   speed: '' | '500K' | '1M' | '2M' | '5M';
@@ -43,6 +45,7 @@ export const DEFAULT_SETTINGS: Settings = {
   artistFolder: false,
   listFolder: false,
   id3v24: false,
+  lyrics: true,
   dup: 'rename',
   parallel: 2,
   speed: '',
@@ -72,6 +75,7 @@ const SETTINGS_CHECKS: Checks<Settings> = {
   artistFolder: isFlag,
   listFolder: isFlag,
   id3v24: isFlag,
+  lyrics: isFlag,
   dup: oneOf(DUP_POLICIES),
   parallel: oneOf<Settings['parallel']>([1, 2, 3, 4]),
   speed: oneOf<Settings['speed']>(['', '500K', '1M', '2M', '5M']),

@@ -31,6 +31,7 @@ function requestFor(item: QueueItem, jobId: string): DownloadReq {
     list: item.list ?? null,
     list_folder: s.listFolder,
     id3v24: s.id3v24,
+    lyrics: s.lyrics,
   };
 }
 

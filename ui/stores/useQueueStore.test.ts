@@ -105,6 +105,7 @@ describe('scheduler', () => {
       speed: '2M',
       cookies: 'firefox',
       proxy: 'socks5://127.0.0.1:9050',
+      lyrics: false,
     });
     event(jobOf(first), 'cancelled');
 
@@ -125,8 +126,9 @@ describe('scheduler', () => {
       list: null,
       list_folder: false,
       id3v24: true,
+      lyrics: false,
     });
-    expect(started()[0]).toMatchObject({ out_dir: '', crop_thumb: true, info: null, edited: false, dup: 'rename', id3v24: false });
+    expect(started()[0]).toMatchObject({ out_dir: '', crop_thumb: true, info: null, edited: false, dup: 'rename', id3v24: false, lyrics: true });
   });
 
   it('holds new starts while more than a lowered `parallel` run, and uses a raised one at the next pump', () => {

@@ -19,7 +19,8 @@ protected:
     asio::awaitable<AttemptsResult> check_in(fs::path job_dir)
     {
         CancelPair pair = make_cancel_pair(co_await asio::this_coro::executor);
-        const JobContext job{.id = "check", .tools_dir = folders.tools, .job_dir = job_dir, .events = events, .cancel = pair.signal};
+        const JobContext job{
+            .id = "check", .tools_dir = folders.tools, .job_dir = job_dir, .events = events, .cancel = pair.signal};
         AttemptPlan plan;
         plan.target = "https://example.com/tone";
         co_return co_await run_attempts(job, std::move(plan));
@@ -84,7 +85,8 @@ TEST(LoudnessOfSummary, SilenceAndAMissingSummaryGiveNone)
                                "  True peak:\n    Peak:       -inf dBFS\n";
     EXPECT_FALSE(loudness_of_summary(silent));
     EXPECT_FALSE(loudness_of_summary("Input #0, mp3, from 'x':\n  Duration: 00:00:03.00"));
-    const auto loud = loudness_of_summary("Summary:\n  Integrated loudness:\n    I:   -8.0 LUFS\n  True peak:\n    Peak:   0.0 dBFS\n");
+    const auto loud =
+        loudness_of_summary("Summary:\n  Integrated loudness:\n    I:   -8.0 LUFS\n  True peak:\n    Peak:   0.0 dBFS\n");
     ASSERT_TRUE(loud);
     EXPECT_EQ(*loud, (Loudness{.gain_db = -10.0, .peak = 1.0}));
 }

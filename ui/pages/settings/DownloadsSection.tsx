@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { AudioWaveform, Bell, BellRing, Clipboard, Copy, Crop, Download, FileText, FolderTree, Gauge, Layers, Tags } from 'lucide-react';
+import { AudioWaveform, Bell, BellRing, Clipboard, Copy, Crop, Download, FileText, FolderTree, Gauge, Layers, MicVocal, Tags } from 'lucide-react';
 import { qualityLabel } from '../../i18n/qualityLabel';
 import { t } from '../../i18n/t';
 import { useLanguage } from '../../i18n/useLanguage';
@@ -24,7 +24,7 @@ function SwitchRow({
   title,
   description,
 }: {
-  field: 'crop' | 'clipWatch' | 'artistFolder' | 'listFolder' | 'id3v24';
+  field: 'crop' | 'clipWatch' | 'artistFolder' | 'listFolder' | 'id3v24' | 'lyrics';
   icon: ReactNode;
   title: string;
   description: string;
@@ -78,6 +78,7 @@ export function DownloadsSection() {
         title={t('set.listFolder')}
         description={t('set.listFolderDesc')}
       />
+      <SwitchRow field="lyrics" icon={<MicVocal />} title={t('set.lyrics')} description={t('set.lyricsDesc')} />
       <SettingsRow icon={<Copy />} title={t('set.dup')}>
         <SelectMenu
           label={t('set.dup')}

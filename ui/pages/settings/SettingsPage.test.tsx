@@ -182,6 +182,15 @@ it('stores the proxy without the spaces typed at its ends', () => {
   expect(field.value).toBe('http://127.0.0.1:8080');
 });
 
+it('fetches synced lyrics until that is switched off', () => {
+  fakeHost();
+  render(<SettingsPage />);
+  const toggle = screen.getByRole('switch', { name: en['set.lyrics'] });
+  expect([toggle.getAttribute('aria-checked'), settings().lyrics]).toEqual(['true', true]);
+  fireEvent.click(toggle);
+  expect(settings().lyrics).toBe(false);
+});
+
 it('keeps one folder per album or playlist off until it is switched on', () => {
   fakeHost();
   render(<SettingsPage />);
