@@ -3,6 +3,8 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace tunelift {
 namespace {
 
@@ -69,6 +71,19 @@ TEST(RecordingListing, MergeKeepsTheMusicPlaceAndFillsItsGaps)
         search[0],
     };
     EXPECT_EQ(merge_listings(music, search), expected);
+}
+
+// The table the interface's artistOfChannel runs too, so that a search result picked there names
+// the artist a download without it would: "Lena Marsh - Topic" is Lena Marsh's channel.
+TEST(WithoutTopicSuffix, TheTableBothSidesShare)
+{
+    std::ifstream in(std::string(TUNELIFT_SHARED_TESTS_DIR) + "/channel_artists.json");
+    const auto cases = boost::json::parse(std::string(std::istreambuf_iterator<char>(in), {})).as_array();
+    ASSERT_GT(cases.size(), 4u);
+    for (const auto& c : cases) {
+        const std::string channel(c.at("channel").as_string());
+        EXPECT_EQ(without_topic_suffix(channel), c.at("artist").as_string()) << channel;
+    }
 }
 
 }  // namespace

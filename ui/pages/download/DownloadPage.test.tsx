@@ -224,8 +224,8 @@ describe('adding', () => {
     expect(button(en['dl.button']).disabled).toBe(true);
   });
 
-  it('queues the chosen search result as the preview, with the channel as artist and no lookup', async () => {
-    const results = [entry(1), entry(2, { title: 'Wanted', channel: 'The Band' })];
+  it("queues the chosen search result as the preview, with its channel's artist and no lookup", async () => {
+    const results = [entry(1), entry(2, { title: 'Wanted', channel: 'The Band - Topic' })];
     backend.search_tracks.mockResolvedValue(results);
     renderPage();
     await lookUp('wanted song');

@@ -4,6 +4,7 @@ import { extractLinks, isPlaylistPage, linkKind } from '../../lib/links';
 import { SEVERAL_RECORDINGS, type PlaylistEntry, type TrackInfo } from '../../wire';
 import { failureText } from '../../lib/failureText';
 import { latestAnswer } from '../../lib/latestAnswer';
+import { artistOfChannel } from '../../lib/channelArtist';
 
 export type View = 'idle' | 'loading' | 'multi' | 'playlist' | 'preview' | 'search' | 'error';
 
@@ -44,15 +45,16 @@ const kIdle: LookupState = {
 export const kLookupDelayMs = 500;
 
 /**
- * A search result or a listing's entry as a track, without asking the backend: the channel stands for
- * the artist, the entry's link tells the site (a page's recordings are no YouTube videos).
+ * A search result or a listing's entry as a track, without asking the backend: the artists the entry
+ * credits, else its channel's (artistOfChannel), are the artist; the entry's link tells the site (a
+ * page's recordings are no YouTube videos).
  */
 export function trackFromEntry(entry: PlaylistEntry): TrackInfo {
   return {
     source: linkKind(entry.url),
     url: entry.url,
     title: entry.title,
-    artist: entry.channel,
+    artist: entry.artist || artistOfChannel(entry.channel),
     album: '',
     year: '',
     thumbnail: entry.thumbnail,
