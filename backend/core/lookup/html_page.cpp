@@ -47,6 +47,17 @@ void each_element(const xmlNode* root, const std::function<bool(const xmlNode*)>
     }
 }
 
+// Every element of the document in document order: the parser leaves what follows a root element
+// closed early ("<html/>") beside it, not under it.
+void each_element_of(const htmlDocPtr doc, const std::function<bool(const xmlNode*)>& visit)
+{
+    bool go_on = true;
+    const auto visit_until_stopped = [&](const xmlNode* node) { return go_on = visit(node); };
+    for (const xmlNode* top = doc->children; top != nullptr && go_on; top = top->next) {
+        if (top->type == XML_ELEMENT_NODE) each_element(top, visit_until_stopped);
+    }
+}
+
 }  // namespace
 
 struct HtmlPage::Doc {
@@ -77,7 +88,7 @@ std::vector<MetaTag> HtmlPage::meta_tags() const
 {
     std::vector<MetaTag> tags;
     if (doc_->doc == nullptr) return tags;
-    each_element(xmlDocGetRootElement(doc_->doc), [&](const xmlNode* node) {
+    each_element_of(doc_->doc, [&](const xmlNode* node) {
         if (!named(node, "meta")) return true;
         auto key = attribute(node, "property");
         if (!key) key = attribute(node, "name");
@@ -92,7 +103,7 @@ std::optional<std::string> HtmlPage::script_text(std::string_view id) const
 {
     std::optional<std::string> text;
     if (doc_->doc == nullptr) return text;
-    each_element(xmlDocGetRootElement(doc_->doc), [&](const xmlNode* node) {
+    each_element_of(doc_->doc, [&](const xmlNode* node) {
         if (!named(node, "script") || attribute(node, "id") != id) return true;
         xmlChar* content = xmlNodeGetContent(node);
         text = content != nullptr ? std::string(reinterpret_cast<const char*>(content)) : std::string();

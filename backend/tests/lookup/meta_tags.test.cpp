@@ -44,6 +44,15 @@ TEST(MetaTags, ReadAsABrowserReadsThem)
     EXPECT_EQ(meta.at("music:album"), "Caf\u00e9");
 }
 
+// Markup that closes the root element early leaves the rest of the page beside it, not under it:
+// its tags are the page's all the same.
+TEST(MetaTags, TagsAfterAClosedRootElementAreRead)
+{
+    const auto meta = read_meta_tags("<!DOCTYPE html><html lang=\"en\"/>\n<meta property=\"og:title\" content=\"After\"/>\n"
+                                     "<meta name=\"music:duration\" content=\"200\"/>");
+    EXPECT_EQ(meta, (MetaMap{{"og:title", "After"}, {"music:duration", "200"}}));
+}
+
 TEST(MetaTags, SurvivesBrokenAndHugeMarkup)
 {
     const std::string huge(2'000'000, 'x');
