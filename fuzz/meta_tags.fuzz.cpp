@@ -47,8 +47,10 @@ constexpr std::string_view kRawTextElements[] = {"script", "style",   "textarea"
                                                  "iframe", "noembed", "noframes", "noscript", "plaintext"};
 
 // One tag at `at` (a '<'), as the old reader and the parser both read it: "<name attr="v" ...>" or
-// "/>" (attribute names of letters, '_', ':' and '-', each quoted, each name once, no '>' inside
-// a value), "</name>" or "<!DOCTYPE html>"; the position after it, or npos.
+// "/>" (attribute names of letters, '_', ':' and '-', each quoted, each name once, not both
+// "property" and "name", no '<' or '>' inside a value, no entity in a key), "</name>" or
+// "<!DOCTYPE html>"; the
+// position after it, or npos.
 std::size_t plain_tag_end(std::string_view html, std::size_t at)
 {
     constexpr std::string_view kDoctype = "<!DOCTYPE html>";
@@ -67,8 +69,11 @@ std::size_t plain_tag_end(std::string_view html, std::size_t at)
         const auto before = i;
         while (i < html.size() && is_space(html[i])) ++i;
         if (i >= html.size()) return std::string_view::npos;
-        if (html[i] == '>') return i + 1;
-        if (html.substr(i).starts_with("/>") && !closing) return i + 2;
+        // A tag naming its key twice: the parser takes "property", the old reader the later one.
+        const bool both_keys = std::find(names.begin(), names.end(), "property") != names.end() &&
+                               std::find(names.begin(), names.end(), "name") != names.end();
+        if (html[i] == '>') return both_keys ? std::string_view::npos : i + 1;
+        if (html.substr(i).starts_with("/>") && !closing) return both_keys ? std::string_view::npos : i + 2;
         if (closing || i == before) return std::string_view::npos;  // attributes are set apart by spaces
         const auto attr_start = i;
         while (i < html.size() && is_name_char(html[i])) ++i;
@@ -79,8 +84,11 @@ std::size_t plain_tag_end(std::string_view html, std::size_t at)
         const char quote = html[++i];
         if (quote != '"' && quote != '\'') return std::string_view::npos;
         const auto close = html.find(quote, i + 1);
-        if (close == std::string_view::npos || html.substr(i + 1, close - i - 1).find_first_of("<>") != std::string_view::npos)
-            return std::string_view::npos;
+        if (close == std::string_view::npos) return std::string_view::npos;
+        // The old reader took a key's entities as written.
+        const auto value = html.substr(i + 1, close - i - 1);
+        const bool key = names.back() == "property" || names.back() == "name";
+        if (value.find_first_of(key ? "<>&" : "<>") != std::string_view::npos) return std::string_view::npos;
         i = close + 1;
     }
 }
