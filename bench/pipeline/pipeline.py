@@ -96,7 +96,9 @@ def main():
     url = f'http://127.0.0.1:{port}/song.html'
 
     home = tempfile.mkdtemp(prefix='tunelift-bench-home-')
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=f'{home}/data', XDG_CONFIG_HOME=f'{home}/config')
+    # Lyrics are not what is measured: a closed port on loopback refuses at once.
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=f'{home}/data', XDG_CONFIG_HOME=f'{home}/config',
+               TUNELIFT_LRCLIB_ORIGIN='http://127.0.0.1:1')
     crop = "ThumbnailsConvertor+FFmpeg_o:-c:v mjpeg -vf crop=\"'if(gt(ih,iw),iw,ih)':'if(gt(iw,ih),ih,iw)'\""
 
     def out_dir(tag):

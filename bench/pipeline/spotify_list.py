@@ -131,6 +131,8 @@ def main():
         json.dump(cases(args.tracks), f)
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f'{home}/data', XDG_CONFIG_HOME=f'{home}/config',
                XDG_CACHE_HOME=f'{home}/cache', TUNELIFT_SPOTIFY_ORIGIN=Pages.origin,
+               # Lyrics are not what is measured: a closed port on loopback refuses at once.
+               TUNELIFT_LRCLIB_ORIGIN='http://127.0.0.1:1',
                FAKE_YOUTUBE_CASE=case_file, FAKE_YOUTUBE_MP3=mp3, FAKE_YOUTUBE_DELAY=str(args.delay))
 
     to_last, starts, track_reads, list_reads = [], [], [], []

@@ -33,6 +33,8 @@ class Sandbox:
                         # Only our fakes: no system-wide tool is found by chance.
                         PATH=self.path_bin,
                         TUNELIFT_TRACE_STARTUP='1',
+                        # No test asks the real lyrics database: a stand-in that knows no lyrics.
+                        TUNELIFT_LRCLIB_ORIGIN=no_lyrics_origin(),
                         # Inherited by everything the app starts: how its processes are found again.
                         TUNELIFT_E2E_SANDBOX=self.root)
 
@@ -153,6 +155,27 @@ class LoopbackServer:
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+class NoLyrics(QuietHandler):
+    """LRCLIB as it answers for a track it does not know: 404 to a lookup, no result to a search."""
+
+    def do_GET(self):
+        if self.path.startswith('/api/search'):
+            self.send(200, 'application/json', b'[]')
+        else:
+            self.send(404, 'application/json', b'{"code":404,"name":"TrackNotFound","message":"Failed to find specified track"}')
+
+
+_no_lyrics = None
+
+
+def no_lyrics_origin():
+    """The origin of one NoLyrics server for the whole test run, started when first asked for."""
+    global _no_lyrics
+    if _no_lyrics is None:
+        _no_lyrics = LoopbackServer(NoLyrics)
+    return _no_lyrics.origin
 
 
 class ToneServer(LoopbackServer):
