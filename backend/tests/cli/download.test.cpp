@@ -4,6 +4,7 @@
 #include "platform/folders.hpp"
 #include "proc/line_reader.hpp"
 #include "support/cli_runner.hpp"
+#include "support/http_server.hpp"
 #include "support/job_harness.hpp"
 #include "support/real_tools_harness.hpp"
 #include "support/recordings_page.hpp"
@@ -147,6 +148,25 @@ TEST_F(CliDownloadTest, GetSendsTheChosenQualityAndRefusesAnUnknownChoice)
         EXPECT_EQ(run({"get", "https://www.youtube.com/watch?v=b", bad, "Best"}).status.code, 2) << bad;
     }
     EXPECT_EQ(runs().size(), 1u);
+}
+
+// get asks for the lyrics unless told not to; a lookup that fails is said beside the saved file.
+TEST_F(CliDownloadTest, GetFetchesLyricsUnlessToldNotTo)
+{
+    test::LoopbackHttpServer lrclib([](const test::SeenRequest&) { return test::HttpReply{.status = 503}; });
+    set_env("TUNELIFT_LRCLIB_ORIGIN", lrclib.origin());
+    plan(R"([{"write":["{stem}.mp3"],"info":{"title":"Song","uploader":"Band"}},)"
+         R"({"write":["{stem}.mp3"],"info":{"title":"Song","uploader":"Band"}}])");
+    const auto asked = run({"get", "https://www.youtube.com/watch?v=a", "--out", out_dir.string()});
+    EXPECT_EQ(asked.status.code, 0) << asked.out;
+    EXPECT_NE(asked.out.find("the lyrics couldn't be fetched"), std::string::npos) << asked.out;
+    ASSERT_EQ(lrclib.requests().size(), 1u);
+    EXPECT_EQ(lrclib.requests()[0].target, "/api/get?artist_name=Band&track_name=Song");
+
+    const auto not_asked = run({"get", "https://www.youtube.com/watch?v=b", "--out", out_dir.string(), "--no-lyrics"});
+    EXPECT_EQ(not_asked.status.code, 0) << not_asked.out;
+    EXPECT_EQ(not_asked.out.find("lyrics"), std::string::npos) << not_asked.out;
+    EXPECT_EQ(lrclib.requests().size(), 1u);
 }
 
 // --verbose: under a failed job's sentence, yt-dlp's own line.
