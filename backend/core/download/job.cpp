@@ -279,7 +279,8 @@ asio::awaitable<JobOutcome> download_audio(const JobContext& job, const Download
     }
     if (auto* c = std::get_if<Cancelled>(&fetched)) co_return *c;
     if (auto* f = std::get_if<Failed>(&fetched)) co_return *f;
-    auto& [p, mp3] = std::get<Fetched>(fetched);
+    auto& p = std::get<Fetched>(fetched).p;
+    auto& mp3 = std::get<Fetched>(fetched).mp3;
 
     // A cancellation given during the last run, after yt-dlp had finished, still counts.
     if (job.cancel.given()) co_return Cancelled{};

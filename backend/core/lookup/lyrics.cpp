@@ -165,13 +165,12 @@ LyricsAnswer read_lyrics_record(const boost::json::value& record, std::uint64_t 
     if (const auto* instrumental = o->if_contains("instrumental");
         instrumental && instrumental->is_bool() && instrumental->get_bool())
         return answer;
-    if (auto synced = text_of(*o, "syncedLyrics")) {
-        auto text = clean_lines(*synced);
-        auto lines = lrc_lines(text);
-        answer.lyrics = Lyrics{.text = std::move(text), .synced = std::move(lines)};
-    } else if (auto plain = text_of(*o, "plainLyrics")) {
-        answer.lyrics = Lyrics{.text = clean_lines(*plain)};
-    }
+    // Synced lyrics that hold no timed line are no better than the plain ones, where there are some.
+    const auto synced = text_of(*o, "syncedLyrics");
+    auto lines = synced ? lrc_lines(clean_lines(*synced)) : std::vector<SyncedLine>();
+    const auto plain = text_of(*o, "plainLyrics");
+    if (synced && (!lines.empty() || !plain)) answer.lyrics = Lyrics{.text = clean_lines(*synced), .synced = std::move(lines)};
+    else if (plain) answer.lyrics = Lyrics{.text = clean_lines(*plain)};
     return answer;
 }
 
