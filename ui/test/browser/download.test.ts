@@ -105,7 +105,7 @@ describe('adding to the queue', () => {
     // Every field of the request, in the backend's order.
     expect(Object.keys(first!)).toEqual([
       'id', 'url', 'out_dir', 'quality', 'crop_thumb', 'info', 'edited',
-      'name_tpl', 'artist_folder', 'dup', 'speed_limit', 'cookies_browser', 'proxy', 'list', 'list_folder', 'id3v24',
+      'name_tpl', 'artist_folder', 'dup', 'speed_limit', 'cookies_browser', 'proxy', 'list', 'list_folder', 'id3v24', 'lyrics',
     ]);
     expect(first).toMatchObject({ url: 'https://youtu.be/aaa', info: null, edited: false, quality: '192', out_dir: FAKE_OUT_DIR, name_tpl: 'title' });
     expect(second).toMatchObject({ url: 'https://youtu.be/bbb', info: null, edited: false });
