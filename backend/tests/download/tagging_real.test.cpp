@@ -366,8 +366,9 @@ TEST_F(TaggingRealTest, AnEditedTracksEmptiedFieldsAreEmptyInTheFile)
 
 // A plain link through Debian's yt-dlp with this program's arguments (the square crop asked): the
 // tags come from the run's metadata, the page's address is the comment, the thumbnail the cover, a
-// JPEG one cropped too; nothing of yt-dlp's own embedding (no description, synopsis or purl, the
-// cover's description). A thumbnail that is the HLS playlist is no cover.
+// JPEG one cropped too, and the loudness the MP3 check measured; nothing of yt-dlp's own embedding
+// (no description, synopsis or purl, the cover's description). A thumbnail that is the HLS playlist
+// is no cover.
 TEST_F(TaggingRealTest, APlainLinksMp3IsTaggedFromTheRunsMetadata)
 {
     fs::remove(folders.tools / "yt-dlp");  // Debian's, from the PATH
@@ -383,7 +384,7 @@ TEST_F(TaggingRealTest, APlainLinksMp3IsTaggedFromTheRunsMetadata)
         const fs::path file(std::string(events.back().at("file").as_string()));
         const auto tags = read_tags(file);
         EXPECT_GE(tags.at("v2").at("padding").as_int64(), 1024) << path;
-        std::multiset<std::string> expected{"TIT2", "TYER", "COMM"};
+        std::multiset<std::string> expected{"TIT2", "TYER", "COMM", "TXXX:REPLAYGAIN_TRACK_GAIN", "TXXX:REPLAYGAIN_TRACK_PEAK"};
         if (cover) expected.insert("APIC");
         EXPECT_EQ(keys_of(tags), expected) << path;
         if (cover) {
@@ -397,6 +398,24 @@ TEST_F(TaggingRealTest, APlainLinksMp3IsTaggedFromTheRunsMetadata)
         EXPECT_EQ(tags.at("v1").at("title"), json::value(hex("Son T\xF9ng - Beyonc\xE9")));
         fs::remove(file);
     }
+}
+
+// A job that asks for lyrics: what LRCLIB answered is in the file, the LRC text and its timed lines.
+TEST_F(TaggingRealTest, AJobsLyricsAreInItsFile)
+{
+    test::LoopbackHttpServer lrclib([](const test::SeenRequest&) {
+        return test::HttpReply{.body = R"({"duration":200,"syncedLyrics":"[00:01.00] One\n[00:02.50] Two"})"};
+    });
+    set_env("TUNELIFT_LRCLIB_ORIGIN", lrclib.origin());
+    fs::remove(folders.tools / "yt-dlp");  // Debian's, from the PATH
+    const auto events = download("lyrics", server->origin() + "/page.html", R"({"lyrics":true})");
+    ASSERT_EQ(events.back().at("stage").as_string(), "done") << events.back().at("message").as_string();
+    EXPECT_EQ(events.back().at("message").as_string(), "");
+    const auto tags = read_tags(fs::path(std::string(events.back().at("file").as_string())));
+    EXPECT_EQ(frame_of(tags, "USLT").at("text"), texts({"[00:01.00] One\n[00:02.50] Two"}));
+    EXPECT_EQ(frame_of(tags, "SYLT").at("text"), json::parse(R"([["One",1000],["Two",2500]])"));
+    ASSERT_EQ(lrclib.requests().size(), 1u);
+    EXPECT_EQ(lrclib.requests()[0].target, "/api/get?artist_name=Band&track_name=Song&duration=200");
 }
 
 }  // namespace
