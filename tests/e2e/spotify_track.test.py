@@ -105,7 +105,10 @@ class SpotifyTrackTest(unittest.TestCase):
         self.assertEqual([os.path.basename(f) for f in files], ['Lena Marsh - Paper Boats.mp3'])
         kind, tags = tags_of(files[0])
         self.assertEqual(kind, 'mp3')
-        # The comment is the track's own link, not the video's.
+        # The loudness the MP3 check measured, then the track's own tags; the comment is the
+        # track's own link, not the video's.
+        self.assertRegex(tags.pop('replaygain_track_gain', ''), r'^-?\d+\.\d\d dB$')
+        self.assertRegex(tags.pop('replaygain_track_peak', ''), r'^\d\.\d{6}$')
         self.assertEqual(tags, {'title': 'Paper Boats', 'artist': 'Lena Marsh', 'album': 'Harbour Lights', 'date': '2021',
                                 'comment': f'https://open.spotify.com/track/{TRACK_ID}'})
 
