@@ -140,7 +140,7 @@ def main():
           'man reads the manual page without a warning' + (f': {man.stderr.strip()}' if man.stderr.strip() else ''))
     roff = gzip.decompress(page.read_bytes()).decode().replace('\\-', '-').replace('\\fR', '').replace('\\fP', '')
     helps = [run([str(program), *sub, '--help'])[1] for sub in ([], ['get'], ['tools'], ['invoke'], ['paths'])]
-    listed = {w for text in helps for w in re.findall(r'(?<![\w-])(--[a-z][a-z-]+|check-update)\b', text)}
+    listed = {w for text in helps for w in re.findall(r'(?<![\w-])(--[a-z][a-z0-9-]+|check-update)\b', text)}
     listed |= {m for m in re.findall(r'^\s+tunelift (\w+)', helps[0], re.M)}
     missing = sorted(w for w in listed if w not in roff)
     check(len(listed) > 10 and not missing, f'the manual page names every sub-command and option of --help (missing: {missing})')
