@@ -5,12 +5,11 @@ Debian's ffmpeg as the album's track n of 4. Then the same in Vietnamese, for th
 import glob
 import json
 import os
-import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import LoopbackServer, QuietHandler, Sandbox, choose, open_rail, page_text, settle, shoot, tags_of  # noqa: E402
+from support import LoopbackServer, QuietHandler, Sandbox, choose, ffmpeg, open_rail, page_text, settle, shoot, tags_of  # noqa: E402
 
 FAKES = os.path.join(os.path.dirname(__file__), '../../backend/tests/fakes')
 ALBUM_ID = '4aawyAB9vmqN3uQ7FjRGTy'
@@ -53,10 +52,6 @@ class SpotifySite(QuietHandler):
             self.send(200, 'image/jpeg', self.cover)
         else:
             self.send(404, 'text/plain', b'not here')
-
-
-def ffmpeg(*args):
-    subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-y', *args], check=True)
 
 
 class SpotifyAlbumTest(unittest.TestCase):

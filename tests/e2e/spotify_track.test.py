@@ -5,14 +5,13 @@ carries the track's own tags and nothing of the video's."""
 import glob
 import json
 import os
-import subprocess
 import sys
 import threading
 import unittest
 from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import QuietHandler, Sandbox, page_text, queue_row, settle, shoot, tags_of, wait_until_saved  # noqa: E402
+from support import QuietHandler, Sandbox, ffmpeg, page_text, queue_row, settle, shoot, tags_of, wait_until_saved  # noqa: E402
 
 FAKES = os.path.join(os.path.dirname(__file__), '../../backend/tests/fakes')
 TRACK_ID = '2takcwOaAZWiXQijPHIx7B'
@@ -50,10 +49,6 @@ class SpotifyPage(QuietHandler):
             self.send(200, 'image/jpeg', self.cover)
         else:
             self.send(404, 'text/plain', b'not here')
-
-
-def ffmpeg(*args):
-    subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-y', *args], check=True)
 
 
 class SpotifyTrackTest(unittest.TestCase):

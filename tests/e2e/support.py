@@ -136,10 +136,14 @@ class TonePage(QuietHandler):
 TONE_TITLE = 'Test Tone'
 
 
+def ffmpeg(*args):
+    """Debian's ffmpeg, quiet, overwriting: how a test makes the media it serves."""
+    subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-y', *args], check=True)
+
+
 def make_tone(path, seconds=5):
     """A 440 Hz sine as AAC (five seconds: about 80 KB, so about three seconds at the page's pace)."""
-    subprocess.run(['/usr/bin/ffmpeg', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
-                    f'sine=frequency=440:duration={seconds}', '-c:a', 'aac', '-b:a', '128k', path], check=True)
+    ffmpeg('-f', 'lavfi', '-i', f'sine=frequency=440:duration={seconds}', '-c:a', 'aac', '-b:a', '128k', path)
     with open(path, 'rb') as f:
         return f.read()
 

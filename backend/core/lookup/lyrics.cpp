@@ -2,6 +2,7 @@
 
 #include "net/http_client.hpp"
 #include "util/app_info.hpp"
+#include "util/json_fields.hpp"
 #include "util/text.hpp"
 
 #include <boost/json/parse.hpp>
@@ -80,13 +81,6 @@ std::optional<std::string> text_of(const boost::json::object& o, std::string_vie
     return std::string(v->get_string());
 }
 
-std::optional<double> number_of(const boost::json::object& o, std::string_view key)
-{
-    const auto* v = o.if_contains(key);
-    if (v == nullptr || !v->is_number()) return std::nullopt;
-    return v->to_number<double>();
-}
-
 // Digits only, as a number; nullopt for an empty or non-digit text.
 std::optional<std::uint32_t> digits(std::string_view text)
 {
@@ -158,7 +152,7 @@ LyricsAnswer read_lyrics_record(const boost::json::value& record, std::uint64_t 
 {
     const auto* o = record.if_object();
     if (o == nullptr) return {};
-    if (const auto seconds = number_of(*o, "duration"); seconds && duration > 0) {
+    if (const auto seconds = number_field(record, "duration"); seconds && duration > 0) {
         if (std::abs(*seconds - static_cast<double>(duration)) > kDurationSlack) return {};
     }
     LyricsAnswer answer{.fits = true};

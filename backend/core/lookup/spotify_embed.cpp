@@ -40,21 +40,10 @@ bool is_id(std::string_view id)
     });
 }
 
-// The member as a number; 0 when it is missing or of another kind.
-double number_or_zero(const boost::json::value& v, std::string_view key)
-{
-    const auto* object = v.if_object();
-    const auto* member = object ? object->if_contains(key) : nullptr;
-    if (member == nullptr) return 0;
-    if (member->is_uint64()) return static_cast<double>(member->get_uint64());
-    if (member->is_int64()) return static_cast<double>(member->get_int64());
-    return member->is_double() ? member->get_double() : 0;
-}
-
 // Milliseconds as whole seconds, rounded; 0 for anything that is not a duration a recording has.
 std::uint64_t seconds_of_ms(const boost::json::value& v, std::string_view key)
 {
-    const double ms = number_or_zero(v, key);
+    const double ms = number_field(v, key).value_or(0);
     if (!(ms > 0) || ms > double(kLongestDuration) * 1000) return 0;  // NaN fails the first test
     return static_cast<std::uint64_t>(std::llround(ms / 1000));
 }
@@ -69,7 +58,7 @@ std::string widest_cover(const boost::json::value& entity)
     for (const auto& source : sources->get_array()) {
         const auto url = text_field(source, "url");
         if (!url || url->empty()) continue;
-        const double width = number_or_zero(source, "width");
+        const double width = number_field(source, "width").value_or(0);
         if (!best_width || width > *best_width) {
             best_width = width;
             best = without_controls(*url);

@@ -22,15 +22,6 @@ std::string year_of(const boost::json::value& answer)
     return {};
 }
 
-// A number of a thumbnail's entry, 0 when it has none.
-double number_or_zero(const boost::json::object& entry, std::string_view key)
-{
-    const auto* v = entry.if_contains(key);
-    if (v == nullptr || !v->is_number()) return 0;
-    const double n = v->to_number<double>();
-    return n == n ? n : 0;  // NaN: none
-}
-
 // The largest picture of "thumbnails" (by width, then by yt-dlp's preference; of equals the later,
 // as yt-dlp lists them from worst to best), else "thumbnail".
 std::string largest_thumbnail(const boost::json::value& answer)
@@ -44,8 +35,8 @@ std::string largest_thumbnail(const boost::json::value& answer)
     for (const auto& entry : list->get_array()) {
         const auto url = text_field(entry, "url");
         if (!url || !url->starts_with("http")) continue;
-        const auto& e = entry.get_object();
-        const std::pair<double, double> rank{number_or_zero(e, "width"), number_or_zero(e, "preference")};
+        const std::pair<double, double> rank{number_field(entry, "width").value_or(0),
+                                             number_field(entry, "preference").value_or(0)};
         if (!found || rank >= best_rank) {
             best = std::string(*url);
             best_rank = rank;

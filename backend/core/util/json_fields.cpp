@@ -165,6 +165,16 @@ std::optional<std::string_view> text_field(const boost::json::value& v, std::str
     return std::string_view(member->get_string());
 }
 
+std::optional<double> number_field(const boost::json::value& v, std::string_view key)
+{
+    const auto* object = v.if_object();
+    const auto* member = object ? object->if_contains(key) : nullptr;
+    if (member == nullptr || !member->is_number()) return std::nullopt;
+    const double n = member->to_number<double>();
+    if (n != n) return std::nullopt;  // NaN
+    return n;
+}
+
 std::string text_or_empty(const boost::json::value& v, std::string_view key)
 {
     return std::string(text_field(v, key).value_or(""));

@@ -18,6 +18,10 @@ namespace tunelift {
 // The member's text, or nullopt when `v` is not an object, the key is absent, or not a string.
 [[nodiscard]] std::optional<std::string_view> text_field(const boost::json::value& v, std::string_view key);
 
+// The member's number (of any JSON number kind) as a double, or nullopt when `v` is not an object,
+// the key is absent, not a number, or NaN.
+[[nodiscard]] std::optional<double> number_field(const boost::json::value& v, std::string_view key);
+
 // The member's text, or the empty text.
 [[nodiscard]] std::string text_or_empty(const boost::json::value& v, std::string_view key);
 
